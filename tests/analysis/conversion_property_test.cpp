@@ -73,11 +73,6 @@ constexpr SwitchedOff kSwitchedOff[] = {
 
 bool AllFeatures() { return FromEnvironment("CORVELLE_PROPERTY_ALL_FEATURES", 0) != 0; }
 
-// Switched off in the generators in CI: a full circle right after a full
-// circle from the same point. The G-code writer writes the second one from
-// conversational input as "I.. J.." alone, without G2/G3 and without an end
-// point, which a control (rs274) runs as no move.
-
 const char* SwitchedOffBy(int route, const random_program::Program& p) {
   if (AllFeatures()) return nullptr;
   for (const SwitchedOff& s : kSwitchedOff)
@@ -288,7 +283,6 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
                      &f.AbsoluteCentres, &f.Units, &f.Planes, &f.Cycles, &f.Incremental})
       *on = draw.Chance(50);
     const bool plain = seed % 3 == 0;
-    f.CircleAfterCircle = AllFeatures();
     if (plain) f.WorkOffsets = f.MachineRetracts = f.HomeReturns = f.Cycles = false;
     add("G-code seed " + n, FileTypeGCode, random_program::RandomGCode(seed, f, offsets));
     add("APT CL seed " + n, FileTypeAptCl,

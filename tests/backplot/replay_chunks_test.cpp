@@ -186,9 +186,15 @@ class JumpProgressWatch {
 // What changes midway through the replay.
 enum class Change { Zoom, Pan, HideRapids, Colours, NewPath };
 
+// The border's shape: corners the zoom keeps, or a straight stretch whose
+// points it passes over, so that the first chunk ends inside a run it keeps
+// no point of.
+enum class Border { Corners, Straight };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Border)
 
 class ReplayChunksTest : public QObject {
   Q_OBJECT
@@ -204,6 +210,8 @@ class ReplayChunksTest : public QObject {
   void aLongJumpShowsItsProgressBeforeItsFrame_data();
   void aLongJumpShowsItsProgressBeforeItsFrame();
   void aWindowClosedWhileAJumpRunsClosesOnceItStopped();
+  void stepsAcrossAChunkBorderDrawWhatOneWalkDraws_data();
+  void stepsAcrossAChunkBorderDrawWhatOneWalkDraws();
 };
 
 void ReplayChunksTest::stepsDrawWhatOneWalkDraws_data() {
@@ -508,6 +516,57 @@ void ReplayChunksTest::aWindowClosedWhileAJumpRunsClosesOnceItStopped() {
   QTRY_VERIFY(s.Window.isNull());
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void ReplayChunksTest::stepsAcrossAChunkBorderDrawWhatOneWalkDraws_data() {
+  QTest::addColumn<Border>("border");
+  QTest::newRow("border on corners") << Border::Corners;
+  QTest::newRow("border in a straight stretch") << Border::Straight;
+}
+
+// A path longer than one chunk of the size a window reads: the replay
+// stepped over the first chunk's last point, the next chunk's first and one
+// past draws, pixel for pixel and segment for segment, what a window that
+// walked the whole path at once draws, no point twice and no segment lost.
+void ReplayChunksTest::stepsAcrossAChunkBorderDrawWhatOneWalkDraws() {
+  QFETCH(Border, border);
+  constexpr int kBorder = static_cast<int>(ReplayChunks::kChunkPoints);  // the next chunk's first
+  // Points of the plain part about the border, each a pixel or more apart.
+  constexpr int kAbout = 8;
+  constexpr double kSpacing = 1;
+  // Within a pixel of the start: the zoom keeps none of these points.
+  constexpr double kHuddle = 1e-4;
+  std::vector<PointValues> path;
+  auto add = [&path](double x, double y) {
+    PointValues p;
+    p.X = x;
+    p.Y = y;
+    p.Step = static_cast<int>(path.size());
+    path.push_back(p);
+  };
+  for (int i = 0; i < kBorder - kAbout; ++i) add(-9 + kHuddle * (i % 2), -9);
+  auto plain = [&add, border] {
+    for (int k = 0; k < 2 * kAbout; ++k)
+      add(-8 + kSpacing * k, border == Border::Straight || k == 2 * kAbout - 1 ? 0 : (k % 2) * 5);
+  };
+  plain();
+  // Drawn again: the picture of the whole path draws it once, so that the
+  // replay draws from its chunks.
+  plain();
+
+  Shown s(ReplayChunks::kChunkPoints);
+  s.SetPath(path);
+  s.Frame();
+  ChangeView(s.Window, [](PlotViewState& m) { m.ReplayStep = kBorder - 3; });
+  s.Frame();
+  for (int step = kBorder - 2; step <= kBorder + 1; ++step) {
+    const QImage got = s.Press("butNextBlock");
+    QCOMPARE(s.Window->View().ReplayStep, step);
+    const Expected expected = FreshAt(path, step);
+    QCOMPARE(s.Segments(), expected.Segments);
+    QVERIFY2(got == expected.Frame, qPrintable(QString::number(step)));
+  }
+  QCOMPARE(s.Window->ReplayChunkCount(), std::size_t{2});
 }
 
 QTEST_MAIN(ReplayChunksTest)
