@@ -468,10 +468,14 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm,
     progress = &own.emplace(ProgressOwner(), QString::fromLatin1(kReadingText));
   request.StopRequested = [progress] { return progress->StopRequested(); };
   // The reading moves the progress by the line it has come to; its end is
-  // shown once the window is.
+  // shown once the window is. A modal progress runs the events at every
+  // value it is given, so it is told only a new percentage.
   const long long blocks = std::max(1, scan_.Facts.Blocks);
-  request.LineReached = [progress, blocks](int line) {
-    progress->SetPercent(static_cast<int>(std::min<long long>(99, 100LL * line / blocks)));
+  request.LineReached = [progress, blocks, shown = -1](int line) mutable {
+    const int percent = static_cast<int>(std::min<long long>(99, 100LL * line / blocks));
+    if (percent == shown) return;
+    shown = percent;
+    progress->SetPercent(percent);
   };
   const EstimatePass pass = RunEstimate(scan_, host_.Text(), context_, request, readings_);
   pages_->ShowResult(pass.Estimate);
