@@ -35,6 +35,8 @@ constexpr int kPort = 7;
 constexpr int kQuietMs = 1000;
 constexpr int kOpenMs = 60000;
 constexpr int kLongWaitMs = 60000;
+// Long enough for anything queued in the event loop to have run.
+constexpr int kSettleMs = 300;
 const QString kStoredAtEnd = "End-of-data received - File stored in editor";
 const QString kProbableEnd =
     "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
@@ -301,6 +303,8 @@ void DncTapeWindowTest::aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable() {
   QVERIFY(testing::WaitFor(
       [&] { return form->Dnc()->Controller().Protocol().GetBytesTransferred() == part.size(); }));
   QVERIFY(FileBytes(file) == first);
+  // Whatever the save let happen has happened by now.
+  QTest::qWait(kSettleMs);
   QVERIFY(!ShownSaved("first.nc"));
   QVERIFY(!QApplication::activeModalWidget());
   QVERIFY(Button(*form, "cmdStop")->isEnabled());
