@@ -19,6 +19,7 @@
 #include "file_size_limit.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
+#include "receive_texts.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
@@ -27,6 +28,7 @@
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using namespace corvelle::dnc::testing;
 
 namespace {
 
@@ -37,13 +39,6 @@ constexpr int kOpenMs = 60000;
 constexpr int kLongWaitMs = 60000;
 // Long enough for anything queued in the event loop to have run.
 constexpr int kSettleMs = 300;
-const QString kStoredAtEnd = "End-of-data received - File stored in editor";
-const QString kProbableEnd =
-    "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
-const QString kCancelledPartKept =
-    "Receive cancelled - what arrived is in the editor, marked incomplete";
-const QString kSavedAs = "Received file saved as ";
-const QString kIncompleteCaption = " (incomplete)";
 const QString kKeptInMemory = "kept in memory";
 // What a full disk says when a write cannot go on.
 const QString kFileTooLarge = "File too large";
