@@ -255,6 +255,11 @@ void DncTapeWindowTest::tapeFramingStaysWithItsProgram() {
     QVERIFY2(Bytes(second) == c.secondStored, qPrintable(QString(c.name) + ": " + Bytes(second)));
     QVERIFY2(second->IsUntitled(), c.name);
     QCOMPARE(Label(*form, "lblDNCSentChars"), QString::number(c.first.size() + c.second.size()));
+    // Only the first was saved, under the name chosen: the second is
+    // never offered that name (a window now has it open).
+    QVERIFY(testing::WaitFor([&] { return ShownSaved("first.nc"); }));
+    QCOMPARE(recorder_.Shown().size(), size_t(1));
+    recorder_.Clear();
     second->SetModified(false);
     form->close();
   }
