@@ -64,6 +64,19 @@ def rows(folder):
         add(rb, name, f"Replace All {arg}x ({hits} hits), window", "window_ms", "ms",
             "engine's pass", "engine_ms")
         add(rb, name, f"  Replace All {arg}x, progress shown at", "progress_ms", "progress_ms")
+    # Linear time: each fourfold of the program about four times the time.
+    for low, high in (("1", "4"), ("4", "16")):
+        cells = []
+        for tag in CORES:
+            runs = load(folder, rb, tag)
+            pair = []
+            for key in ("window_ms", "engine_ms"):
+                a = value(runs.get(f"BM_ReplaceAllWindow/{low}"), key)
+                b = value(runs.get(f"BM_ReplaceAllWindow/{high}"), key)
+                ok = isinstance(a, float) and isinstance(b, float) and a > 0
+                pair.append(f"x{b / a:.1f}" if ok else "-")
+            cells.append(tuple(pair))
+        out.append((f"  Replace All {high}x / {low}x (linear: x4)", "engine's", cells))
     bb = "bench_backplot_big_window"
     late = "BM_BackplotLateInReplay"
     for command, what in (("colour", "colour mode"), ("zoom", "zoom to a new level"),

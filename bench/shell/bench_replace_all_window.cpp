@@ -5,11 +5,11 @@
 // click to the box that says how many were replaced, and when the window's
 // progress came up. Beside it, in a fresh process of its own, the engine's
 // pass over the same text held in memory (the matches found and the new text
-// built). Args: the hits in units of 8,192 (1, 4 and 16 give 1.2, 4.9 and
-// 19.6 MB); a program of four blocks per hit, of which one has the feed.
-// Targets: the window's time grows linearly with the program (each fourfold
-// about four times the time), the progress within half a second. Run it on
-// an X display (xvfb-run with QT_QPA_PLATFORM=xcb).
+// built). The least of three runs of each stands. Args: the hits in units of
+// 8,192 (1, 4 and 16 give 1.2, 4.9 and 19.6 MB); a program of four blocks per
+// hit, of which one has the feed. Targets: the window's time grows linearly
+// with the program (each fourfold about four times the time), the progress
+// within half a second. Run it on an X display (xvfb-run, QT_QPA_PLATFORM=xcb).
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
@@ -47,6 +47,7 @@ using corvelle::bench::RunFigures;
 constexpr int kHitsPerArg = 8192;
 constexpr int kBlocksPerHit = 4;
 constexpr int kProgressTargetMs = 500;
+constexpr int kRuns = 3;
 
 bool Small() { return !qEnvironmentVariableIsEmpty("CORVELLE_BENCH_SMALL"); }
 
@@ -177,14 +178,20 @@ void BM_ReplaceAllWindow(benchmark::State& state) {
   const std::string file = ProgramPath(hits);
   RunFigures window, engine;
   for (auto _ : state) {
-    window = corvelle::bench::RunInFreshProcess("window-" + std::to_string(hits), file);
-    engine = corvelle::bench::RunInFreshProcess("engine", file);
-    for (const RunFigures* run : {&window, &engine})
-      if (!run->Ok) {
-        gCaseFailed = true;
-        state.SkipWithError(run->Error.c_str());
-        return;
-      }
+    // The least of a few runs of each: the figures of a busy machine.
+    for (int run = 0; run < kRuns; ++run) {
+      const RunFigures w =
+          corvelle::bench::RunInFreshProcess("window-" + std::to_string(hits), file);
+      const RunFigures e = corvelle::bench::RunInFreshProcess("engine", file);
+      for (const RunFigures* r : {&w, &e})
+        if (!r->Ok) {
+          gCaseFailed = true;
+          state.SkipWithError(r->Error.c_str());
+          return;
+        }
+      if (run == 0 || w.Value("seconds") < window.Value("seconds")) window = w;
+      if (run == 0 || e.Value("seconds") < engine.Value("seconds")) engine = e;
+    }
     state.SetIterationTime(window.Value("seconds"));
   }
   if (window.Value("said_hits") == 0 || engine.Value("hits") != hits) {
