@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWindow>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,12 +37,11 @@
 #include "first_drawing_clock.h"
 #include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
-#include "platform/registry_store.h"
-#include "shell/command_line.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
+#include "shown_main_window.h"
 
 namespace {
 
@@ -54,13 +52,8 @@ constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB pro
 constexpr double kBytesPerMB = 1e6;
 constexpr double kAboveOutputTargetMB = 64;
 
-constexpr int kSettleMs = 1000;
-
-void RunEventsFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using corvelle::bench::RunEventsFor;
+using corvelle::bench::ShownMainWindow;
 
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -99,27 +92,6 @@ int MeasureEngine(const std::string& name, const std::string& file) {
   return written ? 0 : 1;
 }
 
-// The program's main window, shown and settled, with `file` open (none when
-// empty); null when it did not show.
-std::unique_ptr<corvelle::TMainForm> ShownMainWindow(const QTemporaryDir& config,
-                                                     const std::string& file) {
-  qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
-  {
-    // A known release: no notice of new features opens over the window.
-    corvelle::platform::RegistryStore store(QDir(config.path()).filePath("registry.reg"));
-    store.WriteDword("\\Software\\Corvelle9", "Release", 900);
-    if (!store.Save()) return nullptr;
-  }
-  corvelle::SetProgramArguments(file.empty() ? QStringList()
-                                             : QStringList{QString::fromStdString(file)});
-  auto form = std::make_unique<corvelle::TMainForm>();
-  form->FormCreate();
-  form->show();
-  RunEventsFor(kSettleMs);  // the window drawn and the program coloured
-  if (!form->windowHandle() || !form->windowHandle()->isExposed()) return nullptr;
-  return form;
-}
-
 // The output's own size as a document: the resident growth, at rest, when
 // the main window opens the output's file.
 int MeasureDocument(const std::string& outputFile, int argc, char** argv) {
@@ -131,7 +103,7 @@ int MeasureDocument(const std::string& outputFile, int argc, char** argv) {
   const double before = corvelle::bench::StatusBytes("VmRSS");
   form->Files().OpenFileInChild(QString::fromStdString(outputFile), false);
   if (!form->ActiveChild()) return 1;
-  RunEventsFor(kSettleMs);
+  RunEventsFor(corvelle::bench::kMainWindowSettleMs);
   out["seconds"] = 0;
   out["document_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   out["text_bytes"] = static_cast<double>(form->ActiveChild()->Document().Bytes().size());
