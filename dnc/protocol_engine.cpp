@@ -237,6 +237,10 @@ bool DncProtocol::Store(const char* data, qsizetype length) {
   qsizetype written = 0;
   if (!spilling_) {
     written = file_.isOpen() ? std::max<qsizetype>(0, file_.write(data, length)) : 0;
+    // A write cut short (the disk filled, the size limit reached) says why
+    // only when the rest is tried.
+    if (written > 0 && written < length)
+      written += std::max<qsizetype>(0, file_.write(data + written, length - written));
     if (written < length) {
       spilling_ = true;
       emit StoreFailed(file_.fileName() + ": " + file_.errorString());
@@ -272,7 +276,7 @@ void DncProtocol::StoreParts(const std::vector<ProgramSplitter::Part>& parts) {
     if (part.kind == Kind::Data) {
       if (!Store(part.bytes.constData(), part.bytes.size())) return;
     } else if (part.kind == Kind::EndMark) {
-      file_.flush();
+      if (file_.isOpen()) file_.flush();
       emit EndOfData();
     } else {
       file_.close();
@@ -318,7 +322,7 @@ void DncProtocol::XmodemRxParse() {
     }
     if (head == kEot) {
       link_.PutChar(kAck);
-      file_.flush();
+      if (file_.isOpen()) file_.flush();
       status_ = kProtocolStatusEndFile;
       Finish(0);
       return;
@@ -371,7 +375,7 @@ void DncProtocol::XmodemRxParse() {
 void DncProtocol::CancelProtocol() {
   if (phase_ == Phase::Idle) return;
   const bool xmodem = settings_.ProtocolType != DncProtocolType::Ascii;
-  if (receiving_) file_.flush();
+  if (receiving_ && file_.isOpen()) file_.flush();
   if (link_.IsOpen()) {
     if (!xmodem || receiving_) link_.FlushOutBuffer();
     if (xmodem && (phase_ == Phase::XmodemBlockSent || phase_ == Phase::XmodemEotSent)) {
@@ -516,7 +520,7 @@ void DncProtocol::OnTimeout() {
       // The line stayed quiet: that is the end of an ASCII receive.
       StoreParts(split_.Quiet());
       if (phase_ != Phase::AsciiReceiving) return;
-      file_.flush();
+      if (file_.isOpen()) file_.flush();
       Finish(0);
       return;
     case Phase::XmodemRxStart:
