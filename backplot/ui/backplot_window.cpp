@@ -137,6 +137,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   // path's build runs (the question loads the GL driver).
   Panel1 = new BackplotView(*this, central);
   layout->addWidget(Panel1, 1);
+  CreateFailureNotice();
   staticInfo = new QLabel(central);
   staticInfo->setObjectName("staticInfo");
   layout->addWidget(staticInfo);

@@ -358,6 +358,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   // Memory ran out while a frame's arrays were made: what the frames were
   // made of is freed, and the picture says so (the Failed state).
   void FrameArraysFailed();
+  void CreateFailureNotice();
   // Holds the window Working for its scope (false from Started() when the
   // move was refused); at its end the window is Ready again, or closes when
   // a close came meanwhile. A failure met meanwhile stays.

@@ -28,21 +28,25 @@ void TBPlot::FrameArraysFailed() {
   view_.LastFrameSegments = 0;
   view_.LastFrameCoarse = false;
   settleTimer_->stop();
-  EndFrameWait();
-  // Closed or closing meanwhile: nothing is to show it.
-  if (!MoveTo(PlotState::Failed) || Panel1 == nullptr) return;
-  if (!failureNotice_) {
-    // Over the picture, where the path would be.
-    failureNotice_ = new QLabel(tr(kFrameOutOfMemoryText), Panel1);
-    failureNotice_->setObjectName("frameFailure");
-    failureNotice_->setAlignment(Qt::AlignCenter);
-    failureNotice_->setWordWrap(true);
-    failureNotice_->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(Panel1);
-    layout->addWidget(failureNotice_, 0, Qt::AlignCenter);
-  }
-  failureNotice_->show();
-  Panel1->update();
+  MoveTo(PlotState::Failed);
+  // What showed that work went on goes once the event loop runs: this may
+  // be a paint, where no window goes.
+  QTimer::singleShot(0, this, [this] {
+    if (state_.Is(PlotState::Failed)) EndFrameWait();
+  });
+  if (Panel1 != nullptr) Panel1->update();
+}
+
+void TBPlot::CreateFailureNotice() {
+  // Over the picture, where the path would be; shown in the Failed state.
+  failureNotice_ = new QLabel(tr(kFrameOutOfMemoryText), Panel1);
+  failureNotice_->setObjectName("frameFailure");
+  failureNotice_->setAlignment(Qt::AlignCenter);
+  failureNotice_->setWordWrap(true);
+  failureNotice_->setAutoFillBackground(true);
+  failureNotice_->hide();
+  auto* layout = new QVBoxLayout(Panel1);
+  layout->addWidget(failureNotice_, 0, Qt::AlignCenter);
 }
 
 TBPlot::WorkScope::WorkScope(TBPlot& window)

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,8 @@
 #include "first_drawing_clock.h"
 #include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
+#include "platform/registry_store.h"
+#include "shell/command_line.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -52,8 +55,8 @@ constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB pro
 constexpr double kBytesPerMB = 1e6;
 constexpr double kAboveOutputTargetMB = 64;
 
+constexpr int kSettleMs = 1000;
 using corvelle::bench::RunEventsFor;
-using corvelle::bench::ShownMainWindow;
 
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -92,6 +95,8 @@ int MeasureEngine(const std::string& name, const std::string& file) {
   return written ? 0 : 1;
 }
 
+using corvelle::bench::ShownMainWindow;
+
 // The output's own size as a document: the resident growth, at rest, when
 // the main window opens the output's file.
 int MeasureDocument(const std::string& outputFile, int argc, char** argv) {
@@ -103,7 +108,7 @@ int MeasureDocument(const std::string& outputFile, int argc, char** argv) {
   const double before = corvelle::bench::StatusBytes("VmRSS");
   form->Files().OpenFileInChild(QString::fromStdString(outputFile), false);
   if (!form->ActiveChild()) return 1;
-  RunEventsFor(corvelle::bench::kMainWindowSettleMs);
+  RunEventsFor(kSettleMs);
   out["seconds"] = 0;
   out["document_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   out["text_bytes"] = static_cast<double>(form->ActiveChild()->Document().Bytes().size());
@@ -127,18 +132,10 @@ int MeasureWindow(const std::string& name, const std::string& file, int argc, ch
   const double cpu = corvelle::bench::ProcessCpuSeconds();
   std::chrono::steady_clock::time_point start;
   std::unique_ptr<corvelle::bench::FirstDrawingClock> firstDrawing;
-  // Once the dialog is up: the output kind, then Process, as the user clicks.
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<an::TConvert*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    dialog->findChild<QComboBox*>(QStringLiteral("comboOutputFormat"))
-        ->setCurrentIndex(KindOf(name));
-    QApplication::processEvents();
+  corvelle::bench::ConvertThroughDialog(*form, KindOf(name), [&] {
     start = std::chrono::steady_clock::now();
     firstDrawing = std::make_unique<corvelle::bench::FirstDrawingClock>();
-    dialog->findChild<QPushButton*>(QStringLiteral("cmdProcess"))->click();
   });
-  form->Action(QStringLiteral("mnuGConvert"))->trigger();
   out["seconds"] = Since(start);
   out["cpu_seconds"] = corvelle::bench::ProcessCpuSeconds() - cpu;
   out["first_drawing_seconds"] = firstDrawing ? firstDrawing->Seconds() : -1;

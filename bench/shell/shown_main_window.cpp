@@ -1,14 +1,24 @@
 #include "shown_main_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 
+#include "analysis/ui/convert_dialog.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
+#include "shell/main_form.h"
 
 namespace corvelle::bench {
+
+namespace {
+constexpr int kSettleMs = 1000;
+}
 
 void RunEventsFor(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -28,9 +38,23 @@ std::unique_ptr<TMainForm> ShownMainWindow(const QTemporaryDir& config, const st
   auto form = std::make_unique<TMainForm>();
   form->FormCreate();
   form->show();
-  RunEventsFor(kMainWindowSettleMs);  // the window drawn and the program coloured
+  RunEventsFor(kSettleMs);  // the window drawn and the program coloured
   if (!form->windowHandle() || !form->windowHandle()->isExposed()) return nullptr;
   return form;
+}
+
+void ConvertThroughDialog(TMainForm& form, int outputKind,
+                          const std::function<void()>& beforeProcess) {
+  // Once the dialog is up: the output kind, then Process, as the user clicks.
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<analysis::TConvert*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->findChild<QComboBox*>(QStringLiteral("comboOutputFormat"))->setCurrentIndex(outputKind);
+    QApplication::processEvents();
+    beforeProcess();
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdProcess"))->click();
+  });
+  form.Action(QStringLiteral("mnuGConvert"))->trigger();
 }
 
 }  // namespace corvelle::bench

@@ -1,24 +1,28 @@
 #pragma once
-// The program's main window as a user starts it, for the benchmarks that
-// time a window opened from it: a settings folder of its own, the program
-// named on the command line, the window shown and settled.
+// The program's main window in a benchmark's process, as a user has it: its
+// settings in a folder of their own, a program open, and the window drawn.
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "shell/main_form.h"
+namespace corvelle {
+class TMainForm;
+}
 
 namespace corvelle::bench {
-
-// How long the main window is given to settle: drawn, a program coloured.
-inline constexpr int kMainWindowSettleMs = 1000;
 
 // Runs the events for `ms` milliseconds.
 void RunEventsFor(int ms);
 
-// The main window, shown and settled (drawn, the program coloured), with
-// `file` open (none when empty) and its settings in `config`; null when it
-// did not show.
+// The main window, shown and settled, with `file` open (none when empty);
+// null when it did not show.
 std::unique_ptr<TMainForm> ShownMainWindow(const QTemporaryDir& config, const std::string& file);
+
+// Action > Conversions on the active document as the user runs it: the
+// output kind chosen in the dialog, then Process (`beforeProcess` runs just
+// before the click). Returns when the command has ended.
+void ConvertThroughDialog(TMainForm& form, int outputKind,
+                          const std::function<void()>& beforeProcess);
 
 }  // namespace corvelle::bench

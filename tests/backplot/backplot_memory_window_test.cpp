@@ -23,19 +23,22 @@ using corvelle::test_support::RefusingLargeBlocks;
 namespace {
 
 constexpr int kViewSize = 200;
-// A zigzag of this many feed moves: its frame arrays are each far above
+// A zigzag of this many feed moves, cut by the first tool and then again by
+// the second: the frame's arrays and a replay's chunks are each far above
 // the refused size, the blocks of the widgets and the paint far below it.
+// The second tool's pass draws over the first, so that a replay draws from
+// chunks of its own, and Next Tool jumps more chunks than a frame makes.
 constexpr int kMoves = 150000;
 constexpr std::size_t kRefusedFrom = std::size_t{256} << 10;
 
-std::string Zigzag() {
-  std::string text = "G0 X0. Y0.\nG1 F100.\n";
+std::string TwoToolZigzag() {
+  std::string pass = "G0 X0. Y0.\nG1 F100.\n";
   char line[48];
   for (int i = 1; i <= kMoves; ++i) {
     std::snprintf(line, sizeof line, "X%.3f Y%.3f\n", i * 0.001, (i % 2) * 5.0 + (i % 7) * 0.01);
-    text += line;
+    pass += line;
   }
-  return text;
+  return "T1 M6\n" + pass + "T2 M6\n" + pass;
 }
 
 // Pixels of the picture that are not its background: the path drawn.
@@ -47,7 +50,7 @@ int PathPixels(const TBPlot* window) {
          corvelle::backplot::testing::CountNear(frame, background, 1);
 }
 
-enum class Asker { Paint, ColourMode };
+enum class Asker { Paint, ColourMode, Jump };
 
 }  // namespace
 Q_DECLARE_METATYPE(Asker)
@@ -65,12 +68,14 @@ void BackplotMemoryWindowTest::frameArraysOutOfMemoryLeaveALiveWindowThatSaysSo_
   QTest::newRow("a paint") << Asker::Paint;
   // A colour mode chosen: they are made before the frame, under a progress.
   QTest::newRow("a colour mode") << Asker::ColourMode;
+  // Next Tool far into a replay: its chunks are made before its frame.
+  QTest::newRow("a replay's jump") << Asker::Jump;
 }
 
 void BackplotMemoryWindowTest::frameArraysOutOfMemoryLeaveALiveWindowThatSaysSo() {
   QFETCH(Asker, asker);
   FeatureHost host;
-  host.Text = Zigzag();
+  host.Text = TwoToolZigzag();
   const std::string document = host.Text;
   QPointer<TBPlot> window = new TBPlot(host);
   ShowWithView(window, kViewSize, kViewSize);
@@ -84,9 +89,11 @@ void BackplotMemoryWindowTest::frameArraysOutOfMemoryLeaveALiveWindowThatSaysSo(
     if (asker == Asker::Paint) {
       window->PathChanged();
       window->Surface()->grabFramebuffer();
-    } else {
+    } else if (asker == Asker::ColourMode) {
       auto* modes = Child<QComboBox>(window, "comboColorChange");
       modes->setCurrentIndex(modes->currentIndex() == ColorNone ? 0 : ColorNone);
+    } else {
+      Child<QAction>(window, "butNextTool")->trigger();
     }
     QTRY_COMPARE(window->State(), PlotState::Failed);
   }
@@ -98,6 +105,8 @@ void BackplotMemoryWindowTest::frameArraysOutOfMemoryLeaveALiveWindowThatSaysSo(
   QCOMPARE(notice->text(), QString::fromLatin1(kFrameOutOfMemoryText));
   QCOMPARE(PathPixels(window), 0);
   QCOMPARE(window->State(), PlotState::Failed);
+  // A jump that failed leaves the replay where it stood.
+  QCOMPARE(window->View().ReplayStep, 0);
   QVERIFY(host.Messages.empty() && host.Errors.empty() && host.Informations.empty());
   QCOMPARE(host.Text, document);
 
