@@ -42,6 +42,13 @@ QString ErrorMsg(int code) {
   }
 }
 
+qsizetype WriteWhatFits(QFile& file, const char* data, qsizetype length) {
+  qsizetype written = std::max<qsizetype>(0, file.write(data, length));
+  if (written > 0 && written < length)
+    written += std::max<qsizetype>(0, file.write(data + written, length - written));
+  return written;
+}
+
 uint8_t XmodemChecksum(const char* data, int length) {
   uint8_t sum = 0;
   for (int i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(data[i]));
@@ -236,7 +243,7 @@ bool DncProtocol::Store(const char* data, qsizetype length) {
   // memory for the store.
   qsizetype written = 0;
   if (!spilling_) {
-    written = file_.isOpen() ? std::max<qsizetype>(0, file_.write(data, length)) : 0;
+    written = file_.isOpen() ? WriteWhatFits(file_, data, length) : 0;
     if (written < length) {
       spilling_ = true;
       emit StoreFailed(file_.fileName() + ": " + file_.errorString());
@@ -272,7 +279,7 @@ void DncProtocol::StoreParts(const std::vector<ProgramSplitter::Part>& parts) {
     if (part.kind == Kind::Data) {
       if (!Store(part.bytes.constData(), part.bytes.size())) return;
     } else if (part.kind == Kind::EndMark) {
-      file_.flush();
+      if (file_.isOpen()) file_.flush();
       emit EndOfData();
     } else {
       file_.close();
@@ -318,7 +325,7 @@ void DncProtocol::XmodemRxParse() {
     }
     if (head == kEot) {
       link_.PutChar(kAck);
-      file_.flush();
+      if (file_.isOpen()) file_.flush();
       status_ = kProtocolStatusEndFile;
       Finish(0);
       return;
@@ -371,7 +378,7 @@ void DncProtocol::XmodemRxParse() {
 void DncProtocol::CancelProtocol() {
   if (phase_ == Phase::Idle) return;
   const bool xmodem = settings_.ProtocolType != DncProtocolType::Ascii;
-  if (receiving_) file_.flush();
+  if (receiving_ && file_.isOpen()) file_.flush();
   if (link_.IsOpen()) {
     if (!xmodem || receiving_) link_.FlushOutBuffer();
     if (xmodem && (phase_ == Phase::XmodemBlockSent || phase_ == Phase::XmodemEotSent)) {
@@ -516,7 +523,7 @@ void DncProtocol::OnTimeout() {
       // The line stayed quiet: that is the end of an ASCII receive.
       StoreParts(split_.Quiet());
       if (phase_ != Phase::AsciiReceiving) return;
-      file_.flush();
+      if (file_.isOpen()) file_.flush();
       Finish(0);
       return;
     case Phase::XmodemRxStart:

@@ -64,6 +64,10 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   drainTimer_ = clock_.CreateTimer([this] { CloseWhenSent(); });
   earlyTimer_ = clock_.CreateTimer([this] { AskAboutEarlyInput(); });
   storeTimer_ = clock_.CreateTimer([this] { StoreEndedPrograms(); });
+  noticeTimer_ = clock_.CreateTimer([this] {
+    const QStringList notes = std::exchange(savedNotes_, {});
+    if (!notes.isEmpty()) emit MessageBox(notes.join('\n'));
+  });
   progressTimer_ = clock_.CreateTimer([this] {
     progressTimer_->Start(timeouts_.flowStatusMs * 1000);
     RefreshSendProgress();
@@ -263,6 +267,7 @@ bool DncTransferController::NewReceiveFile() {
 bool DncTransferController::StartDncReceive() {
   transfer_.EndOfDataSeen = false;
   storeNote_.clear();
+  savedNote_.clear();
   receiveLost_ = false;
   leading_.clear();
   if (!NewReceiveFile()) return false;
@@ -451,14 +456,34 @@ void DncTransferController::OnNextProgram(bool endedWhole) {
   const QString error = MakeReceiveFile();
   protocol_->ContinueInto(QString::fromStdString(transfer_.DncTempFile));
   if (!error.isEmpty()) OnStoreFailed(error);
-  panel_.status = Text(t::kReceiveInProgress) + storeNote_;
+  panel_.status = ReceivingText();
   Changed();
+}
+
+QString DncTransferController::ReceivingText() const {
+  // A program saved while the receive runs on is told where the receive's
+  // state is: a box would stand over Stop.
+  const QString saved = savedNote_.isEmpty() ? QString() : savedNote_ + " - ";
+  return saved + Text(t::kReceiveInProgress) + storeNote_;
+}
+
+void DncTransferController::NoteSavedWhileReceiving(const QString& message) {
+  savedNote_ = message;
+  savedNotes_ << message;
+  if (phase_ == Phase::Protocol && !transfer_.EndOfDataSeen) panel_.status = ReceivingText();
+  Changed();
+}
+
+void DncTransferController::TellSavedAfterReceive() {
+  // Once the receive is over, Stop is no longer needed: what was saved
+  // while it ran is said in a box as well, from the event loop.
+  if (!savedNotes_.isEmpty()) noticeTimer_->Start(0);
 }
 
 void DncTransferController::OnStoreFailed(const QString& error) {
   if (error.isEmpty()) return;  // said already, when the file could not be made
   storeNote_ = Text(t::kHeldInMemory).arg(error);
-  panel_.status = Text(t::kReceiveInProgress) + storeNote_;
+  panel_.status = ReceivingText();
   Changed();
 }
 
@@ -522,7 +547,7 @@ void DncTransferController::KeepForRecovery(const QString& path, const QByteArra
 bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
   // Programs that ended before this one become documents first.
   StoreEndedPrograms();
-  const QByteArray spill = protocol_->TakeSpill();
+  const QByteArray spill = std::exchange(earlyHeld_, {}) + protocol_->TakeSpill();
   if (transfer_.DncTempFile.empty() && spill.isEmpty()) {
     emit MessageBox(Text({1042, "No current received file"}));
     return false;
@@ -844,13 +869,14 @@ void DncTransferController::cmdStopClick() {
   } else if (received > 0 || early > 0) {
     panel_.sentChars = QString::number(receivedInAll + early);
     if (StoreReceivedFile(ReceivedState::Incomplete, false))
-      panel_.status = Text(t::kCancelledPartKept);
+      panel_.status = Text(t::kCancelledPartKept) + storeNote_;
   } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
     panel_.totChars.clear();
     if (StoreReceivedFile(pendingState_, false)) panel_.status = Text(t::kFileCopied);
   }
   Changed();
+  TellSavedAfterReceive();
   if (whole && held && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }
 
@@ -936,7 +962,7 @@ void DncTransferController::OnProtocolError(int code) {
 void DncTransferController::OnProtocolStatus(int status) {
   if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeReceive) {
     const int64_t count = protocol_->GetBytesTransferred();
-    if (!transfer_.EndOfDataSeen) panel_.status = Text(t::kReceiveInProgress) + storeNote_;
+    if (!transfer_.EndOfDataSeen) panel_.status = ReceivingText();
     // All that this receive brought, every program of it.
     transfer_.DncDoneChars = static_cast<int32_t>(protocol_->ReceivedInAll());
     transfer_.DncTotalChars = 0;
@@ -1075,6 +1101,7 @@ void DncTransferController::ReceiveFinished(int code) {
   panel_.stopEnabled = transfer_.ReceivePending;
   if (!transfer_.ReceivePending) panel_.saveAsEnabled = true;
   Changed();
+  TellSavedAfterReceive();
   // With an Auto Save name the window saves the program and closes the panel.
   if (stored && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }
@@ -1119,9 +1146,15 @@ int64_t DncTransferController::KeepEarlyBytes() {
   earlySplit_.Reset({}, false);
   // A leader of blanks is no program to keep.
   if (DescribeEarlyInput(bytes, Machine()).first.isEmpty()) return 0;
+  // What the file cannot take (a full disk) waits in memory for the store.
   QFile file(QString::fromStdString(transfer_.DncTempFile));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    return 0;
+  qsizetype written = 0;
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    written = WriteWhatFits(file, bytes.constData(), bytes.size());
+  if (written < bytes.size()) {
+    earlyHeld_ = bytes.mid(written);
+    storeNote_ = Text(t::kHeldInMemory).arg(file.fileName() + ": " + file.errorString());
+  }
   return bytes.size();
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -231,6 +232,9 @@ class DncTransferController : public QObject {
   // Called by the handler of ReceivedProgram when no document could be
   // made to hold the program: its receive file is then kept for the user.
   void ProgramNotHeld() { programHeld_ = false; }
+  // A program was saved under the Auto Save name while the receive runs
+  // on: `message` stands on the status line, and in a box once it ended.
+  void NoteSavedWhileReceiving(const QString& message);
 
  private:
   // Hands the program in `path` to a document; when none holds it (memory
@@ -268,6 +272,9 @@ class DncTransferController : public QObject {
   void OnEndOfData();
   void OnNextProgram(bool endedWhole);
   void OnStoreFailed(const QString& error);
+  // The status of a running receive, with what was saved and what failed.
+  QString ReceivingText() const;
+  void TellSavedAfterReceive();
   void ShowFinalRate(int64_t done);
   // The bytes from before Start the question is about.
   QByteArray EarlyAsked() const;
@@ -341,6 +348,9 @@ class DncTransferController : public QObject {
   bool receiveLost_ = false;  // the line lost characters of the running receive
   bool programHeld_ = true;   // the last program handed over is in a document
   QString storeNote_;         // why received bytes are held in memory
+  QString savedNote_;         // the last program saved while the receive ran on
+  QStringList savedNotes_;    // all of them, for the box once it ended
+  std::unique_ptr<TransferTimer> noticeTimer_;
   ReceivedState pendingState_ = ReceivedState::NoEndMark;  // of the data ReceivePending keeps
   int nullsLeft_ = 0;
   QDateTime startTime_;
@@ -351,6 +361,7 @@ class DncTransferController : public QObject {
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question
   int64_t earlyBeganUs_ = 0;                   // when Start began to read them
+  QByteArray earlyHeld_;    // of those kept at a Stop, what the receive file did not take
   QByteArray leading_;      // what the receive stores first, as if it had just come
   QByteArray leadingKept_;  // before it: early bytes kept as the program's beginning
   struct EndedProgram {

@@ -522,12 +522,9 @@ void MainFormDnc::AutoSavedAndReceiving(const QString& path) {
   // The name is used up: the next program of this receive is untitled.
   controller_->SetOperation(ReceiveOperation());
   if (autoSaveFailed_) return;
-  const QString message = Text(1103, "Received file saved as ") + QFileInfo(path).fileName();
-  // Shown from the event loop, not from inside the port's event.
-  QTimer::singleShot(0, this, [this, message] {
-    services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), message,
-                                           platform::MessageIcon::Information);
-  });
+  // Told on the panel while the receive runs on, never in a box over Stop.
+  controller_->NoteSavedWhileReceiving(Text(1103, "Received file saved as ") +
+                                       QFileInfo(path).fileName());
 }
 
 void MainFormDnc::AutoSaveClose() {

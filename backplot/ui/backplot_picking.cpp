@@ -24,38 +24,19 @@ QString Hex8(std::uint32_t v) {
 
 void TBPlot::IndexForPicking() {
   FinishPickIndex();
-  if (pickIndexValid_) return;
-  ++pickIndexGeneration_;
+  if (pickIndex_.Valid()) return;
   picker_.Index(path_.Data().Path);
-  pickIndexValid_ = true;
+  pickIndex_.MadeHere();
 }
 
 void TBPlot::StartPickIndex() {
-  // One at a time: the index under way is taken by FinishPickIndex.
-  if (pickIndexing_.valid() || pickIndexValid_ || path_.Data().Path.empty()) return;
   // Readers of the path in two threads stay sound; nothing changes the path
-  // before FinishPickIndex has waited for this one. The index counts as
-  // made once its task has run to its end, for the path and first point it
-  // was started on.
-  pickIndexFor_ = pickIndexGeneration_;
-  try {
-    pickIndexing_ = std::async(std::launch::async, [this] { picker_.Index(path_.Data().Path); });
-  } catch (const std::exception&) {
-    // No thread to be had: the first pick makes the index itself.
-  }
+  // before FinishPickIndex has waited for this one.
+  if (path_.Data().Path.empty()) return;
+  pickIndex_.Start([this] { picker_.Index(path_.Data().Path); });
 }
 
-void TBPlot::FinishPickIndex() noexcept {
-  if (!pickIndexing_.valid()) return;
-  try {
-    pickIndexing_.get();
-    if (pickIndexFor_ == pickIndexGeneration_) pickIndexValid_ = true;
-  } catch (...) {
-    // Memory ran out in the task: the index is made again by the first
-    // pick, where a failure reaches the command that asked.
-    pickIndexValid_ = false;
-  }
-}
+void TBPlot::FinishPickIndex() noexcept { pickIndex_.Finish(); }
 
 TBPlotShowData* TBPlot::BlockDataPopup() const { return BPlotShowData.data(); }
 
@@ -64,7 +45,7 @@ void TBPlot::PickSegment(int x, int y) {
     view_.ClientW = Panel1->width();
     view_.ClientH = Panel1->height();
   }
-  if (!pickIndexValid_) IndexForPicking();
+  if (!pickIndex_.Valid()) IndexForPicking();
   PickRequest request;
   request.View = CurrentView();
   request.X = x;

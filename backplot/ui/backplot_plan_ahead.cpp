@@ -6,11 +6,10 @@
 // the screen stays as it is meanwhile. A paint that finds it not made (an
 // expose, a resize) still makes it itself.
 #include <QApplication>
-#include <QScopedValueRollback>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "backplot/ui/backplot_view.h"
@@ -44,7 +43,7 @@ bool TBPlot::FrameMoves() const {
 }
 
 bool TBPlot::FrameTakesAWhile() const {
-  if (Panel1 == nullptr || !Panel1->isVisible() || !view_.GLReady || preparingFrame_ ||
+  if (Panel1 == nullptr || !Panel1->isVisible() || !view_.GLReady || state_.LeavesPathOut() ||
       path_.Data().Path.empty() || buffers_[0] == 0)
     return false;
   if (!(planValid_ && coloursValid_ && PathColourOptions() == colourOptions_)) return true;
@@ -63,24 +62,26 @@ bool TBPlot::FrameTakesAWhile() const {
 
 void TBPlot::PlanAhead() {
   planAheadQueued_ = false;
-  if (jumping_ || !FrameTakesAWhile()) {
+  if (state_.Busy() || !FrameTakesAWhile()) {
     if (Panel1 != nullptr) Panel1->update();
     return;
   }
   // The events that run while the progress shows leave the replay alone,
-  // and a close waits for the work to end.
-  const QScopedValueRollback<bool> jumping(jumping_, true);
+  // and a close waits for the work to end (Working).
+  const WorkScope working(*this);
+  if (!working.Started()) return;
   if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
   waitCursor_ = true;
   auto progress = std::make_unique<platform::WorkProgress>(this, tr(kPreparingText));
-  {
+  try {
     const FrameHeld held(Panel1);
     const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
     PlanFrame(false, pixel, [&progress](int percent) { progress->SetPercent(percent); });
+  } catch (const std::bad_alloc&) {
+    FrameArraysFailed();
   }
   if (!progress->WasShown()) progress.reset();
-  HoldUntilDrawn(std::move(progress));
-  if (std::exchange(closeAfterJump_, false)) QTimer::singleShot(0, this, &QWidget::close);
+  if (!state_.Is(PlotState::Failed)) HoldUntilDrawn(std::move(progress));
   if (Panel1 != nullptr) Panel1->update();
 }
 

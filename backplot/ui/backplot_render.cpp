@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
+#include <new>
 
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
@@ -540,7 +541,7 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
       plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
       coarsePending_ = true;
       coarseLimit_ = view_.InteractiveSegmentLimit;
-    } else if (!preparingFrame_ && !coarseQueued_) {
+    } else if (!state_.LeavesPathOut() && !coarseQueued_) {
       // Queued behind the frame: made once the picture is on the screen.
       coarseQueued_ = true;
       QTimer::singleShot(0, this, [this] { CoarsenAfterPicture(); });
@@ -587,7 +588,7 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
     // The picking takes the boxes of the points just read.
     FinishPickIndex();
     picker_.Adopt(path_.Data().Path, plan_.DrawnBoxes());
-    pickIndexValid_ = true;
+    pickIndex_.MadeHere();
   }
   return FrameArrays::Whole;
 }
@@ -626,11 +627,16 @@ void TBPlot::StartReplayChunks(double pixel) {
 
 void TBPlot::CoarsenAfterPicture() {
   coarseQueued_ = false;
-  if (Panel1 == nullptr || preparingFrame_ || !planValid_ || !coloursValid_ ||
+  if (Panel1 == nullptr || state_.LeavesPathOut() || !planValid_ || !coloursValid_ ||
       !(PathColourOptions() == colourOptions_) || coarseLimit_ == view_.InteractiveSegmentLimit ||
       buffers_[0] == 0)
     return;
-  plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
+  try {
+    plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
+  } catch (const std::bad_alloc&) {
+    FrameArraysFailed();
+    return;
+  }
   coarseLimit_ = view_.InteractiveSegmentLimit;
   // GL takes the arrays at once: nothing holds them on.
   Panel1->makeCurrent();
@@ -642,12 +648,12 @@ void TBPlot::CoarsenAfterPicture() {
   coarsePending_ = false;
 }
 
-void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {
+void TBPlot::PrepareFrame(const std::function<void(int)>& progress, bool fitView) {
   if (Panel1 == nullptr || path_.Data().Path.empty()) return;
   // While the window is being shown its box is the one Show All will fit
   // to the panel; a view that turns out otherwise makes its points anew.
   ViewState v = CurrentView();
-  if (!view_.GLReady || fitOnShow_) {
+  if (!view_.GLReady || fitView) {
     if (!view_.GLReady) {
       v.ClientW = Panel1->width();
       v.ClientH = Panel1->height();
@@ -662,13 +668,21 @@ void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {
 void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                       bool moving) {
   // A path being built or made ready for its picture is not drawn: the
-  // progress window shows meanwhile.
-  if (preparingFrame_) return;
+  // progress window shows meanwhile; nor one whose arrays could not be made.
+  if (state_.LeavesPathOut()) return;
   const int n = static_cast<int>(path_.Data().Path.size());
   QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
   if (buffers_[0] == 0) f->glGenBuffers(4, buffers_);
   const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
-  const FrameArrays arrays = PlanFrame(moving, pixel, {});
+  // A paint that makes its arrays itself (an expose, a resize) meets a
+  // failure here, not in the application's handler behind the paint.
+  FrameArrays arrays = FrameArrays::Whole;
+  try {
+    arrays = PlanFrame(moving, pixel, {});
+  } catch (const std::bad_alloc&) {
+    FrameArraysFailed();
+    return;
+  }
   // The arrays made since the last frame go to GL, which keeps its own copy.
   if (coarsePending_) {
     Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
@@ -724,7 +738,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
 
   // The run boxes picking uses come with the zoom level's points, or are
   // made beside the picture where this frame made none.
-  if (!pickIndexValid_) StartPickIndex();
+  if (!pickIndex_.Valid()) StartPickIndex();
 
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);
@@ -780,7 +794,7 @@ void TBPlot::RenderScene() {
   const bool moving = FrameMoves();
   if (FrameTakesAWhile()) ++paintsThatMadeArrays_;
   // A frame without the path (a rebuild under way) is no view to move from.
-  if (!preparingFrame_) {
+  if (!state_.LeavesPathOut()) {
     lastView_ = view;
     lastViewValid_ = true;
   }
@@ -791,7 +805,7 @@ void TBPlot::RenderScene() {
     settleTimer_->stop();
   // The picture stands once this frame is shown: the rebuild's progress
   // goes after it.
-  if ((pictureProgress_ || waitCursor_) && !preparingFrame_ && !view_.LastFrameCoarse)
+  if ((pictureProgress_ || waitCursor_) && !state_.LeavesPathOut() && !view_.LastFrameCoarse)
     QTimer::singleShot(0, this, [this] { EndFrameWait(); });
   glPopMatrix();
   if (zoomBoxShown_) DrawZoomBox();

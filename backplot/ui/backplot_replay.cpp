@@ -193,7 +193,7 @@ void TBPlot::SyncReplayControls() {
 void TBPlot::RunReplay(const std::function<ReplayView()>& command) {
   // The replay's timers run on while a jump's progress shows: their steps
   // wait for it.
-  if (jumping_) return;
+  if (state_.Busy()) return;
   const ReplayController::Position from = Replay.Where();
   const ReplayView view = command();
   if (view_.DrawStartIndex != from.DrawStart) DrawStartChanged();

@@ -5,12 +5,11 @@
 // the replay where it stood. A step makes its chunks in its frame: a few
 // chunks' walk.
 #include <QApplication>
-#include <QScopedValueRollback>
 #include <QString>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "backplot/ui/backplot_view.h"
@@ -30,12 +29,13 @@ constexpr int kSliceChunks = 2;
 }  // namespace
 
 bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
-  if (Panel1 == nullptr || !Panel1->isVisible() || preparingFrame_ || view_.ReplayStep == 0 ||
-      path_.Data().Path.empty())
+  if (Panel1 == nullptr || !Panel1->isVisible() || state_.LeavesPathOut() ||
+      view_.ReplayStep == 0 || path_.Data().Path.empty())
     return true;
   // The events that run while the progress shows leave the replay alone,
-  // and a close waits for the jump to end.
-  const QScopedValueRollback<bool> jumping(jumping_, true);
+  // and a close waits for the jump to end (Working).
+  const WorkScope working(*this);
+  if (!working.Started()) return true;
   auto progress =
       std::make_unique<platform::WorkProgress>(this, tr(kJumpText), jumpProgressAfterMs_);
   // The wait cursor shows from the start of a long jump or of a new
@@ -45,18 +45,20 @@ bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
     if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
     waitCursor_ = waited = true;
   };
-  // A close asked for meanwhile comes once the jump has ended, however.
-  auto closeIfAsked = [this] {
-    if (std::exchange(closeAfterJump_, false)) QTimer::singleShot(0, this, &QWidget::close);
-  };
+  // A close asked for meanwhile comes once the jump has ended, however
+  // (WorkScope).
   bool stopped = false;
   try {
     const FrameHeld held(Panel1);
     stopped = CoverJump(*progress, showWait);
-  } catch (...) {
-    // Memory ran out: the replay stands where it stood, nothing waits.
+  } catch (const std::bad_alloc&) {
+    // Memory ran out for the chunks: the replay stands where it stood,
+    // nothing waits, and the picture says why it shows no path.
     GoBackFromJump(from);
-    closeIfAsked();
+    FrameArraysFailed();
+    return false;
+  } catch (...) {
+    GoBackFromJump(from);
     throw;
   }
   if (stopped) {
@@ -65,7 +67,6 @@ bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
     if (!progress->WasShown()) progress.reset();
     HoldUntilDrawn(std::move(progress));
   }
-  closeIfAsked();
   return !stopped;
 }
 
@@ -87,7 +88,7 @@ bool TBPlot::CoverJump(platform::WorkProgress& progress, const std::function<voi
   const int slice = static_cast<int>(std::min<double>(kSliceChunks * chunk, target - start));
   const PathPoints& path = path_.Data().Path;
   while (replayChunks_.Reached() < target) {
-    if (closeAfterJump_ || progress.StopRequested()) return true;
+    if (state_.Is(PlotState::Closing) || progress.StopRequested()) return true;
     const int before = replayChunks_.Reached();
     replayChunks_.Cover(path, std::min(target, before + slice));
     // The chunks hold all the path: a limit past its end reads no more.

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_bar_pictures.h"
@@ -119,7 +119,6 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
     : QMainWindow(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       host_(host) {
-  Constructing = true;
   setObjectName("BPlot");
   setAttribute(Qt::WA_DeleteOnClose);
   resize(779, 485);
@@ -138,6 +137,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   // path's build runs (the question loads the GL driver).
   Panel1 = new BackplotView(*this, central);
   layout->addWidget(Panel1, 1);
+  CreateFailureNotice();
   staticInfo = new QLabel(central);
   staticInfo->setObjectName("staticInfo");
   layout->addWidget(staticInfo);
@@ -165,14 +165,14 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   }
   TranslateCaptions();
   view_.DebugGL = host_.HasCommandLineSwitch("-dbgp");
-  Constructing = false;
+  MoveTo(PlotState::Hidden);
 }
 
 TBPlot::~TBPlot() {
   firstBuild_.reset();
   FinishPickIndex();
   replayChunks_.Drop();
-  if (!destroyed_) FormDestroy();
+  FormDestroy();
   // The path, its frame plan and its pick index go with the window, its
   // widgets after them; the heap would keep their pages for good (the
   // process held the window's size after it closed): once all of it is
@@ -555,7 +555,17 @@ ToolpathRequest TBPlot::Request(const BackplotDocument* document) const {
   return r;
 }
 
-void TBPlot::Rebuild() {
+bool TBPlot::RebuildPath(bool fitView) {
+  // Not while work reads the path and its plan, nor after the window closed.
+  if (!MoveTo(PlotState::Building)) return false;
+  // A frame's work that fails moves the window on (Failed); anything else
+  // that ends the rebuild leaves it as it found the path, in hand.
+  struct BuildEnds {
+    TBPlot& Window;
+    ~BuildEnds() {
+      if (Window.state_.Is(PlotState::Building)) Window.MoveTo(PlotState::Ready);
+    }
+  } buildEnds{*this};
   // The build started as the window was shown serves when it was made for
   // what this rebuild asks; the host is asked for no document before it is
   // taken or dropped.
@@ -594,12 +604,12 @@ void TBPlot::Rebuild() {
     // Painted now, not after the first piece of waiting.
     if (bytes >= platform::WorkProgress::kAtOnceFromBytes) progress->SetPercent(0);
   }
+  bool stopped = false;
   {
     // A long build shows its progress, and its Stop button or Esc ends it
     // with the path built so far; the progress stays until the first
     // frame's points are made, and the frames drawn meanwhile leave the
-    // path out.
-    const QScopedValueRollback<bool> preparing(preparingFrame_, true);
+    // path out (Building).
     auto buildPercent = [&progress](int percent) {
       progress->SetPercent(percent * kPictureColoursPercent / 100);
     };
@@ -611,7 +621,7 @@ void TBPlot::Rebuild() {
       request.StopRequested = [&progress] { return progress->StopRequested(); };
       path_.BuildToolpath(request, settings_);
     }
-    buildStopped_ = progress->StopRequested();
+    stopped = progress->StopRequested();
     host_.DocumentsRead();
     FillToolList();
     NoteOverplotDropped();
@@ -621,16 +631,24 @@ void TBPlot::Rebuild() {
       path_.SetIgnoreRapidsZoom(true);
     }
     PathChanged();
-    PrepareFrame([&progress](int percent) { progress->SetPercent(percent); });
+    try {
+      PrepareFrame([&progress](int percent) { progress->SetPercent(percent); }, fitView);
+    } catch (const std::bad_alloc&) {
+      FrameArraysFailed();
+    }
   }
+  // Closed meanwhile (a close asked from the progress): nothing more shows.
+  if (state_.Is(PlotState::Closed)) return false;
+  if (state_.Is(PlotState::Building)) MoveTo(PlotState::Ready);
   // The progress that showed stays while GL takes the points and draws
   // them (unless the user stopped the build); the frame drawn while it
   // showed left the path out.
-  if (progress->WasShown() && !progress->StopRequested() && !path_.Data().Path.empty() &&
-      isVisible()) {
+  if (state_.Is(PlotState::Ready) && progress->WasShown() && !progress->StopRequested() &&
+      !path_.Data().Path.empty() && isVisible()) {
     HoldUntilDrawn(std::move(progress));
   }
   Redraw();
+  return !stopped;
 }
 
 void TBPlot::HoldUntilDrawn(std::unique_ptr<platform::WorkProgress> progress) {
@@ -651,7 +669,7 @@ void TBPlot::EndFrameWait() {
 }
 
 void TBPlot::setVisible(bool visible) {
-  if (visible && !shown_ && !preparedShow_) {
+  if (visible && state_.Is(PlotState::Hidden)) {
     // The path's build starts first, on a thread of its own; the GL view
     // and the rest of the window start meanwhile.
     BackplotDocument doc;
@@ -693,7 +711,7 @@ void TBPlot::UseViewWhereGLDraws() {
 }
 
 bool TBPlot::PrepareShow(BackplotDocument* doc) {
-  preparedShow_ = true;
+  MoveTo(PlotState::Starting);
   const bool have = host_.ActiveDocument(doc);
   if (have) {
     view_.PlotTitle = doc->FilePath.rfind(kUntitledPrefix, 0) == 0
@@ -715,17 +733,15 @@ bool TBPlot::PrepareShow(BackplotDocument* doc) {
 }
 
 void TBPlot::FormShow() {
-  if (!preparedShow_) {
+  if (state_.Is(PlotState::Hidden)) {
     BackplotDocument doc;
     PrepareShow(&doc);
   }
   // The view is fitted to the path once it is built: the first picture is
-  // made for the fitted view.
-  fitOnShow_ = true;
-  Rebuild();
-  // A build the user stopped is not made again in the lathe or wire view:
-  // what it read is all he asked for.
-  const bool turnTheView = !buildStopped_;
+  // made for the fitted view. A build the user stopped is not made again in
+  // the lathe or wire view: what it read is all he asked for.
+  const bool turnTheView = RebuildPath(/*fitView=*/true);
+  if (state_.Is(PlotState::Closed)) return;
   if (turnTheView && (!path_.Data().YSeen || settings_.ForceLatheMode)) {
     view_.RotX = 90;
     view_.RotY = 90;
@@ -734,13 +750,14 @@ void TBPlot::FormShow() {
     settings_.StartCond |= StartCondBits::LathePlane;
     butLatheMode->setChecked(true);
     ReadBoxLimits();
-    Rebuild();
+    RebuildPath(/*fitView=*/true);
   } else if (turnTheView && (path_.Data().UVSeen || settings_.ForceEDMMode)) {
     view_.EDMMode = true;
     butWireEDMMode->setChecked(true);
     ReadBoxLimits();
-    Rebuild();
+    RebuildPath(/*fitView=*/true);
   }
+  if (state_.Is(PlotState::Closed)) return;
   if (path_.Data().MissingDecimals && !host_.MissingDecimalsShown()) {
     // The notice names the rule the plot was read with.
     host_.ShowInformation(this, Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
@@ -749,21 +766,19 @@ void TBPlot::FormShow() {
   }
   staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
   staticInfo->setVisible(true);
-  fitOnShow_ = false;
   if (view_.GLReady) ShowAll(/*firstView=*/true);
   Redraw();
 }
 
 void TBPlot::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
+  if (!state_.BeforeFirstShow()) return;
   if (maximiseOnShow_) setWindowState(windowState() | Qt::WindowMaximized);
   FormShow();
 }
 
 void TBPlot::FormResize() {
-  if (Constructing) return;
+  if (state_.Is(PlotState::Constructing)) return;
   Redraw();
 }
 
@@ -772,7 +787,7 @@ void TBPlot::Redraw(int callCode) {
   if (Panel1 == nullptr) return;
   // Work that would freeze a paint is done first, once the command that
   // asked has returned (a list's popup closed).
-  if (!planAheadQueued_ && !jumping_ && FrameTakesAWhile()) {
+  if (!planAheadQueued_ && !state_.Busy() && FrameTakesAWhile()) {
     planAheadQueued_ = true;
     QTimer::singleShot(0, this, [this] { PlanAhead(); });
     return;
@@ -789,10 +804,10 @@ void TBPlot::PanStep(int axis, bool positive) {
 }
 
 void TBPlot::closeEvent(QCloseEvent* event) {
-  if (jumping_) {
-    // Closed by a timer while a jump's progress shows (the show): the jump
-    // stops first, then the window closes.
-    closeAfterJump_ = true;
+  if (!state_.MayMoveTo(PlotState::Closed)) {
+    // Closed by a timer while a jump's progress shows (the show): the work
+    // stops first, then the window closes (Closing).
+    MoveTo(PlotState::Closing);
     event->ignore();
     return;
   }
@@ -808,8 +823,10 @@ void TBPlot::FormClose() {
 }
 
 void TBPlot::FormDestroy() {
-  if (destroyed_) return;
-  destroyed_ = true;
+  if (state_.Is(PlotState::Closed)) return;
+  // A close reaches here where the table allowed it; the destructor ends
+  // the window whatever it was in.
+  MoveTo(PlotState::Closed);
   firstBuild_.reset();
   replayChunks_.Drop();
   EndFrameWait();

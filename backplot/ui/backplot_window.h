@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-#include <future>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -25,7 +24,9 @@
 #include "backplot/replay_controller.h"
 #include "backplot/ui/backplot_host.h"
 #include "backplot/ui/backplot_show.h"
+#include "backplot/ui/pick_index_task.h"
 #include "backplot/ui/plot_view_state.h"
+#include "backplot/ui/plot_window_state.h"
 #include "backplot/ui/replay_chunks.h"
 #include "backplot/ui/replay_frame_cache.h"
 #include "backplot/view_math.h"
@@ -83,6 +84,10 @@ inline constexpr int Untitled = 132;
 inline constexpr const char* kProgramChangedText =
     "The program was changed since it was plotted: its lines are not marked. Refresh plots it "
     "again.";
+// Shown over the picture when memory ran out while its arrays were made.
+inline constexpr const char* kFrameOutOfMemoryText =
+    "Not enough memory to draw the tool path. Close other windows or programs, then press "
+    "Refresh to draw it again.";
 inline constexpr const char* kMissingDecimalsText =
     "Some XYZIJK values were missing decimal points. If the plot appears incorrect, be sure the "
     "number of assumed decimals in the setup dialog is correct.";
@@ -142,6 +147,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   int PaintsThatMadeArrays() const { return paintsThatMadeArrays_; }
   // How long a jump's progress waits before it shows (tests show it at once).
   void SetJumpProgressAfterMs(int ms) { jumpProgressAfterMs_ = ms; }
+  // Where the window is in its life (plot_window_state.h).
+  PlotState State() const { return state_.Now(); }
 
   // --- operations -----------------------------------------------------------
   void FormShow();
@@ -155,8 +162,9 @@ class TBPlot : public QMainWindow, private ShowStage {
   void LoadBarLayout();
   void SaveBarLayout();
   void ApplyToolbarSettings();
-  // Rebuilds the path of the active document and what the frames draw.
-  void Rebuild();
+  // Rebuilds the path of the active document and what the frames draw;
+  // refused while work runs on the path or after the window closed.
+  void Rebuild() { RebuildPath(false); }
   // Takes over a path model made elsewhere (a program built in memory).
   void SetPath(BackplotPath path);
   // Takes over settings as the Setup dialog hands them back (nothing is
@@ -180,7 +188,7 @@ class TBPlot : public QMainWindow, private ShowStage {
     lastViewValid_ = false;
     lodLevel_ = kNoLodLevel;
     coloursValid_ = false;
-    PickIndexStale();
+    pickIndex_.Stale();
     Redraw();
   }
   int ColorChangeItem() const;
@@ -337,8 +345,35 @@ class TBPlot : public QMainWindow, private ShowStage {
   // to GL once that frame is drawn.
   void CoarsenAfterPicture();
   // Makes the first frame's plan of a new path while the rebuild's progress
-  // window still shows, so that the picture follows the build at once.
-  void PrepareFrame(const std::function<void(int)>& progress);
+  // window still shows, so that the picture follows the build at once;
+  // `fitView`: for the view Show All fits to the path (the first show).
+  void PrepareFrame(const std::function<void(int)>& progress, bool fitView);
+  // The path built anew, its first frame's arrays made, under a progress;
+  // false when the user stopped the build or the rebuild was refused.
+  bool RebuildPath(bool fitView);
+  // --- the window's state (plot_window_state.h) -------------------------------
+  // Moves the window to `to` where the table allows it, and shows what the
+  // new state shows; false when refused.
+  bool MoveTo(PlotState to);
+  // Memory ran out while a frame's arrays were made: what the frames were
+  // made of is freed, and the picture says so (the Failed state).
+  void FrameArraysFailed();
+  void CreateFailureNotice();
+  // Holds the window Working for its scope (false from Started() when the
+  // move was refused); at its end the window is Ready again, or closes when
+  // a close came meanwhile. A failure met meanwhile stays.
+  class WorkScope {
+   public:
+    explicit WorkScope(TBPlot& window);
+    ~WorkScope();
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+    bool Started() const { return started_; }
+
+   private:
+    TBPlot& window_;
+    bool started_;
+  };
   // The colouring of the path by the settings, the colour mode and the box
   // limits; the overplot is left off.
   FrameColourOptions PathColourOptions() const;
@@ -372,7 +407,6 @@ class TBPlot : public QMainWindow, private ShowStage {
   // it or the window is to close.
   bool CoverJump(platform::WorkProgress& progress, const std::function<void()>& showWait);
   void GoBackFromJump(const ReplayController::Position& from);
-  bool jumping_ = false;
   // The view as a frame compares it with the last one drawn, and whether
   // the next frame is one of a move (drawn from what is in hand).
   std::array<double, 12> ViewKey() const;
@@ -384,7 +418,6 @@ class TBPlot : public QMainWindow, private ShowStage {
   void PlanAhead();
   bool planAheadQueued_ = false;
   int paintsThatMadeArrays_ = 0;
-  bool closeAfterJump_ = false;
   int jumpProgressAfterMs_ = platform::WorkProgress::kShowAfterMs;
   void SyncReplayControls();
   void ShowBlockPanels(const CoordVal& point, bool lights);
@@ -394,7 +427,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   // boxes of the points drawn are made anew.
   void DrawStartChanged() {
     planValid_ = false;
-    PickIndexStale();
+    pickIndex_.Stale();
   }
   void FormClose();
   void FormDestroy();
@@ -430,7 +463,9 @@ class TBPlot : public QMainWindow, private ShowStage {
   BackplotPath path_;
   PlotViewState view_;
   BackplotSettings settings_;
-  bool Constructing = false;
+  PlotWindowState state_;
+  // What the picture says in the Failed state.
+  QPointer<QLabel> failureNotice_;
   BackplotShow* show_ = nullptr;
   bool overplotDropped_ = false;
 
@@ -494,12 +529,6 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool lodPending_ = false;
   bool coarsePending_ = false;
   bool coarseQueued_ = false;
-  // A rebuild is under way: frames leave the path out.
-  bool preparingFrame_ = false;
-  // The window is being shown: the view is fitted to the path after the build.
-  bool fitOnShow_ = false;
-  // The user stopped the last build.
-  bool buildStopped_ = false;
   // Where the rebuild's progress stands while the picture is made: the
   // build itself takes the percents below the first.
   static constexpr int kPictureColoursPercent = 70;
@@ -547,22 +576,11 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool leftDown_ = false;
   QTimer* replayFrameTimer_ = nullptr;
   PathPicker picker_;
-  // Made (by the frame, a pick, or pickIndexing_ once it ran to its end).
-  bool pickIndexValid_ = false;
-  // What the index is for: counted up whenever it is to be made anew, and
-  // what the one under way was started for.
-  unsigned pickIndexGeneration_ = 0;
-  unsigned pickIndexFor_ = 0;
-  void PickIndexStale() {
-    pickIndexValid_ = false;
-    ++pickIndexGeneration_;
-  }
-  std::future<void> pickIndexing_;
-  bool shown_ = false;
-  // The title, settings and buttons the window shows with are set, before
-  // its first show.
-  bool preparedShow_ = false;
-  // What the window shows with; true when there is a document (`doc`).
+  // Whether picker_ holds the boxes of what is drawn, and the task making
+  // them beside the picture.
+  PickIndexTask pickIndex_;
+  // What the window shows with (the Starting state); true when there is a
+  // document (`doc`).
   bool PrepareShow(BackplotDocument* doc);
   // Puts a notice in place of the view where GL cannot draw.
   void UseViewWhereGLDraws();
@@ -574,7 +592,6 @@ class TBPlot : public QMainWindow, private ShowStage {
   ReplayChunks replayChunks_;
   ReplayFrameCache replayFrame_;
   std::size_t replayChunksDrawn_ = 0;
-  bool destroyed_ = false;
   // The editor's lines as the path was built from them (0: not known).
   int builtLineCount_ = 0;
   bool barLayoutLoaded_ = false;

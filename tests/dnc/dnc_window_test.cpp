@@ -36,6 +36,7 @@
 #include "large_allocation_failure.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
+#include "receive_texts.h"
 #include "shell/command_line.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
@@ -45,6 +46,7 @@
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using namespace corvelle::dnc::testing;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
@@ -63,19 +65,12 @@ const QString kReady = "Ready";
 const QString kPortMissing = "Port does not exist";
 const QString kSendComplete = "Send complete";
 const QString kSendCancelled = "Send cancelled";
-const QString kProbableEnd =
-    "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
 const QString kNoEndMarkWarning =
     "No end-of-data mark came from the machine: check that the received program is complete";
 const QString kNoEndMarkCaption = " (no end-of-data mark)";
-const QString kIncompleteCaption = " (incomplete)";
-const QString kCancelledPartKept =
-    "Receive cancelled - what arrived is in the editor, marked incomplete";
-const QString kSavedAs = "Received file saved as ";
 const QString kMarkQuestion = "Start sending at mark? (Select No to send entire file)";
 const QString kStopReceiveQuestion = "A receive is running: stop it and exit?";
 const QString kClosingFiles = "End-of-data received from machine tool - Closing Files";
-const QString kStoredAtEnd = "End-of-data received - File stored in editor";
 const QString kOpenInWindow =
     " is open in a window: close it first, or choose another name for the received program.";
 const QString kNotSaved = "The received program was not saved: it is in a new window.";
@@ -1106,7 +1101,7 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
       QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join(" | ")));
     } else {
       // Never taken unseen: Start shows what waits and asks, once the line is quiet.
-      QVERIFY2(testing::WaitFor([&] { return !recorder_.Shown().empty(); }), c.name);
+      QVERIFY2(testing::WaitFor([&] { return !recorder_.Shown().empty(); }, kLongWaitMs), c.name);
       const auto& question = recorder_.Shown()[0];
       QVERIFY2(question.text.startsWith(QString::number(c.before.size()) +
                                         " characters came from " + c.machine + " before Start") &&

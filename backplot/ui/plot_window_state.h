@@ -1,0 +1,80 @@
+#pragma once
+// The backplot window's life in one place: the states it is in and the moves
+// between them. The window asks for a move; the table in
+// plot_window_state.cpp allows it or refuses it, and a refused move leaves
+// the state as it was. Each question the window's code asks about its state
+// (may a frame draw the path, may a replay command run, may the window close
+// now) is one of the questions below, so that no flag beside the state can
+// disagree with it.
+//
+//   Constructing -> Hidden -> Starting -> Building -> Ready
+//   Ready    -> Building (Refresh, Setup, a view mode, the overplot)
+//   Ready    -> Working  -> Ready (a new colouring or zoom level, a jump)
+//   Working  -> Closing  -> Closed (closed while the work runs: it ends first)
+//   Building, Ready, Working -> Failed (memory ran out for a frame's arrays)
+//   Failed   -> Building (Refresh)
+//   every state but Working and Closing -> Closed
+//
+// The replay's own position and timers are the replay controller's; the
+// caches of a frame (its plan, zoom level, coarse copy) are the frame's.
+#include <cstdint>
+
+namespace corvelle::backplot {
+
+enum class PlotState : std::uint8_t {
+  // The constructor runs: resizes draw nothing.
+  Constructing,
+  // Made, never shown.
+  Hidden,
+  // Being shown for the first time: its title and settings are read, and a
+  // large program's build may run ahead on a thread of its own.
+  Starting,
+  // The path is built anew and its first frame's arrays made, under a
+  // progress: frames drawn meanwhile leave the path out.
+  Building,
+  // The path is drawn; commands and the replay run.
+  Ready,
+  // A long piece of a frame's work (a new colouring, a new zoom level's
+  // points, a replay's jump) runs under a progress: the events that run
+  // meanwhile leave the replay alone, and a close waits for its end.
+  Working,
+  // Closed while work ran: the work stops, then the window closes.
+  Closing,
+  // Memory ran out while a frame's arrays were made: the picture says so
+  // and draws no path until a rebuild (Refresh) makes them again.
+  Failed,
+  // Closed: its settings and placement are stored, its GL objects freed.
+  Closed,
+};
+
+inline constexpr int kPlotStateCount = static_cast<int>(PlotState::Closed) + 1;
+
+// Whether the window may move from `from` to `to`.
+bool PlotMoveAllowed(PlotState from, PlotState to);
+// The state's name, for messages and tests.
+const char* PlotStateName(PlotState state);
+
+class PlotWindowState {
+ public:
+  PlotState Now() const { return now_; }
+  bool Is(PlotState state) const { return now_ == state; }
+  // Moves to `to` where the table allows it; false (the state unchanged)
+  // where it does not.
+  bool MoveTo(PlotState to);
+  bool MayMoveTo(PlotState to) const { return PlotMoveAllowed(now_, to); }
+
+  // The first show has not yet begun to build.
+  bool BeforeFirstShow() const {
+    return Is(PlotState::Constructing) || Is(PlotState::Hidden) || Is(PlotState::Starting);
+  }
+  // Frames leave the path out: it is being built, or its arrays could not
+  // be made.
+  bool LeavesPathOut() const { return Is(PlotState::Building) || Is(PlotState::Failed); }
+  // Work runs under a progress whose events must leave the replay alone.
+  bool Busy() const { return Is(PlotState::Working) || Is(PlotState::Closing); }
+
+ private:
+  PlotState now_ = PlotState::Constructing;
+};
+
+}  // namespace corvelle::backplot

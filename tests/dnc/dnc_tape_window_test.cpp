@@ -1,0 +1,359 @@
+// Several programs in one receive, through the real main window, from a
+// control on a pseudo-terminal: the framing a tape carries between its
+// programs stays with the program it belongs to, a receive file that fills
+// up loses nothing, and a program saved while the receive runs on is told
+// without a box standing over Stop.
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "appcore/file_dialogs.h"
+#include "control_peer.h"
+#include "dnc/eia_table.h"
+#include "dnc/machine_table.h"
+#include "dnc/ui/dnc_panel.h"
+#include "file_size_limit.h"
+#include "platform/registry_store.h"
+#include "pseudo_terminal.h"
+#include "receive_texts.h"
+#include "shell/command_line.h"
+#include "shell/main_form.h"
+#include "shell/main_form_dnc.h"
+#include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
+
+using namespace corvelle;
+using namespace corvelle::dnc::testing;
+
+namespace {
+
+constexpr int kPort = 7;
+// A receive ends after this much quiet; one kept open waits for Stop.
+constexpr int kQuietMs = 1000;
+constexpr int kOpenMs = 60000;
+constexpr int kLongWaitMs = 60000;
+// Long enough for anything queued in the event loop to have run.
+constexpr int kSettleMs = 300;
+const QString kKeptInMemory = "kept in memory";
+// What a full disk says when a write cannot go on.
+const QString kFileTooLarge = "File too large";
+
+// The machines, as the Receive menu lists them.
+const QString kPercent = "Percent";  // its end of data "%"
+const QString kEndWord = "EndWord";  // its end of data "M30"
+const QString kEia = "Eia";          // EIA codes, its end of data the code of "%"
+
+const char kPunchOn = '\x12';
+const char kPunchOff = '\x14';
+const char kDel = '\x7F';
+
+// A program of `bytes` numbered blocks after `head`, ending with `tail`.
+QByteArray Program(const QByteArray& head, int bytes, const QByteArray& tail) {
+  QByteArray text = head;
+  for (int n = 10; text.size() + tail.size() + 30 < bytes; n += 10)
+    text += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 89) + ".5\r\n";
+  return text + tail;
+}
+
+// ASCII text as an EIA control punches it: every line end one end-of-block code.
+QByteArray ToEia(const QByteArray& text) {
+  dnc::EiaTable send{};
+  dnc::BuildEiaTable(dnc::kEiaSend, send);
+  QByteArray out;
+  for (const char c : text)
+    if (c != '\r') out += static_cast<char>(send[static_cast<uint8_t>(c)]);
+  return out;
+}
+
+// Receives on COM7, Xon/Xoff, every byte stored as it came; ends at `end`.
+dnc::MEntry Receiver(const std::string& name, const std::string& end) {
+  dnc::MEntry m;
+  m.Name = name;
+  m.Funct = dnc::kFunctReceive;
+  m.Port = kPort;
+  m.Baud = 9600;
+  m.DataBits = 8;
+  m.StopBits = 2;
+  m.Handshake = 1;
+  m.SetTrigger(dnc::kTrigReceiveStop, end);
+  return m;
+}
+
+// The save dialog answers with the test's name.
+class ChosenFile : public FileDialogService {
+ public:
+  explicit ChosenFile(QString name) : name_(std::move(name)) {}
+  bool RunOpen(QWidget*, FileDialogRequest&) override { return false; }
+  bool RunSave(QWidget*, FileDialogRequest& request) override {
+    request.files = {name_};
+    return true;
+  }
+
+ private:
+  QString name_;
+};
+
+}  // namespace
+
+class DncTapeWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void tapeFramingStaysWithItsProgram();
+  void aReceiveFileThatFillsUpKeepsWhatCame();
+  void aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable();
+  void stopWhileStartReadsKeepsWhatTheFileCannotTake();
+
+ private:
+  // A fresh main window with a receive from `machine` started, Auto Save
+  // to `file`, ending after `quietMs` of silence; `before` came first, and
+  // Start reads it until that much silence too.
+  std::unique_ptr<TMainForm> StartReceive(const QString& machine, const QString& file, int quietMs,
+                                          const QByteArray& before = {});
+  dnc::DncPanel* Panel(TMainForm& form) { return form.Dnc()->Panel(); }
+  QPushButton* Button(TMainForm& form, const char* name) {
+    return Panel(form)->findChild<QPushButton*>(name);
+  }
+  QString Label(TMainForm& form, const char* name) {
+    return Panel(form)->findChild<QLabel*>(name)->text();
+  }
+  QString Status(TMainForm& form) { return Label(form, "lblDNCStatus"); }
+  static QByteArray Bytes(TMDIChild* doc) {
+    return QByteArray::fromStdString(std::string(doc->Document().Bytes()));
+  }
+  static QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+  }
+  bool ShownSaved(const QString& name) const {
+    for (const auto& m : recorder_.Shown())
+      if (m.text.contains(kSavedAs + name)) return true;
+    return false;
+  }
+
+  platform::RecordingMessageService recorder_;
+  std::unique_ptr<platform::ScopedMessageService> scope_;
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<testing::PseudoTerminal> pty_;
+  QTemporaryDir work_;
+};
+
+void DncTapeWindowTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  recorder_.Clear();
+  scope_ = std::make_unique<platform::ScopedMessageService>(&recorder_);
+  pty_ = std::make_unique<testing::PseudoTerminal>(kPort);
+  QVERIFY(pty_->ok());
+  platform::RegistryStore store(config_->path() + "/registry.reg");
+  store.Load();
+  store.WriteDword("\\Software\\Corvelle9", "Release", 900);
+  const std::string key = std::string(dnc::kDncKey) + "\\M";
+  dnc::WriteMachineKey(store, key + "0", Receiver("Percent", "%"));
+  dnc::WriteMachineKey(store, key + "1", Receiver("EndWord", "M30"));
+  dnc::MEntry eia = Receiver("Eia", ToEia("%").toStdString());
+  eia.CharCode = 1;
+  dnc::WriteMachineKey(store, key + "2", eia);
+  QVERIFY(store.Save());
+}
+
+void DncTapeWindowTest::cleanup() {
+  pty_.reset();
+  scope_.reset();
+}
+
+std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machine,
+                                                           const QString& file, int quietMs,
+                                                           const QByteArray& before) {
+  QFile::remove(file);
+  SetProgramArguments({"-dnc"});
+  auto form = std::make_unique<TMainForm>();
+  form->FormCreate();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get()) ||
+      !QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000))
+    qWarning("the main window was never shown");
+  dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(0.01);
+  timeouts.asciiEofMs = timeouts.earlyQuietMs = timeouts.earlyLimitMs = quietMs;
+  form->Dnc()->Controller().SetTimeouts(timeouts);
+  auto* menu = form->findChild<QMenu*>("mnuDNC");
+  menu->popup(QPoint(0, 0));
+  if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) qWarning("no DNC menu");
+  menu->hide();
+  for (QAction* item : form->Action("mnuDNCUp")->menu()->actions())
+    if (item->text() == machine) item->trigger();
+  ChosenFile dialog(file);
+  SetFileDialogService(&dialog);
+  Button(*form, "cmdDNCSaveAs")->click();
+  SetFileDialogService(nullptr);
+  dnc::testing::WriteBurst(pty_->master(), before);
+  QTest::qWait(kSettleMs);
+  Button(*form, "cmdStart")->click();
+  return form;
+}
+
+void DncTapeWindowTest::tapeFramingStaysWithItsProgram() {
+  // Two programs back to back, each framed as its control punches it: each
+  // is stored as it came, its framing with it and none of it in the other.
+  const QByteArray percentTape1 = Program("%\r\nO1111\r\n", 3000, "%\r\n");
+  const QByteArray percentTape2 = Program("%\r\nO2222\r\n", 4000, "%\r\n");
+  const QByteArray closing1 = Program("%\r\nO1111\r\n", 3000, "M30\r\n%\r\n");
+  const QByteArray closing2 = Program("%\r\nO2222\r\n", 4000, "M30\r\n%\r\n");
+  const QByteArray eia1 = Program("%\r\nO1111\r\n", 3000, "%\r\n");
+  const QByteArray eia2 = Program("%\r\nO2222\r\n", 4000, "%\r\n");
+  const QByteArray delTrailer(10, kDel);
+  const struct {
+    const char* name;
+    QString machine;
+    QByteArray first, second;  // as the control sends them
+    QByteArray firstStored;    // the first as the Auto Save file holds it
+    QByteArray secondStored;   // the second as its document holds it
+    bool secondEnds;           // the second's own end mark closes it
+  } cases[] = {
+      // A last line without its end gets one, as every stored program does.
+      {"punch-on and punch-off", kPercent, kPunchOn + percentTape1 + kPunchOff,
+       kPunchOn + percentTape2 + kPunchOff, kPunchOn + percentTape1 + kPunchOff + "\r\n",
+       kPunchOn + percentTape2 + kPunchOff + "\r\n", true},
+      {"a DEL leader", kPercent, QByteArray(8, kDel) + percentTape1,
+       QByteArray(8, kDel) + percentTape2, QByteArray(8, kDel) + percentTape1,
+       QByteArray(8, kDel) + percentTape2, true},
+      {"a name header on the % line", kPercent,
+       Program("%_N_A_MPF\r\n;$PATH=/_N_WKS_DIR\r\n", 3000, "M30\r\n"),
+       Program("%_N_B_MPF\r\n;$PATH=/_N_WKS_DIR\r\n", 4000, "M30\r\n"),
+       Program("%_N_A_MPF\r\n;$PATH=/_N_WKS_DIR\r\n", 3000, "M30\r\n"),
+       Program("%_N_B_MPF\r\n;$PATH=/_N_WKS_DIR\r\n", 4000, "M30\r\n"), false},
+      {"the closing % after M30", kEndWord, closing1, closing2, closing1, closing2, true},
+      // EIA's DEL is no character of the receive table: it reads as "?",
+      // on the last line of the program it trails.
+      {"an EIA DEL trailer", kEia, ToEia(eia1) + delTrailer, ToEia(eia2) + delTrailer,
+       eia1 + QByteArray(delTrailer.size(), '?') + "\r\n",
+       eia2 + QByteArray(delTrailer.size(), '?') + "\r\n", true},
+  };
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("first.nc");
+    auto form = StartReceive(c.machine, file, kQuietMs);
+    const int before = form->Children().size();
+    dnc::testing::WriteBurst(pty_->master(), c.first + c.second);
+    const QString end = c.secondEnds ? kStoredAtEnd : kProbableEnd;
+    QVERIFY2(testing::WaitFor([&] { return Status(*form) == end; }, kLongWaitMs),
+             qPrintable(QString(c.name) + ": " + Status(*form)));
+    // Nothing after the second waits to be stored but what Stop is for.
+    QCOMPARE(Button(*form, "cmdStop")->isEnabled(), !c.secondEnds);
+    if (!c.secondEnds) Button(*form, "cmdStop")->click();
+    QCOMPARE(form->Children().size(), before + 2);
+    QVERIFY2(FileBytes(file) == c.firstStored,
+             qPrintable(QString(c.name) + ": " + FileBytes(file).left(20).toHex() + " .. " +
+                        FileBytes(file).right(20).toHex()));
+    QVERIFY2(Bytes(form->Children()[before]) == c.firstStored, c.name);
+    TMDIChild* second = form->Children()[before + 1];
+    QVERIFY2(Bytes(second) == c.secondStored, qPrintable(QString(c.name) + ": " + Bytes(second)));
+    QVERIFY2(second->IsUntitled(), c.name);
+    QCOMPARE(Label(*form, "lblDNCSentChars"), QString::number(c.first.size() + c.second.size()));
+    // Only the first was saved, under the name chosen: the second is
+    // never offered that name (a window now has it open).
+    QVERIFY(testing::WaitFor([&] { return ShownSaved("first.nc"); }));
+    QCOMPARE(recorder_.Shown().size(), size_t(1));
+    recorder_.Clear();
+    second->SetModified(false);
+    form->close();
+  }
+}
+
+void DncTapeWindowTest::aReceiveFileThatFillsUpKeepsWhatCame() {
+  // The disk fills while the second program comes (the file-size limit
+  // stands in for it): the rest of it is kept in memory, the panel says
+  // what failed, and it opens whole.
+  constexpr rlim_t kRoom = 4096;
+  const QByteArray first = dnc::testing::Tape(3000, 1111);
+  const QByteArray second = dnc::testing::Tape(9000, 2222);
+  const QString file = work_.filePath("first.nc");
+  auto form = StartReceive(kPercent, file, kQuietMs);
+  const int before = form->Children().size();
+  {
+    FileSizeLimit limit(kRoom);
+    dnc::testing::WriteBurst(pty_->master(), first + second);
+    QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kStoredAtEnd); }, kLongWaitMs),
+             qPrintable(Status(*form)));
+  }
+  QVERIFY2(Status(*form).contains(kFileTooLarge) && Status(*form).contains(kKeptInMemory),
+           qPrintable(Status(*form)));
+  QCOMPARE(form->Children().size(), before + 2);
+  QVERIFY(FileBytes(file) == first);
+  TMDIChild* next = form->Children().back();
+  QVERIFY(Bytes(next) == second);
+  QVERIFY2(!next->windowTitle().contains(kIncompleteCaption), qPrintable(next->windowTitle()));
+  QCOMPARE(Label(*form, "lblDNCSentChars"), QString::number(first.size() + second.size()));
+  next->SetModified(false);
+  form->close();
+}
+
+void DncTapeWindowTest::aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable() {
+  // The first program is saved under the Auto Save name while the second
+  // comes: the panel says so and Stop stays at hand; the box comes once the
+  // receive is over.
+  const QByteArray first = dnc::testing::Tape(3000, 1111);
+  const QByteArray whole = dnc::testing::Tape(6000, 2222);
+  const QByteArray part = whole.left(whole.indexOf("\r\n", whole.size() / 2) + 2);
+  const QString file = work_.filePath("first.nc");
+  auto form = StartReceive(kPercent, file, kOpenMs);
+  const int before = form->Children().size();
+  dnc::testing::WriteBurst(pty_->master(), first + part);
+  QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kSavedAs + "first.nc"); }),
+           qPrintable(Status(*form)));
+  QVERIFY(testing::WaitFor(
+      [&] { return form->Dnc()->Controller().Protocol().GetBytesTransferred() == part.size(); }));
+  QVERIFY(FileBytes(file) == first);
+  // Whatever the save let happen has happened by now.
+  QTest::qWait(kSettleMs);
+  QVERIFY(!ShownSaved("first.nc"));
+  QVERIFY(!QApplication::activeModalWidget());
+  QVERIFY(Button(*form, "cmdStop")->isEnabled());
+  Button(*form, "cmdStop")->click();
+  QCOMPARE(Status(*form), kCancelledPartKept);
+  // Every program of the receive is counted.
+  QCOMPARE(Label(*form, "lblDNCSentChars"), QString::number(first.size() + part.size()));
+  QCOMPARE(form->Children().size(), before + 2);
+  TMDIChild* second = form->Children().back();
+  QVERIFY(Bytes(second) == part);
+  QVERIFY(second->windowTitle().contains(kIncompleteCaption));
+  QVERIFY(testing::WaitFor([&] { return ShownSaved("first.nc"); }));
+  second->SetModified(false);
+  form->close();
+}
+
+void DncTapeWindowTest::stopWhileStartReadsKeepsWhatTheFileCannotTake() {
+  // A control began before Start and goes on; the disk is full when the
+  // user stops: what came is in the editor all the same, and the panel says
+  // what failed.
+  constexpr rlim_t kRoom = 1024;
+  const QByteArray early = dnc::testing::Tape(3000, 1234).chopped(3);  // not its end yet
+  const QByteArray more = "N9990 G1 Y2\r\n";
+  auto form = StartReceive(kPercent, work_.filePath("early.nc"), kOpenMs, early);
+  const int before = form->Children().size();
+  QVERIFY(testing::WaitFor([&] { return Status(*form).startsWith("Reading what came"); }));
+  dnc::testing::WriteBurst(pty_->master(), more);
+  QVERIFY(testing::WaitFor([&] {
+    return Label(*form, "lblDNCSentChars") == QString::number(early.size() + more.size());
+  }));
+  {
+    FileSizeLimit limit(kRoom);
+    Button(*form, "cmdStop")->click();
+  }
+  QVERIFY2(Status(*form).startsWith(kCancelledPartKept) && Status(*form).contains(kFileTooLarge),
+           qPrintable(Status(*form)));
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* doc = form->Children().back();
+  QVERIFY(Bytes(doc) == early + more);
+  QVERIFY(doc->windowTitle().contains(kIncompleteCaption));
+  doc->SetModified(false);
+  form->close();
+}
+
+QTEST_MAIN(DncTapeWindowTest)
+#include "dnc_tape_window_test.moc"
