@@ -42,6 +42,13 @@ QString ErrorMsg(int code) {
   }
 }
 
+qsizetype WriteWhatFits(QFile& file, const char* data, qsizetype length) {
+  qsizetype written = std::max<qsizetype>(0, file.write(data, length));
+  if (written > 0 && written < length)
+    written += std::max<qsizetype>(0, file.write(data + written, length - written));
+  return written;
+}
+
 uint8_t XmodemChecksum(const char* data, int length) {
   uint8_t sum = 0;
   for (int i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(data[i]));
@@ -236,11 +243,7 @@ bool DncProtocol::Store(const char* data, qsizetype length) {
   // memory for the store.
   qsizetype written = 0;
   if (!spilling_) {
-    written = file_.isOpen() ? std::max<qsizetype>(0, file_.write(data, length)) : 0;
-    // A write cut short (the disk filled, the size limit reached) says why
-    // only when the rest is tried.
-    if (written > 0 && written < length)
-      written += std::max<qsizetype>(0, file_.write(data + written, length - written));
+    written = file_.isOpen() ? WriteWhatFits(file_, data, length) : 0;
     if (written < length) {
       spilling_ = true;
       emit StoreFailed(file_.fileName() + ": " + file_.errorString());

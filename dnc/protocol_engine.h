@@ -38,6 +38,11 @@ inline constexpr int kErrorPortClosed = -7002;  // the port is not open
 // The message of an error code, as shown after "Send stopped ".
 QString ErrorMsg(int code);
 
+// Writes what `file` takes of `data` and returns how much that was; a write
+// cut short (a full disk, the size limit) is tried again for the rest, so
+// that the file's error says why.
+qsizetype WriteWhatFits(QFile& file, const char* data, qsizetype length);
+
 // XModem bytes.
 inline constexpr char kSoh = 0x01;
 inline constexpr char kStx = 0x02;

@@ -547,7 +547,7 @@ void DncTransferController::KeepForRecovery(const QString& path, const QByteArra
 bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
   // Programs that ended before this one become documents first.
   StoreEndedPrograms();
-  const QByteArray spill = protocol_->TakeSpill();
+  const QByteArray spill = std::exchange(earlyHeld_, {}) + protocol_->TakeSpill();
   if (transfer_.DncTempFile.empty() && spill.isEmpty()) {
     emit MessageBox(Text({1042, "No current received file"}));
     return false;
@@ -869,7 +869,7 @@ void DncTransferController::cmdStopClick() {
   } else if (received > 0 || early > 0) {
     panel_.sentChars = QString::number(receivedInAll + early);
     if (StoreReceivedFile(ReceivedState::Incomplete, false))
-      panel_.status = Text(t::kCancelledPartKept);
+      panel_.status = Text(t::kCancelledPartKept) + storeNote_;
   } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
     panel_.totChars.clear();
@@ -1146,9 +1146,15 @@ int64_t DncTransferController::KeepEarlyBytes() {
   earlySplit_.Reset({}, false);
   // A leader of blanks is no program to keep.
   if (DescribeEarlyInput(bytes, Machine()).first.isEmpty()) return 0;
+  // What the file cannot take (a full disk) waits in memory for the store.
   QFile file(QString::fromStdString(transfer_.DncTempFile));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    return 0;
+  qsizetype written = 0;
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    written = WriteWhatFits(file, bytes.constData(), bytes.size());
+  if (written < bytes.size()) {
+    earlyHeld_ = bytes.mid(written);
+    storeNote_ = Text(t::kHeldInMemory).arg(file.fileName() + ": " + file.errorString());
+  }
   return bytes.size();
 }
 

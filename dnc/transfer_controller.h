@@ -361,6 +361,7 @@ class DncTransferController : public QObject {
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question
   int64_t earlyBeganUs_ = 0;                   // when Start began to read them
+  QByteArray earlyHeld_;    // of those kept at a Stop, what the receive file did not take
   QByteArray leading_;      // what the receive stores first, as if it had just come
   QByteArray leadingKept_;  // before it: early bytes kept as the program's beginning
   struct EndedProgram {

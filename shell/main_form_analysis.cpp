@@ -10,6 +10,7 @@
 #include "appcore/checkpoint.h"
 #include "appcore/window_services.h"
 #include "backplot/ui/backplot_window.h"
+#include "platform/freed_block_reuse.h"
 #include "shell/analysis_host.h"
 #include "shell/backplot_wiring.h"
 #include "shell/command_names.h"
@@ -69,6 +70,9 @@ void MainFormAnalysis::mnuAGeneralClick() {
   } catch (const std::bad_alloc&) {
     ShowInsufficientMemory(services_.frame.Services());
   }
+  // What the window read and estimated on a big program goes back to the
+  // system, not only to the heap.
+  platform::GiveFreedBlocksBack();
   services_.tools.StoreDialogPosition();
 }
 

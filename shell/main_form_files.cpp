@@ -13,6 +13,7 @@
 #include <QStatusBar>
 
 #include "appcore/checkpoint.h"
+#include "platform/freed_block_reuse.h"
 #include "shell/command_names.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
@@ -52,6 +53,9 @@ TMDIChild* TMainForm::NewChild() {
   auto* child = new TMDIChild(host_.get());
   QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // A closed document's text and styles go back to the system, not only to
+  // the heap: after a big program the process would hold its size.
+  connect(sub, &QObject::destroyed, this, [] { platform::GiveFreedBlocksBack(); });
   parts_->editTools->WatchDocumentsForHex();
   return child;
 }

@@ -9,7 +9,11 @@
 // the replay's first two steps take, pressed at once and, in a window of
 // their own, after a look at the picture, and what the window holds after
 // them; then a jump to the next tool, with the time until its progress
-// shows, and a step at the end of the program and one back.
+// shows, and a step at the end of the program and one back. In a process of
+// its own, late in a replay: a colour mode, a zoom to a new zoom level and a
+// tool chosen from the list, each beside a step there, with the longest
+// stretch the window stood frozen, whether the wait cursor stood over it and
+// when a progress showed.
 //
 // Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target is
 // reported, never an error. CORVELLE_BENCH_FILE names another program. Pin
@@ -19,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCursor>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSurfaceFormat>
@@ -78,11 +84,144 @@ int MeasureBuild(const std::string& file) {
   return 0;
 }
 
+// A command's figures: until its last frame was drawn, the longest stretch
+// in which no event ran (the window frozen), whether the wait cursor stood
+// at the end of that stretch (it is set before such work, taken down only
+// after the frame), and when a progress window first stood (-1: never).
+struct CommandFigures {
+  double Seconds = 0;
+  double FrozenSeconds = 0;
+  bool WaitCursor = false;
+  double ProgressSeconds = -1;
+  // The longest paint of the view (from its paint event to the frame done),
+  // and how many paints had to make their arrays themselves.
+  double PaintSeconds = 0;
+  double PaintBeganSeconds = 0;  // after the command
+  bool PaintCoarse = false;      // it drew the coarse copy of a moving view
+  int PaintsThatMadeArrays = 0;
+};
+
+// Notes when the view's paint events come.
+class PaintStart : public QObject {
+ public:
+  std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) at = std::chrono::steady_clock::now();
+    return false;
+  }
+};
+
+// Runs `command` and the events until its last frame is drawn and finished
+// by the GL driver: the frames that follow the first (the full picture after
+// a coarse one) are part of the wait, until none has come for longer than
+// the window waits before it draws the full picture.
+CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command) {
+  constexpr double kQuietSeconds = 2.0 * corvelle::backplot::kSettleMs / 1000.0;
+  constexpr int kTickMs = 5;
+  CommandFigures f;
+  bool drawn = false, frame = false;
+  const auto start = std::chrono::steady_clock::now();
+  PaintStart paint;
+  w->Surface()->installEventFilter(&paint);
+  const int madeArrays = w->PaintsThatMadeArrays();
+  const QMetaObject::Connection frames = QObject::connect(w, &TBPlot::FrameDrawn, [&] {
+    frame = true;
+    if (Since(paint.at) > f.PaintSeconds) {
+      f.PaintSeconds = Since(paint.at);
+      f.PaintBeganSeconds = std::chrono::duration<double>(paint.at - start).count();
+      f.PaintCoarse = w->View().LastFrameCoarse;
+    }
+  });
+  auto last = start;
+  auto tick = start;
+  // Runs whenever the events do, nested loops (a progress window) included.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const double gap = Since(tick);
+    tick = std::chrono::steady_clock::now();
+    if (gap > f.FrozenSeconds) {
+      f.FrozenSeconds = gap;
+      const QCursor* cursor = QApplication::overrideCursor();
+      f.WaitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    }
+    const auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (f.ProgressSeconds < 0 && progress != nullptr && progress->isVisible())
+      f.ProgressSeconds = Since(start);
+  });
+  watch.start(kTickMs);
+  command();
+  while (!drawn || Since(last) < kQuietSeconds) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (!frame) continue;
+    // The frame is on the screen once the events that drew it are done.
+    frame = false;
+    drawn = true;
+    w->Surface()->makeCurrent();
+    glFinish();
+    w->Surface()->doneCurrent();
+    last = std::chrono::steady_clock::now();
+  }
+  QObject::disconnect(frames);
+  w->Surface()->removeEventFilter(&paint);
+  f.PaintsThatMadeArrays = w->PaintsThatMadeArrays() - madeArrays;
+  f.Seconds = std::chrono::duration<double>(last - start).count();
+  return f;
+}
+
+// Late in a replay (three quarters into the program): a step there (to set
+// the others beside), a colour mode, zooms in up to a new zoom level, and a
+// tool chosen from the tool list, each with its frame.
+constexpr double kLateShare = 0.75;
+constexpr int kZoomClicksForNewLevel = 8;  // 0.9 a click: past half the pixel
+
+void PutFigures(std::map<std::string, double>& out, const std::string& name,
+                const CommandFigures& f) {
+  out[name + "_seconds"] = f.Seconds;
+  out[name + "_frozen_seconds"] = f.FrozenSeconds;
+  out[name + "_wait_cursor"] = f.WaitCursor ? 1 : 0;
+  out[name + "_progress_seconds"] = f.ProgressSeconds;
+  out[name + "_paint_seconds"] = f.PaintSeconds;
+  out[name + "_paint_began_seconds"] = f.PaintBeganSeconds;
+  out[name + "_paint_coarse"] = f.PaintCoarse ? 1 : 0;
+  out[name + "_paints_made_arrays"] = f.PaintsThatMadeArrays;
+}
+
+void MeasureLateCommands(TBPlot* w, std::map<std::string, double>& out) {
+  PutFigures(out, "to_late", TimeCommand(w, [w] {
+               corvelle::backplot::PlotViewState view = w->View();
+               view.ReplayStep = static_cast<int>(w->PathModel().Data().StepCount * kLateShare);
+               w->SetViewState(view);
+             }));
+  PutFigures(out, "late_step", TimeCommand(w, [w] { w->butNextBlockClick(); }));
+  auto* colours = w->findChild<QComboBox*>(QStringLiteral("comboColorChange"));
+  PutFigures(out, "colour", TimeCommand(w, [colours] {
+               colours->setCurrentIndex((colours->currentIndex() + 1) % colours->count());
+             }));
+  // The zoom click that reaches the new level is the slowest.
+  CommandFigures slowest;
+  for (int i = 0; i < kZoomClicksForNewLevel; ++i) {
+    const CommandFigures f = TimeCommand(w, [w] { w->butZoomInClick(); });
+    if (f.Seconds > slowest.Seconds) {
+      slowest = f;
+      out["zoom_slowest_click"] = i + 1;
+    }
+  }
+  PutFigures(out, "zoom", slowest);
+  auto* tools = w->findChild<QComboBox*>(QStringLiteral("comboTools"));
+  const int tool = tools->count() - 1;  // the last tool of the program
+  out["tools"] = tools->count() - 1;
+  PutFigures(out, "tool", TimeCommand(w, [tools, tool] {
+               tools->setCurrentIndex(tool);
+               emit tools->activated(tool);
+             }));
+}
+
 // How long a user looks at the picture before the first step in the
 // second window case.
 constexpr double kLookSeconds = 1.5;
 
-int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
+int MeasureWindow(const std::string& file, const std::string& name, int argc, char** argv) {
+  const bool look = name == "window-looked";
   QSurfaceFormat::setDefaultFormat(BackplotView::DefaultFormat());
   QApplication app(argc, argv);
   std::map<std::string, double> out;
@@ -132,79 +271,60 @@ int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
   out["path_bytes"] = static_cast<double>(w->PathModel().PathBytes());
   out["segments"] = w->View().LastFrameSegments;
   out["cores"] = static_cast<double>(corvelle::platform::UsableCores());
-  // The replay's first steps (Next Block) once the picture stands, each
-  // until its frame is drawn: the first from the whole picture, the second
-  // from the first. The first comes at once, or after a look at the picture.
-  if (look) {
-    const auto lookStart = std::chrono::steady_clock::now();
-    while (Since(lookStart) < kLookSeconds)
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    // What the window holds while the picture stands.
-    out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
-  }
-  // Each until its last frame is drawn and finished by the GL driver: the
-  // frames that follow the first (the full picture after a coarse one) are
-  // part of the wait, until none has come for longer than the window waits
-  // before it draws the full picture.
-  auto timed = [w](const std::function<void()>& command) {
-    constexpr double kQuietSeconds = 2.0 * corvelle::backplot::kSettleMs / 1000.0;
-    bool drawn = false, frame = false;
-    const QMetaObject::Connection frames =
-        QObject::connect(w, &TBPlot::FrameDrawn, [&frame] { frame = true; });
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    command();
-    while (!drawn || Since(last) < kQuietSeconds) {
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-      if (!frame) continue;
-      // The frame is on the screen once the events that drew it are done.
-      frame = false;
-      drawn = true;
-      w->Surface()->makeCurrent();
-      glFinish();
-      w->Surface()->doneCurrent();
-      last = std::chrono::steady_clock::now();
+  if (name == "window-late") {
+    MeasureLateCommands(w, out);
+  } else {
+    // The replay's first steps (Next Block) once the picture stands, each
+    // until its frame is drawn: the first from the whole picture, the second
+    // from the first. The first comes at once, or after a look at the picture.
+    if (look) {
+      const auto lookStart = std::chrono::steady_clock::now();
+      while (Since(lookStart) < kLookSeconds)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+      // What the window holds while the picture stands.
+      out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
     }
-    QObject::disconnect(frames);
-    return std::chrono::duration<double>(last - start).count();
-  };
+    auto timed = [w](const std::function<void()>& command) {
+      return TimeCommand(w, command).Seconds;
+    };
 
-  for (const char* figure : {"first_step_seconds", "second_step_seconds"})
-    out[figure] = timed([w] { w->butNextBlockClick(); });
-  // What the window holds with the replay under way.
-  out["stepped_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
-  if (!look) {
-    // A jump as a user makes it: Next Tool, its progress shown once it has
-    // run for a moment (on a program whose tools change seldom, a long one).
-    double progressAt = -1;
-    auto jumpStart = std::chrono::steady_clock::now();
-    QTimer lookForProgress;  // runs whenever the events do
-    QObject::connect(&lookForProgress, &QTimer::timeout, [&] {
-      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (progressAt < 0 && progress != nullptr && progress->isVisible())
-        progressAt = Since(jumpStart);
-    });
-    lookForProgress.start(0);
-    const int stepBefore = w->View().ReplayStep;
-    out["jump_seconds"] = timed([w, &jumpStart] {
-      jumpStart = std::chrono::steady_clock::now();
-      w->butNextToolClick();
-    });
-    lookForProgress.stop();
-    out["jump_progress_seconds"] = progressAt;
-    out["jump_steps"] = w->View().ReplayStep - stepBefore;
-    // A step at the end of the program and one back, after the replay was
-    // taken there.
-    out["to_end_seconds"] = timed([w] {
-      corvelle::backplot::PlotViewState view = w->View();
-      view.ReplayStep = std::max(1, w->PathModel().Data().StepCount - 1);
-      w->SetViewState(view);
-    });
-    out["end_step_seconds"] = timed([w] { w->butNextBlockClick(); });
-    out["end_step_chunks_drawn"] = static_cast<double>(w->ReplayChunksDrawn());
-    out["end_step_segments"] = w->View().LastFrameSegments;
-    out["end_back_step_seconds"] = timed([w] { w->butPrevBlockClick(); });
-    out["end_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
+    for (const char* figure : {"first_step_seconds", "second_step_seconds"})
+      out[figure] = timed([w] { w->butNextBlockClick(); });
+    // What the window holds with the replay under way.
+    out["stepped_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
+    if (!look) {
+      // A jump as a user makes it: Next Tool, its progress shown once it has
+      // run for a moment (on a program whose tools change seldom, a long one).
+      double progressAt = -1;
+      auto jumpStart = std::chrono::steady_clock::now();
+      QTimer lookForProgress;  // runs whenever the events do
+      QObject::connect(&lookForProgress, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progressAt < 0 && progress != nullptr && progress->isVisible())
+          progressAt = Since(jumpStart);
+      });
+      lookForProgress.start(0);
+      const int stepBefore = w->View().ReplayStep;
+      out["jump_seconds"] = timed([w, &jumpStart] {
+        jumpStart = std::chrono::steady_clock::now();
+        w->butNextToolClick();
+      });
+      lookForProgress.stop();
+      out["jump_progress_seconds"] = progressAt;
+      out["jump_steps"] = w->View().ReplayStep - stepBefore;
+      // A step at the end of the program and one back, after the replay was
+      // taken there.
+      out["to_end_seconds"] = timed([w] {
+        corvelle::backplot::PlotViewState view = w->View();
+        view.ReplayStep = std::max(1, w->PathModel().Data().StepCount - 1);
+        w->SetViewState(view);
+      });
+      out["end_step_seconds"] = timed([w] { w->butNextBlockClick(); });
+      out["end_step_chunks_drawn"] = static_cast<double>(w->ReplayChunksDrawn());
+      out["end_step_segments"] = w->View().LastFrameSegments;
+      out["end_back_step_seconds"] = timed([w] { w->butPrevBlockClick(); });
+      out["end_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
+    }
   }
   // The window closed as the user closes it: what the process still holds.
   const QPointer<TBPlot> closing(w);
@@ -300,20 +420,70 @@ void BackplotWindowPicture(benchmark::State& state) {
                  (window.Value("closed") != 0 ? "" : " (NOT deleted)"));
 }
 
+// Targets of a command late in a replay: no stretch frozen over
+// kUnnoticedFreezeSeconds without the wait cursor, and none over
+// kProgressDueSeconds (the progress's wait and a tick) without a progress.
+constexpr double kUnnoticedFreezeSeconds = 0.1;
+constexpr double kProgressDueSeconds = 0.6;
+
+void BackplotLateInReplay(benchmark::State& state) {
+  const char* named = std::getenv("CORVELLE_BENCH_FILE");
+  const std::string file =
+      named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
+  RunFigures late;
+  for (auto _ : state) {
+    late = corvelle::bench::RunInFreshProcess("window-late", file);
+    if (!late.Ok) {
+      gCaseFailed = true;
+      state.SkipWithError(late.Error.c_str());
+      return;
+    }
+    state.SetIterationTime(late.Value("colour_seconds"));
+  }
+  const double step = late.Value("late_step_seconds");
+  state.counters["late_step_s"] = step;
+  state.counters["tools"] = late.Value("tools");
+  state.counters["zoom_slowest_click"] = late.Value("zoom_slowest_click");
+  state.counters["cores"] = late.Value("cores");
+  std::string label = "a step there " + Fixed(step) + " s";
+  for (const char* command : {"colour", "zoom", "tool"}) {
+    const std::string c = command;
+    const double seconds = late.Value(c + "_seconds");
+    const double frozen = late.Value(c + "_frozen_seconds");
+    const bool cursor = late.Value(c + "_wait_cursor") != 0;
+    const double progress = late.Value(c + "_progress_seconds");
+    state.counters[c + "_s"] = seconds;
+    state.counters[c + "_frozen_s"] = frozen;
+    state.counters[c + "_wait_cursor"] = cursor ? 1 : 0;
+    state.counters[c + "_progress_s"] = progress;
+    state.counters[c + "_paint_s"] = late.Value(c + "_paint_seconds");
+    state.counters[c + "_paint_began_s"] = late.Value(c + "_paint_began_seconds");
+    state.counters[c + "_paint_coarse"] = late.Value(c + "_paint_coarse");
+    state.counters[c + "_paints_made_arrays"] = late.Value(c + "_paints_made_arrays");
+    const bool pass = (frozen <= kUnnoticedFreezeSeconds || cursor) &&
+                      (frozen <= kProgressDueSeconds || progress >= 0);
+    label += "; " + c + " " + Fixed(seconds) + " s, frozen " + Fixed(frozen) + " s" +
+             (cursor ? " under the wait cursor" : " without the wait cursor") +
+             (progress >= 0 ? ", progress at " + Fixed(progress) + " s" : ", no progress") +
+             " (longest paint " + Fixed(late.Value(c + "_paint_seconds")) + " s from " +
+             Fixed(late.Value(c + "_paint_began_seconds")) + " s" +
+             (late.Value(c + "_paint_coarse") != 0 ? ", coarse" : "") + ")" + ": " +
+             (pass ? "pass" : "FAIL");
+  }
+  state.SetLabel(label);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return corvelle::bench::FreshProcessProgramMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
-        return name == "build" ? MeasureBuild(file)
-                               : MeasureWindow(file, name == "window-looked", argc, argv);
+        return name == "build" ? MeasureBuild(file) : MeasureWindow(file, name, argc, argv);
       },
       [] {
-        benchmark::RegisterBenchmark("BM_BackplotWindowPicture", BackplotWindowPicture)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        corvelle::bench::RegisterFreshCase("BM_BackplotWindowPicture", BackplotWindowPicture);
+        corvelle::bench::RegisterFreshCase("BM_BackplotLateInReplay", BackplotLateInReplay);
       },
       gCaseFailed);
 }

@@ -44,6 +44,7 @@
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
+#include "shown_main_window.h"
 
 namespace {
 
@@ -55,12 +56,7 @@ constexpr double kBytesPerMB = 1e6;
 constexpr double kAboveOutputTargetMB = 64;
 
 constexpr int kSettleMs = 1000;
-
-void RunEventsFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using corvelle::bench::RunEventsFor;
 
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -99,26 +95,7 @@ int MeasureEngine(const std::string& name, const std::string& file) {
   return written ? 0 : 1;
 }
 
-// The program's main window, shown and settled, with `file` open (none when
-// empty); null when it did not show.
-std::unique_ptr<corvelle::TMainForm> ShownMainWindow(const QTemporaryDir& config,
-                                                     const std::string& file) {
-  qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
-  {
-    // A known release: no notice of new features opens over the window.
-    corvelle::platform::RegistryStore store(QDir(config.path()).filePath("registry.reg"));
-    store.WriteDword("\\Software\\Corvelle9", "Release", 900);
-    if (!store.Save()) return nullptr;
-  }
-  corvelle::SetProgramArguments(file.empty() ? QStringList()
-                                             : QStringList{QString::fromStdString(file)});
-  auto form = std::make_unique<corvelle::TMainForm>();
-  form->FormCreate();
-  form->show();
-  RunEventsFor(kSettleMs);  // the window drawn and the program coloured
-  if (!form->windowHandle() || !form->windowHandle()->isExposed()) return nullptr;
-  return form;
-}
+using corvelle::bench::ShownMainWindow;
 
 // The output's own size as a document: the resident growth, at rest, when
 // the main window opens the output's file.
@@ -155,18 +132,10 @@ int MeasureWindow(const std::string& name, const std::string& file, int argc, ch
   const double cpu = corvelle::bench::ProcessCpuSeconds();
   std::chrono::steady_clock::time_point start;
   std::unique_ptr<corvelle::bench::FirstDrawingClock> firstDrawing;
-  // Once the dialog is up: the output kind, then Process, as the user clicks.
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<an::TConvert*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    dialog->findChild<QComboBox*>(QStringLiteral("comboOutputFormat"))
-        ->setCurrentIndex(KindOf(name));
-    QApplication::processEvents();
+  corvelle::bench::ConvertThroughDialog(*form, KindOf(name), [&] {
     start = std::chrono::steady_clock::now();
     firstDrawing = std::make_unique<corvelle::bench::FirstDrawingClock>();
-    dialog->findChild<QPushButton*>(QStringLiteral("cmdProcess"))->click();
   });
-  form->Action(QStringLiteral("mnuGConvert"))->trigger();
   out["seconds"] = Since(start);
   out["cpu_seconds"] = corvelle::bench::ProcessCpuSeconds() - cpu;
   out["first_drawing_seconds"] = firstDrawing ? firstDrawing->Seconds() : -1;

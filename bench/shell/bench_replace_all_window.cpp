@@ -1,14 +1,15 @@
 // Replace All on a big program in the program's own windows, as a user runs
-// it: the main window with the program open, the Find/Replace window over it,
-// Find Next on "F400", "F450" as the replacement, Replace All answered "No"
-// (from the beginning), timed from the click to the box that says how many
-// were replaced. Beside it, in the same run, the engine's pass over the same
-// text held in memory (the matches found and the new text built), and when
-// the window's progress came up. Args: the hits in thousands of 8,192 (1, 4
-// and 16 give 1.2, 4.9 and 19.6 MB); a program of four blocks per hit, of
-// which one has the feed. Targets: the window's time grows linearly with the
-// program (each fourfold about four times the time), the progress within half
-// a second. Run it on an X display (xvfb-run with QT_QPA_PLATFORM=xcb).
+// it, each figure in a fresh process: the main window with the program open,
+// the Find/Replace window over it, Find Next on "F400", "F450" as the
+// replacement, Replace All answered "No" (from the beginning), timed from the
+// click to the box that says how many were replaced, and when the window's
+// progress came up. Beside it, in a fresh process of its own, the engine's
+// pass over the same text held in memory (the matches found and the new text
+// built). The least of three runs of each stands. Args: the hits in units of
+// 8,192 (1, 4 and 16 give 1.2, 4.9 and 19.6 MB); a program of four blocks per
+// hit, of which one has the feed. Targets: the window's time grows linearly
+// with the program (each fourfold about four times the time), the progress
+// within half a second. Run it on an X display (xvfb-run, QT_QPA_PLATFORM=xcb).
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
@@ -22,12 +23,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "editing/engines/find_editor.h"
 #include "editing/engines/find_replace.h"
 #include "editing/find_ui/frmFindRep.h"
+#include "fresh_process_program_main.h"
+#include "fresh_process_run.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
@@ -36,13 +42,20 @@
 
 namespace {
 
+using corvelle::bench::RunFigures;
+
 constexpr int kHitsPerArg = 8192;
 constexpr int kBlocksPerHit = 4;
 constexpr int kProgressTargetMs = 500;
+constexpr int kRuns = 3;
 
 bool Small() { return !qEnvironmentVariableIsEmpty("CORVELLE_BENCH_SMALL"); }
 
-std::string Program(int hits) {
+// A program of `hits` feeds, written once into the temporary folder.
+std::string ProgramPath(int hits) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("corvelle-bench-feeds-" + std::to_string(hits) + ".nc");
+  if (std::filesystem::exists(path)) return path.string();
   std::string text;
   char line[96];
   for (int i = 0; i < hits * kBlocksPerHit; ++i) {
@@ -51,7 +64,10 @@ std::string Program(int hits) {
                       (i % 613) * 0.25, i % kBlocksPerHit ? "" : " F400");
     text.append(line, static_cast<std::size_t>(n));
   }
-  return text;
+  const std::string partial = path.string() + ".part";
+  std::ofstream(partial, std::ios::binary) << text;
+  std::filesystem::rename(partial, path);
+  return path.string();
 }
 
 // Answers Replace All's question "No" (from the beginning) and notes when the
@@ -73,24 +89,18 @@ class Answers : public corvelle::platform::MessageService {
 };
 
 struct ReplaceWindow {
-  QTemporaryDir config, files;
+  QTemporaryDir config;
   std::unique_ptr<corvelle::TMainForm> form;
   QsciScintilla* editor = nullptr;
   corvelle::TfindReplace* find = nullptr;
 
-  bool Open(const std::string& program) {
+  bool Open(const QString& path) {
     qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
     {
       corvelle::platform::RegistryStore store(QDir(config.path()).filePath("registry.reg"));
       store.WriteDword("\\Software\\Corvelle9", "Release", 900);
       if (!store.Save()) return false;
     }
-    const QString path = files.filePath("feeds.nc");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(program.data(), static_cast<qint64>(program.size())) < 0)
-      return false;
-    file.close();
     corvelle::SetProgramArguments({path});
     form = std::make_unique<corvelle::TMainForm>();
     form->FormCreate();
@@ -116,7 +126,8 @@ struct ReplaceWindow {
 };
 
 // The engine alone on the same text: every match found and the new text made.
-double EngineMs(const std::string& program) {
+int MeasureEngine(const std::string& file) {
+  const std::string program = corvelle::bench::ReadWholeFile(file);
   corvelle::BufferEditor editor(program);
   corvelle::FindRequest request;
   request.findText = "F400";
@@ -127,70 +138,98 @@ double EngineMs(const std::string& program) {
   const corvelle::ReplacePlan plan = corvelle::PlanReplaceAll(editor, request, false);
   const std::string result = corvelle::ReplacedText(program, plan, request.replaceText);
   benchmark::DoNotOptimize(result.data());
-  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  corvelle::bench::PrintFigures({{"seconds", static_cast<double>(clock.nsecsElapsed()) / 1e9},
+                                 {"hits", static_cast<double>(plan.matches.size())}});
+  return 0;
 }
+
+// The window: Replace All clicked, until the box that ends it.
+int MeasureWindow(const std::string& file, int hits, int argc, char** argv) {
+  QApplication app(argc, argv);
+  Answers answers;
+  corvelle::platform::SetMessageService(&answers);
+  ReplaceWindow w;
+  if (!w.Open(QString::fromStdString(file))) return 1;
+  double progressMs = -1;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* bar = qobject_cast<QProgressDialog*>(top);
+      if (bar && bar->isVisible() && progressMs < 0)
+        progressMs = static_cast<double>(answers.clock.nsecsElapsed()) / 1e6;
+    }
+  });
+  poll.start(0);
+  QTest::mouseClick(w.find->findChild<QPushButton*>("cmdRepAll"), Qt::LeftButton);
+  poll.stop();
+  corvelle::bench::PrintFigures(
+      {{"seconds", answers.endedMs / 1000.0},
+       {"progress_ms", progressMs},
+       {"said_hits",
+        answers.last == QString("%1 occurrences were replaced.").arg(hits) ? 1.0 : 0.0}});
+  std::fflush(nullptr);
+  std::_Exit(0);  // the teardown is no part of the figures
+}
+
+bool gCaseFailed = false;
 
 void BM_ReplaceAllWindow(benchmark::State& state) {
   const int hits = static_cast<int>(state.range(0)) * (Small() ? kHitsPerArg / 64 : kHitsPerArg);
-  const std::string program = Program(hits);
-  Answers answers;
-  corvelle::platform::MessageService* before = corvelle::platform::SetMessageService(&answers);
-  double windowMs = 0, progressMs = -1;
-  {
-    ReplaceWindow w;
-    if (!w.Open(program)) {
-      corvelle::platform::SetMessageService(before);
-      state.SkipWithError("the window did not find the first F400");
-      return;
+  const std::string file = ProgramPath(hits);
+  RunFigures window, engine;
+  for (auto _ : state) {
+    // The least of a few runs of each: the figures of a busy machine.
+    for (int run = 0; run < kRuns; ++run) {
+      const RunFigures w =
+          corvelle::bench::RunInFreshProcess("window-" + std::to_string(hits), file);
+      const RunFigures e = corvelle::bench::RunInFreshProcess("engine", file);
+      for (const RunFigures* r : {&w, &e})
+        if (!r->Ok) {
+          gCaseFailed = true;
+          state.SkipWithError(r->Error.c_str());
+          return;
+        }
+      if (run == 0 || w.Value("seconds") < window.Value("seconds")) window = w;
+      if (run == 0 || e.Value("seconds") < engine.Value("seconds")) engine = e;
     }
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* bar = qobject_cast<QProgressDialog*>(top);
-        if (bar && bar->isVisible() && progressMs < 0)
-          progressMs = static_cast<double>(answers.clock.nsecsElapsed()) / 1e6;
-      }
-    });
-    poll.start(0);
-    for (auto _ : state) {
-      QTest::mouseClick(w.find->findChild<QPushButton*>("cmdRepAll"), Qt::LeftButton);
-      windowMs = answers.endedMs;
-      state.SetIterationTime(windowMs / 1000.0);
-    }
-    poll.stop();
-    if (answers.last != QString("%1 occurrences were replaced.").arg(hits))
-      state.SkipWithError(qPrintable("the window said: " + answers.last));
+    state.SetIterationTime(window.Value("seconds"));
   }
-  corvelle::platform::SetMessageService(before);
-  const double engineMs = EngineMs(program);
+  if (window.Value("said_hits") == 0 || engine.Value("hits") != hits) {
+    gCaseFailed = true;
+    state.SkipWithError("the window or the engine did not replace every F400");
+    return;
+  }
+  const double windowMs = window.Value("seconds") * 1000.0;
+  const double engineMs = engine.Value("seconds") * 1000.0;
+  const double progressMs = window.Value("progress_ms");
   state.counters["hits"] = hits;
-  state.counters["program_MB"] = static_cast<double>(program.size()) / 1e6;
+  state.counters["program_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
   state.counters["window_ms"] = windowMs;
   state.counters["engine_ms"] = engineMs;
   state.counters["x_engine"] = engineMs > 0 ? windowMs / engineMs : 0;
   state.counters["progress_ms"] = progressMs;
-  std::string label = "progress ";
+  std::string label = "window " + std::to_string(static_cast<int>(windowMs)) + " ms, engine " +
+                      std::to_string(static_cast<int>(engineMs)) + " ms; progress ";
   label += progressMs < 0 ? "never shown" : std::to_string(static_cast<int>(progressMs)) + " ms";
   label += progressMs >= 0 && progressMs <= kProgressTargetMs ? " (target 500 ms: pass)"
            : windowMs > kProgressTargetMs                     ? " (target 500 ms: FAIL)"
                                                               : "";
   state.SetLabel(label);
 }
-BENCHMARK(BM_ReplaceAllWindow)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return corvelle::bench::FreshProcessProgramMain(
+      argc, argv,
+      [argc, argv](const std::string& name, const std::string& file) {
+        if (name == "engine") return MeasureEngine(file);
+        return MeasureWindow(file, std::stoi(name.substr(name.find('-') + 1)), argc, argv);
+      },
+      [] {
+        corvelle::bench::RegisterFreshCase("BM_ReplaceAllWindow", BM_ReplaceAllWindow)
+            ->Arg(1)
+            ->Arg(4)
+            ->Arg(16);
+      },
+      gCaseFailed);
 }

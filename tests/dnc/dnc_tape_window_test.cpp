@@ -108,11 +108,14 @@ class DncTapeWindowTest : public QObject {
   void tapeFramingStaysWithItsProgram();
   void aReceiveFileThatFillsUpKeepsWhatCame();
   void aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable();
+  void stopWhileStartReadsKeepsWhatTheFileCannotTake();
 
  private:
   // A fresh main window with a receive from `machine` started, Auto Save
-  // to `file`, ending after `quietMs` of silence.
-  std::unique_ptr<TMainForm> StartReceive(const QString& machine, const QString& file, int quietMs);
+  // to `file`, ending after `quietMs` of silence; `before` came first, and
+  // Start reads it until that much silence too.
+  std::unique_ptr<TMainForm> StartReceive(const QString& machine, const QString& file, int quietMs,
+                                          const QByteArray& before = {});
   dnc::DncPanel* Panel(TMainForm& form) { return form.Dnc()->Panel(); }
   QPushButton* Button(TMainForm& form, const char* name) {
     return Panel(form)->findChild<QPushButton*>(name);
@@ -166,7 +169,8 @@ void DncTapeWindowTest::cleanup() {
 }
 
 std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machine,
-                                                           const QString& file, int quietMs) {
+                                                           const QString& file, int quietMs,
+                                                           const QByteArray& before) {
   QFile::remove(file);
   SetProgramArguments({"-dnc"});
   auto form = std::make_unique<TMainForm>();
@@ -176,7 +180,7 @@ std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machin
       !QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000))
     qWarning("the main window was never shown");
   dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(0.01);
-  timeouts.asciiEofMs = quietMs;
+  timeouts.asciiEofMs = timeouts.earlyQuietMs = timeouts.earlyLimitMs = quietMs;
   form->Dnc()->Controller().SetTimeouts(timeouts);
   auto* menu = form->findChild<QMenu*>("mnuDNC");
   menu->popup(QPoint(0, 0));
@@ -188,6 +192,8 @@ std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machin
   SetFileDialogService(&dialog);
   Button(*form, "cmdDNCSaveAs")->click();
   SetFileDialogService(nullptr);
+  dnc::testing::WriteBurst(pty_->master(), before);
+  QTest::qWait(kSettleMs);
   Button(*form, "cmdStart")->click();
   return form;
 }
@@ -249,6 +255,11 @@ void DncTapeWindowTest::tapeFramingStaysWithItsProgram() {
     QVERIFY2(Bytes(second) == c.secondStored, qPrintable(QString(c.name) + ": " + Bytes(second)));
     QVERIFY2(second->IsUntitled(), c.name);
     QCOMPARE(Label(*form, "lblDNCSentChars"), QString::number(c.first.size() + c.second.size()));
+    // Only the first was saved, under the name chosen: the second is
+    // never offered that name (a window now has it open).
+    QVERIFY(testing::WaitFor([&] { return ShownSaved("first.nc"); }));
+    QCOMPARE(recorder_.Shown().size(), size_t(1));
+    recorder_.Clear();
     second->SetModified(false);
     form->close();
   }
@@ -313,6 +324,34 @@ void DncTapeWindowTest::aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable() {
   QVERIFY(second->windowTitle().contains(kIncompleteCaption));
   QVERIFY(testing::WaitFor([&] { return ShownSaved("first.nc"); }));
   second->SetModified(false);
+  form->close();
+}
+
+void DncTapeWindowTest::stopWhileStartReadsKeepsWhatTheFileCannotTake() {
+  // A control began before Start and goes on; the disk is full when the
+  // user stops: what came is in the editor all the same, and the panel says
+  // what failed.
+  constexpr rlim_t kRoom = 1024;
+  const QByteArray early = dnc::testing::Tape(3000, 1234).chopped(3);  // not its end yet
+  const QByteArray more = "N9990 G1 Y2\r\n";
+  auto form = StartReceive(kPercent, work_.filePath("early.nc"), kOpenMs, early);
+  const int before = form->Children().size();
+  QVERIFY(testing::WaitFor([&] { return Status(*form).startsWith("Reading what came"); }));
+  dnc::testing::WriteBurst(pty_->master(), more);
+  QVERIFY(testing::WaitFor([&] {
+    return Label(*form, "lblDNCSentChars") == QString::number(early.size() + more.size());
+  }));
+  {
+    FileSizeLimit limit(kRoom);
+    Button(*form, "cmdStop")->click();
+  }
+  QVERIFY2(Status(*form).startsWith(kCancelledPartKept) && Status(*form).contains(kFileTooLarge),
+           qPrintable(Status(*form)));
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* doc = form->Children().back();
+  QVERIFY(Bytes(doc) == early + more);
+  QVERIFY(doc->windowTitle().contains(kIncompleteCaption));
+  doc->SetModified(false);
   form->close();
 }
 

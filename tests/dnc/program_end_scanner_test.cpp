@@ -90,6 +90,7 @@ TEST(ProgramEndScanner, TheEndCountsWhereAControlReadsIt) {
       {"the closing % after M30", "M30", "%\nO1\nM30\n%\n%\nO2\nM30\n%\n",
        "%\nO1\nM30!\n%\n|%\nO2\nM30!\n%\n"},
       {"end of file after the end", "%", "%\nO1\n%\n\x1A", "%\nO1\n%!\n\x1A"},
+      {"end word bytes after the end", "M30", "O1\nM30\n%\nM30\n", "O1\nM30!\n%\nM30\n"},
       // What comes before a program is no program of its own name.
       {"a noise byte before the tape", "%", "#%\nO1\nN10 X1\n%\n", "#?|%\nO1\nN10 X1\n%!\n"},
       {"a READY line", "%", "READY\r\n%\r\nO1\r\n%\r\n", "READY\r\n?|%\r\nO1\r\n%!\r\n"},

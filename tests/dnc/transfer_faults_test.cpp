@@ -185,6 +185,22 @@ TEST_F(ReceiveTransferTest, CharactersLostOnTheLineAreNeverStoredAsComplete) {
   }
 }
 
+TEST_F(ReceiveTransferTest, TheAutoSaveNameGoesToTheFirstWholeProgramOnly) {
+  // Three programs back to back: the name chosen is used up by the first.
+  M().SetTrigger(kTrigReceiveStop, "%");
+  transfer_.AutoSaveName = kAutoSaveName;
+  ArmAsciiReceive();
+  const QByteArray programs[] = {"%\r\nO1\r\nN10 X1\r\n%\r\n", "%\r\nO2\r\nN10 X2\r\n%\r\n",
+                                 "%\r\nO3\r\nN10 X3\r\n%\r\n"};
+  for (const QByteArray& program : programs) link_.PeerSend(program);
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+  ASSERT_EQ(documents_.size(), 3u);
+  for (size_t i = 0; i < documents_.size(); ++i) {
+    EXPECT_EQ(documents_[i], programs[i]) << i;
+    EXPECT_EQ(autoSaveNames_[i], i == 0 ? QString(kAutoSaveName) : QString()) << i;
+  }
+}
+
 TEST_F(ReceiveTransferTest, EiaWithXonXoffKeepsEveryCode) {
   // EIA's "3" is 0x13, XOFF in ASCII.
   const std::string text = "O1234 M03 X35.3\n";
