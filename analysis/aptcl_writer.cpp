@@ -54,7 +54,13 @@ class AptClWriter {
     // An axis the program never gives stays where the reader put it: a GOTO
     // must name it, and no later block will.
     known_ = kEveryAxis & ~ahead_->AxesGiven();
-    WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
+    // Every GOTO names positions in the units in force where it stands: a
+    // change of units keeps the tool where it is, so the positions before it
+    // are taken into the new units (an axis the block leaves, the start of a
+    // G91 move or arc), as a control takes them.
+    WalkerOptions walk = WriterWalkerOptions(in_.ReadOptions);
+    walk.FollowUnits = true;
+    WalkRecords(in_.Reading, in_.Records, walk,
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     text_.clear();
     WriteHeldRapid();
@@ -490,11 +496,16 @@ class AptClWriter {
 
   // The block in hand as G-code words: its motion code, the axes it gives
   // (increments under G91, after which G90 is restored) and an arc's centre
-  // from its start.
+  // in the form the source gave it, named on a line of its own: from its
+  // start (G91.1), or where the words place it (G90.1), for the control
+  // alone knows the start and so the other form.
   void InsertedBlock() {
     const ResolvedMove& m = *move_;
     const CorvelleExportRecMemory& r = *m.Record;
     static constexpr std::string_view kMotion[4] = {"G0", "G1", "G2", "G3"};
+    const bool arc = motionMode_ == 2 || motionMode_ == 3;
+    const bool placed = (r.ContentFlags & ContentFlagBits::AbsoluteCentre) != 0;
+    if (arc) Line(placed ? "INSERT G90.1" : "INSERT G91.1");
     std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
     insert += kMotion[static_cast<int>(motionMode_)];
     for (int a = 0; a < 3; ++a) {
@@ -503,16 +514,18 @@ class AptClWriter {
       AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
                  m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");
     }
-    if (motionMode_ == 2 || motionMode_ == 3) {
+    if (arc) {
       static constexpr char kCentre[3] = {'I', 'J', 'K'};
       const PlaneAxes axes = AxesOfPlane(m.Plane);
       for (const int a : {axes.First, axes.Second}) {
         insert += ' ';
-        AppendWord(insert, std::string(1, kCentre[a]), m.Centre[a] - m.Start[a], D(), "");
+        AppendWord(insert, std::string(1, kCentre[a]),
+                   placed ? m.Centre[a] + m.LocalOffset[a] : m.Centre[a] - m.Start[a], D(), "");
       }
     }
     Line(insert);
     if (m.Incremental) Line("INSERT G90");
+    readerBehind_ = true;
   }
 
   // A held rapid that must go out before every axis is known (a feed, an
@@ -644,8 +657,9 @@ class AptClWriter {
   bool holeInserted_ = false;      // the hole in hand goes as INSERT
   bool insertingCycle_ = false;    // the cycle in force goes as INSERT blocks
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
-  // Inserted blocks moved the tool since the last GOTO: the reader's
-  // position, which an arc starts from, is behind the control's.
+  // Inserted blocks (holes, moves, arcs) moved the tool since the last
+  // GOTO: the reader's position, which an arc starts from, is behind the
+  // control's.
   bool readerBehind_ = false;
   SourceEcho echo_;
 };

@@ -65,7 +65,12 @@ class GCodeWriter {
     // program without one is not expanded (a second copy of the program).
     if (Case(kCaseGCode) && ahead_->AnySubprogram())
       calledArcs_.Gather(in_.SourceText, in_.ReadOptions, in_.DecimalsAssumed, in_.OutputContext);
-    WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
+    // APT CL and conversational positions are written from the records; the
+    // walk gives an arc's start and sweep, counted from where a change of
+    // units left the tool (see FollowUnits).
+    WalkerOptions walk = WriterWalkerOptions(in_.ReadOptions);
+    walk.FollowUnits = !Case(kCaseGCode);
+    WalkRecords(in_.Reading, in_.Records, walk,
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
   }
 
@@ -142,6 +147,7 @@ class GCodeWriter {
       });
     }
     if (Case(kCaseAptCl) && WroteAptPrint(r)) return;
+    if (Case(kCaseAptCl)) RestoreOwnCentres();
     if (Case(kCaseAptCl)) {
       if (r.ContentFlags & ContentFlagBits::AuxFunction) AppendWord(block_, "M", r.OffsetNumber, 0);
       if (r.ContentFlags & ContentFlagBits::PrepFunction)
@@ -175,6 +181,7 @@ class GCodeWriter {
     if (g & GCodeBits::G99) block_ += "G99 ";
     if (r.GCodes2 & GCode2Bits::G20) block_ += "G20 ";
     if (r.GCodes2 & GCode2Bits::G21) block_ += "G21 ";
+    if (!Case(kCaseGCode)) FollowUnits(r);
     if ((g & GCodeBits::G54to59) && !Case(kCaseGCode)) {
       // A new frame: where the tool stands in it is the control's to know,
       // so the next move names every axis.
@@ -327,7 +334,13 @@ class GCodeWriter {
         text += kCrLf;
         writtenF_ = r.Feed;
       }
-      text += OwnCentreMode(rest);
+      // An inserted block's centre words are its own: its arc is read in
+      // the centre mode it names, and the output's own mode is named again
+      // before the next block the writer writes (see RestoreOwnCentres).
+      CentreModeWord named = CentreModeWord::None;
+      centreWords_.Replaced(rest, OwnCentreWord(), named);
+      if (named != CentreModeWord::None) insertedCentres_ = named;
+      text += rest;
     }
     text += kCrLf;
     sink_.Write(text);
@@ -338,6 +351,36 @@ class GCodeWriter {
       ForgetPosition();
     }
     return true;
+  }
+
+  // APT CL and conversational input give positions in the units in force.
+  // A change of units leaves the tool where it stands, which is another
+  // number in the new units (1 inch is 25.4 mm): the next move, a G91 one
+  // or an arc's centre from its start, counts from that number.
+  void FollowUnits(const CorvelleExportRecMemory& r) {
+    constexpr double kMillimetresPerInch = 25.4;
+    const std::uint32_t named = r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21);
+    if (named == 0) return;
+    const int units = (named & GCode2Bits::G21) ? 21 : 20;
+    const int before = units_;
+    units_ = units;
+    if (before == 0 || before == units) return;
+    const double factor = units == 21 ? kMillimetresPerInch : 1.0 / kMillimetresPerInch;
+    for (double& v : last_)
+      if (!IsUnset(v)) v *= factor;
+    if (!IsUnset(cycleInitialZ_)) cycleInitialZ_ *= factor;
+    // A cycle's levels written in the other units are named again.
+    writtenCycleZ_ = writtenR_ = UnsetValue;
+  }
+
+  // After inserted blocks that left the control in another centre mode
+  // than the output's, the output's own is named before its next block.
+  void RestoreOwnCentres() {
+    if (insertedCentres_ == CentreModeWord::None) return;
+    const CentreModeWord own = in_.OutputKind == kGCodeAbsoluteCentres ? CentreModeWord::Absolute
+                                                                       : CentreModeWord::Relative;
+    if (insertedCentres_ != own) sink_.Write(std::string(OwnCentreWord()) + std::string(kCrLf));
+    insertedCentres_ = CentreModeWord::None;
   }
 
   void PlaneWord(std::uint32_t g, std::uint32_t bit, int plane) {
@@ -815,6 +858,10 @@ class GCodeWriter {
   PlacedAxes placed_;      // G-code input
   CentreModeWords centreWords_;
   CentreModeWord sourceCentres_ = CentreModeWord::None;  // the source's last G90.1 / G91.1
+  // The centre mode an APT INSERT statement last named; None once the
+  // output's own is in force again.
+  CentreModeWord insertedCentres_ = CentreModeWord::None;
+  int units_ = 0;  // 20 or 21 once APT CL or conversational input names them
   WriterCalledArcs calledArcs_;
 
   double motionCode_ = kMotionBeforeAny;

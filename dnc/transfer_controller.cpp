@@ -65,8 +65,7 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   earlyTimer_ = clock_.CreateTimer([this] { AskAboutEarlyInput(); });
   storeTimer_ = clock_.CreateTimer([this] { StoreEndedPrograms(); });
   noticeTimer_ = clock_.CreateTimer([this] {
-    const QStringList notes = std::exchange(savedNotes_, {});
-    if (!notes.isEmpty()) emit MessageBox(notes.join('\n'));
+    for (const auto& [text, warning] : std::exchange(notes_, {})) emit Notice(text, warning);
   });
   progressTimer_ = clock_.CreateTimer([this] {
     progressTimer_->Start(timeouts_.flowStatusMs * 1000);
@@ -467,17 +466,22 @@ QString DncTransferController::ReceivingText() const {
   return saved + Text(t::kReceiveInProgress) + storeNote_;
 }
 
-void DncTransferController::NoteSavedWhileReceiving(const QString& message) {
-  savedNote_ = message;
-  savedNotes_ << message;
-  if (phase_ == Phase::Protocol && !transfer_.EndOfDataSeen) panel_.status = ReceivingText();
+void DncTransferController::TellAboutStored(const QString& text, bool warning) {
+  notes_.emplace_back(text, warning);
+  if (phase_ != Phase::Protocol || transfer_.DncMode != kDncModeReceive) {
+    TellAfterReceive();
+    return;
+  }
+  QString line = text;
+  savedNote_ = line.replace('\n', ' ');
+  if (!transfer_.EndOfDataSeen) panel_.status = ReceivingText();
   Changed();
 }
 
-void DncTransferController::TellSavedAfterReceive() {
-  // Once the receive is over, Stop is no longer needed: what was saved
-  // while it ran is said in a box as well, from the event loop.
-  if (!savedNotes_.isEmpty()) noticeTimer_->Start(0);
+void DncTransferController::TellAfterReceive() {
+  // Once the receive is over, Stop is no longer needed: what was said on
+  // the panel while it ran comes in a box as well, from the event loop.
+  if (!notes_.empty()) noticeTimer_->Start(0);
 }
 
 void DncTransferController::OnStoreFailed(const QString& error) {
@@ -876,7 +880,7 @@ void DncTransferController::cmdStopClick() {
     if (StoreReceivedFile(pendingState_, false)) panel_.status = Text(t::kFileCopied);
   }
   Changed();
-  TellSavedAfterReceive();
+  TellAfterReceive();
   if (whole && held && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }
 
@@ -1101,7 +1105,7 @@ void DncTransferController::ReceiveFinished(int code) {
   panel_.stopEnabled = transfer_.ReceivePending;
   if (!transfer_.ReceivePending) panel_.saveAsEnabled = true;
   Changed();
-  TellSavedAfterReceive();
+  TellAfterReceive();
   // With an Auto Save name the window saves the program and closes the panel.
   if (stored && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }

@@ -8,9 +8,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dnc/machine_table.h"
@@ -227,14 +227,17 @@ class DncTransferController : public QObject {
   // now used up): say so without closing the panel.
   void AutoSavedAndReceiving(QString name);
   void MessageBox(QString text);
+  // A box about a received program, shown from the event loop.
+  void Notice(QString text, bool warning);
 
  public:
   // Called by the handler of ReceivedProgram when no document could be
   // made to hold the program: its receive file is then kept for the user.
   void ProgramNotHeld() { programHeld_ = false; }
-  // A program was saved under the Auto Save name while the receive runs
-  // on: `message` stands on the status line, and in a box once it ended.
-  void NoteSavedWhileReceiving(const QString& message);
+  // What became of a received program (saved under the Auto Save name, or
+  // why not): while the receive runs on it stands on the status line, a box
+  // would stand over Stop; it comes in a box (Notice) once the receive ended.
+  void TellAboutStored(const QString& text, bool warning);
 
  private:
   // Hands the program in `path` to a document; when none holds it (memory
@@ -274,7 +277,7 @@ class DncTransferController : public QObject {
   void OnStoreFailed(const QString& error);
   // The status of a running receive, with what was saved and what failed.
   QString ReceivingText() const;
-  void TellSavedAfterReceive();
+  void TellAfterReceive();
   void ShowFinalRate(int64_t done);
   // The bytes from before Start the question is about.
   QByteArray EarlyAsked() const;
@@ -348,8 +351,8 @@ class DncTransferController : public QObject {
   bool receiveLost_ = false;  // the line lost characters of the running receive
   bool programHeld_ = true;   // the last program handed over is in a document
   QString storeNote_;         // why received bytes are held in memory
-  QString savedNote_;         // the last program saved while the receive ran on
-  QStringList savedNotes_;    // all of them, for the box once it ended
+  QString savedNote_;         // what became of the last program stored while the receive ran on
+  std::vector<std::pair<QString, bool>> notes_;  // all of it, for the boxes (warning or not)
   std::unique_ptr<TransferTimer> noticeTimer_;
   ReceivedState pendingState_ = ReceivedState::NoEndMark;  // of the data ReceivePending keeps
   int nullsLeft_ = 0;

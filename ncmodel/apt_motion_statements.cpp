@@ -82,6 +82,9 @@ void Reader::MoveTo(const double (&point)[3], const double* axis) {
     // G codes and motion mode stand as that statement set them; after
     // ORIGIN/ FIXTUR, OFF a machine position as well.
     arcPending_ = false;
+    // CIRCLE and MOVARC name the centre where it stands, whatever start the
+    // reader knew (one a change of units leaves in the other units).
+    rec_.ContentFlags |= ContentFlagBits::AbsoluteCentre;
     if (machineFrame_) {
       AddLetters(LettersOf("G"));
       rec_.GCodes |= GCodeBits::G53;
@@ -294,6 +297,7 @@ void Reader::ToolOnArc() {
   rec_.GCodes |= clockwise ? GCodeBits::G2 : GCodeBits::G3;
   motionMode_ = clockwise ? 2.0 : 3.0;
   AddLetters(kXYZ | LettersOf("GIJK"));
+  rec_.ContentFlags |= ContentFlagBits::AbsoluteCentre;
   Complete();
 }
 

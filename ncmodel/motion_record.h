@@ -203,8 +203,9 @@ inline constexpr std::uint32_t RepeatedHole = 0x100;
 // speed (as G50 S gives it); OffsetNumber holds it.
 inline constexpr std::uint32_t TopSpindleSpeed = 0x200;
 // G-code: an arc whose centre words were read as an absolute centre (G90.1,
-// or the absolute reading): the centre is where the words put it, in the
-// units and the frame of the block, whatever start point the reader knew.
+// or the absolute reading); APT CL: every arc (its statement names the
+// centre): the centre is where the words put it, in the units and the frame
+// of the block, whatever start point the reader knew.
 inline constexpr std::uint32_t AbsoluteCentre = 0x400;
 inline constexpr std::uint32_t Conversational = 0x80000000;
 inline constexpr std::uint32_t ConvApproachMove = 0x1;  // with Conversational

@@ -61,6 +61,12 @@ MainFormDnc::MainFormDnc(DncServices services, QObject* parent)
           &MainFormDnc::AutoSaveClose);
   connect(controller_.get(), &dnc::DncTransferController::AutoSavedAndReceiving, this,
           &MainFormDnc::AutoSavedAndReceiving);
+  connect(controller_.get(), &dnc::DncTransferController::Notice, this,
+          [this](const QString& text, bool warning) {
+            services_.frame.Services().ShowMessage(
+                services_.frame.Services().MessageCaption(), text,
+                warning ? platform::MessageIcon::Warning : platform::MessageIcon::Information);
+          });
   connect(controller_.get(), &dnc::DncTransferController::MessageBox, this,
           [this](const QString& text) {
             services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(),
@@ -494,14 +500,11 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
   if (opened == ReceivedOpening::NotHeld) controller_->ProgramNotHeld();
   if (!refused || opened == ReceivedOpening::NotHeld) return;
   autoSaveFailed_ = true;
-  // Shown from the event loop, not from inside the port's event: a box
+  // Told from the event loop, not from inside the port's event (a box
   // standing here would let the next program be stored before this one's
-  // saving is reported.
-  const QString warning = OpenInWindowText(autoSaveName) + Text(dnc::dnc_text::kReceivedUnsaved);
-  QTimer::singleShot(0, this, [this, warning] {
-    services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), warning,
-                                           platform::MessageIcon::Warning);
-  });
+  // saving is reported), and on the panel while the receive runs on.
+  controller_->TellAboutStored(
+      OpenInWindowText(autoSaveName) + Text(dnc::dnc_text::kReceivedUnsaved), true);
 }
 
 TMDIChild* MainFormDnc::WindowOnFile(const QString& path) const {
@@ -523,8 +526,8 @@ void MainFormDnc::AutoSavedAndReceiving(const QString& path) {
   controller_->SetOperation(ReceiveOperation());
   if (autoSaveFailed_) return;
   // Told on the panel while the receive runs on, never in a box over Stop.
-  controller_->NoteSavedWhileReceiving(Text(1103, "Received file saved as ") +
-                                       QFileInfo(path).fileName());
+  controller_->TellAboutStored(Text(1103, "Received file saved as ") + QFileInfo(path).fileName(),
+                               false);
 }
 
 void MainFormDnc::AutoSaveClose() {

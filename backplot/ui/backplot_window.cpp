@@ -556,14 +556,16 @@ ToolpathRequest TBPlot::Request(const BackplotDocument* document) const {
 }
 
 bool TBPlot::RebuildPath(bool fitView) {
-  // Not while work reads the path and its plan, nor after the window closed.
+  // Not while work reads the path and its plan, nor once the window closes.
   if (!MoveTo(PlotState::Building)) return false;
   // A frame's work that fails moves the window on (Failed); anything else
-  // that ends the rebuild leaves it as it found the path, in hand.
+  // that ends the rebuild leaves the path in hand Ready, and a close asked
+  // meanwhile comes once the rebuild has returned.
   struct BuildEnds {
     TBPlot& Window;
     ~BuildEnds() {
       if (Window.state_.Is(PlotState::Building)) Window.MoveTo(PlotState::Ready);
+      Window.CloseIfAsked();
     }
   } buildEnds{*this};
   // The build started as the window was shown serves when it was made for
@@ -618,7 +620,10 @@ bool TBPlot::RebuildPath(bool fitView) {
       started.reset();
     } else {
       request.Progress = buildPercent;
-      request.StopRequested = [&progress] { return progress->StopRequested(); };
+      // A window to be closed builds no further.
+      request.StopRequested = [this, &progress] {
+        return progress->StopRequested() || state_.Is(PlotState::Closing);
+      };
       path_.BuildToolpath(request, settings_);
     }
     stopped = progress->StopRequested();
@@ -632,13 +637,15 @@ bool TBPlot::RebuildPath(bool fitView) {
     }
     PathChanged();
     try {
-      PrepareFrame([&progress](int percent) { progress->SetPercent(percent); }, fitView);
+      if (!state_.Is(PlotState::Closing))
+        PrepareFrame([&progress](int percent) { progress->SetPercent(percent); }, fitView);
     } catch (const std::bad_alloc&) {
       FrameArraysFailed();
     }
   }
-  // Closed meanwhile (a close asked from the progress): nothing more shows.
-  if (state_.Is(PlotState::Closed)) return false;
+  // Closed from the progress (a timer of the show, the main window
+  // closing): nothing more shows, and the window closes after.
+  if (state_.Is(PlotState::Closing)) return false;
   if (state_.Is(PlotState::Building)) MoveTo(PlotState::Ready);
   // The progress that showed stays while GL takes the points and draws
   // them (unless the user stopped the build); the frame drawn while it
@@ -741,7 +748,7 @@ void TBPlot::FormShow() {
   // made for the fitted view. A build the user stopped is not made again in
   // the lathe or wire view: what it read is all he asked for.
   const bool turnTheView = RebuildPath(/*fitView=*/true);
-  if (state_.Is(PlotState::Closed)) return;
+  if (state_.Is(PlotState::Closing)) return;
   if (turnTheView && (!path_.Data().YSeen || settings_.ForceLatheMode)) {
     view_.RotX = 90;
     view_.RotY = 90;
@@ -757,7 +764,7 @@ void TBPlot::FormShow() {
     ReadBoxLimits();
     RebuildPath(/*fitView=*/true);
   }
-  if (state_.Is(PlotState::Closed)) return;
+  if (state_.Is(PlotState::Closing)) return;
   if (path_.Data().MissingDecimals && !host_.MissingDecimalsShown()) {
     // The notice names the rule the plot was read with.
     host_.ShowInformation(this, Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
@@ -772,6 +779,8 @@ void TBPlot::FormShow() {
 
 void TBPlot::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // Closed while a large program's progress showed before the window.
+  if (CloseIfAsked()) return;
   if (!state_.BeforeFirstShow()) return;
   if (maximiseOnShow_) setWindowState(windowState() | Qt::WindowMaximized);
   FormShow();
@@ -805,8 +814,9 @@ void TBPlot::PanStep(int axis, bool positive) {
 
 void TBPlot::closeEvent(QCloseEvent* event) {
   if (!state_.MayMoveTo(PlotState::Closed)) {
-    // Closed by a timer while a jump's progress shows (the show): the work
-    // stops first, then the window closes (Closing).
+    // Closed from the events a progress of the window runs (a timer of the
+    // show, the main window closing): no window goes from inside its own
+    // work. The work stops first, then the window closes (Closing).
     MoveTo(PlotState::Closing);
     event->ignore();
     return;

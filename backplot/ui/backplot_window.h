@@ -373,6 +373,9 @@ class TBPlot : public QMainWindow, private ShowStage {
   // made of is freed, and the picture says so (the Failed state).
   void FrameArraysFailed();
   void CreateFailureNotice();
+  // A close asked while the window worked (Closing) comes now, from the
+  // event loop; false when none was asked.
+  bool CloseIfAsked();
   // Holds the window Working for its scope (false from Started() when the
   // move was refused); at its end the window is Ready again, or closes when
   // a close came meanwhile. A failure met meanwhile stays.

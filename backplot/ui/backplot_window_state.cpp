@@ -54,12 +54,16 @@ TBPlot::WorkScope::WorkScope(TBPlot& window)
 
 TBPlot::WorkScope::~WorkScope() {
   if (!started_) return;
-  if (window_.state_.Is(PlotState::Working)) {
-    window_.MoveTo(PlotState::Ready);
-  } else if (window_.state_.Is(PlotState::Closing)) {
-    // The close asked for while the work ran.
-    QTimer::singleShot(0, &window_, &QWidget::close);
-  }
+  if (window_.state_.Is(PlotState::Working)) window_.MoveTo(PlotState::Ready);
+  window_.CloseIfAsked();
+}
+
+bool TBPlot::CloseIfAsked() {
+  if (!state_.Is(PlotState::Closing)) return false;
+  // Once the work's own events have run out: the window goes from the
+  // event loop, not from inside the work.
+  QTimer::singleShot(0, this, &QWidget::close);
+  return true;
 }
 
 }  // namespace corvelle::backplot

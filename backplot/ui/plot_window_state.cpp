@@ -19,13 +19,13 @@ struct Moves {
 const Moves kMoves[] = {
     {S::Constructing, {S::Hidden, S::Closed}},
     {S::Hidden, {S::Starting, S::Closed}},
-    {S::Starting, {S::Building, S::Closed}},
-    // A close asked while the build's progress shows (a timer of the show,
-    // the main window closing) closes at once: what the build still does
-    // afterwards draws and shows nothing.
-    {S::Building, {S::Ready, S::Failed, S::Closed}},
+    // A progress runs the events while the window starts, builds or works:
+    // a close asked from them (a timer of the show, the main window closing)
+    // waits for the work to stop, so that no window goes from inside its
+    // own work; and no rebuild starts while work reads the path.
+    {S::Starting, {S::Building, S::Closing}},
+    {S::Building, {S::Ready, S::Failed, S::Closing}},
     {S::Ready, {S::Building, S::Working, S::Failed, S::Closed}},
-    // No rebuild and no close while the work reads the path and its plan.
     {S::Working, {S::Ready, S::Closing, S::Failed}},
     {S::Closing, {S::Closed}},
     {S::Failed, {S::Building, S::Closed}},

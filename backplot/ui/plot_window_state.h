@@ -10,10 +10,11 @@
 //   Constructing -> Hidden -> Starting -> Building -> Ready
 //   Ready    -> Building (Refresh, Setup, a view mode, the overplot)
 //   Ready    -> Working  -> Ready (a new colouring or zoom level, a jump)
-//   Working  -> Closing  -> Closed (closed while the work runs: it ends first)
+//   Starting, Building, Working -> Closing -> Closed (closed from the events
+//            a progress runs: the work stops first, then the window closes)
 //   Building, Ready, Working -> Failed (memory ran out for a frame's arrays)
 //   Failed   -> Building (Refresh)
-//   every state but Working and Closing -> Closed
+//   Constructing, Hidden, Ready, Failed -> Closed
 //
 // The replay's own position and timers are the replay controller's; the
 // caches of a frame (its plan, zoom level, coarse copy) are the frame's.
@@ -38,7 +39,8 @@ enum class PlotState : std::uint8_t {
   // points, a replay's jump) runs under a progress: the events that run
   // meanwhile leave the replay alone, and a close waits for its end.
   Working,
-  // Closed while work ran: the work stops, then the window closes.
+  // Closed while it started, built or worked: the work stops, then the
+  // window closes.
   Closing,
   // Memory ran out while a frame's arrays were made: the picture says so
   // and draws no path until a rebuild (Refresh) makes them again.
@@ -67,9 +69,11 @@ class PlotWindowState {
   bool BeforeFirstShow() const {
     return Is(PlotState::Constructing) || Is(PlotState::Hidden) || Is(PlotState::Starting);
   }
-  // Frames leave the path out: it is being built, or its arrays could not
-  // be made.
-  bool LeavesPathOut() const { return Is(PlotState::Building) || Is(PlotState::Failed); }
+  // Frames leave the path out: it is being built, its arrays could not be
+  // made, or the window is about to close.
+  bool LeavesPathOut() const {
+    return Is(PlotState::Building) || Is(PlotState::Failed) || Is(PlotState::Closing);
+  }
   // Work runs under a progress whose events must leave the replay alone.
   bool Busy() const { return Is(PlotState::Working) || Is(PlotState::Closing); }
 

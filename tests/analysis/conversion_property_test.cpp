@@ -9,6 +9,7 @@
 // run again one program at a time.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -55,21 +56,13 @@ constexpr const char* kRouteNames[kRoutes] = {"G-code relative centres", "G-code
 // Routes a feature is switched off on in CI: the converter's open faults,
 // each named. A program that uses the feature is not run through the route
 // (it is counted as switched off); CORVELLE_PROPERTY_ALL_FEATURES=1 runs it.
+// None is open today: every feature runs through every route.
 struct SwitchedOff {
   int Route;
   bool (*Uses)(const random_program::Program&);
   const char* Fault;
 };
-bool UsesAbsoluteCentres(const random_program::Program& p) { return p.UsesAbsoluteCentres; }
-bool UsesUnits(const random_program::Program& p) { return p.UsesUnits; }
-constexpr SwitchedOff kSwitchedOff[] = {
-    {RouteAptCl, UsesAbsoluteCentres,
-     "G90.1 sections through APT CL: an arc comes back about another centre, or one a "
-     "control refuses"},
-    {RouteAptCl, UsesUnits,
-     "G20 sections through APT CL: a G91 move or arc after a change of units is added to the "
-     "position in the other units"},
-};
+constexpr std::array<SwitchedOff, 0> kSwitchedOff{};
 
 bool AllFeatures() { return FromEnvironment("CORVELLE_PROPERTY_ALL_FEATURES", 0) != 0; }
 
@@ -85,6 +78,7 @@ struct Case {
   int FileType = FileTypeGCode;
   random_program::Program Source;
   std::string Outputs[kRoutes];  // the G-code a control runs; empty: not taken
+  std::string Between[kRoutes];  // the APT CL or conversational text on the way, if any
 };
 
 std::string Convert(int fileType, int kind, const std::string& text) {
@@ -108,13 +102,16 @@ void Fill(Case& c) {
     if (c.Outputs[route].empty()) c.Outputs[route] = Convert(c.FileType, kKinds[route], text);
   for (int route = 0; route < kRoutes; ++route)
     if (SwitchedOffBy(route, c.Source) != nullptr) c.Outputs[route] = "-";
-  if (c.FileType != FileTypeAptCl && c.Outputs[RouteAptCl].empty())
-    c.Outputs[RouteAptCl] =
-        Convert(FileTypeAptCl, OutputGCodeRelative, Convert(c.FileType, OutputAptCl, text));
+  if (c.FileType != FileTypeAptCl && c.Outputs[RouteAptCl].empty()) {
+    c.Between[RouteAptCl] = Convert(c.FileType, OutputAptCl, text);
+    c.Outputs[RouteAptCl] = Convert(FileTypeAptCl, OutputGCodeRelative, c.Between[RouteAptCl]);
+  }
   if (c.FileType != FileTypeConversational && ConversationalTakes(c.Source) &&
-      c.Outputs[RouteConversational].empty())
-    c.Outputs[RouteConversational] = Convert(FileTypeConversational, OutputGCodeRelative,
-                                             Convert(c.FileType, OutputConversational, text));
+      c.Outputs[RouteConversational].empty()) {
+    c.Between[RouteConversational] = Convert(c.FileType, OutputConversational, text);
+    c.Outputs[RouteConversational] =
+        Convert(FileTypeConversational, OutputGCodeRelative, c.Between[RouteConversational]);
+  }
 }
 
 // A program made ready to run behind others: its main part (up to its M2 or
@@ -323,7 +320,9 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
       }
       ADD_FAILURE() << c.Name << " (" << c.Source.Uses() << ") through " << kRouteNames[route]
                     << ": " << difference << "\n--- source\n"
-                    << c.Source.Text << "--- output\n"
+                    << c.Source.Text
+                    << (c.Between[route].empty() ? "" : "--- on the way\n" + c.Between[route])
+                    << "--- output\n"
                     << c.Outputs[route];
     }
   }

@@ -57,6 +57,10 @@ struct Trip {
   // rs274 reads the meaning as we do (false: a G91 cycle, whose R and Z a
   // control takes from the level the tool stands at).
   bool Rs274 = true;
+  // Our reader reads the meaning as rs274 does (false: a G91 move after a
+  // change of units, which our reader adds to the numbers of the other
+  // units, as a drawing of one scale shows them).
+  bool OwnReading = true;
 };
 
 std::vector<std::string> Outputs(const Trip& trip) {
@@ -138,7 +142,7 @@ void Check(const Trip& trip) {
       EXPECT_EQ(out.find(never), std::string::npos) << "holds " << never << ":\n" << out;
   if (trip.Meaning.empty() || FileTypeOfKind(trip.Chain.back()) != FileTypeGCode) return;
   const std::string& meaning = trip.Meaning == "=" ? trip.Program : trip.Meaning;
-  ExpectSameOwnReading(meaning, last, trip.Chain.back());
+  if (trip.OwnReading) ExpectSameOwnReading(meaning, last, trip.Chain.back());
   if (trip.Rs274) ExpectSameRs274Motion(meaning, last, trip.Chain.back());
 }
 
@@ -913,6 +917,37 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
        "=",
        {"G91.1", "G2 I10. J0", "G90.1"},
        {"Not converted", "I20."}},
+      // Through APT CL the arc goes to the control as its block, its centre
+      // in the form the source gave, the mode named on the way and the
+      // output's own named again after it.
+      {"an absolute-centre arc after a G28 that names no axis, through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G28", "G90.1",
+              "G2 X-15.4 Y-50.8 I-20.4 J-50.8", "G91.1", "G0 Z30.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G90.1", "G2 X-15.4000 Y-50.8000 I-20.4000 J-50.8000", "G91.1"},
+       {"I5.0000", "I-30.4000"}},
+      {"a relative-centre arc after a G28 that names no axis, through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G28", "G2 X-15.4 Y-50.8 I5. J0",
+              "G0 Z30.", "M30"}),
+       {kApt, kAbsolute},
+       "=",
+       {"G91.1", "G2 X-15.4000 Y-50.8000 I5.0000 J0.0000", "G90.1"},
+       {}},
+      // After a G20 section the tool stands at 25.4, 10 (in mm): the G91
+      // arc runs from there, not from the inch numbers.
+      {"a G91 arc after a change of units, through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G20", "G1 X1.", "G21",
+              "G91 G2 X10. Y0 I5. J0", "G90 G0 Z30.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G2 X35.4000 Y10.0000 Z5.0000 I5.0000 J0.0000 "},
+       {"I4.", "X11.0000"},
+       true,
+       false},
   };
   for (const Trip& trip : trips) Check(trip);
 }
@@ -1042,6 +1077,31 @@ TEST(ConversionRoundTrip, AptClIntoGCodeAfterInsertsAndBetweenCycles) {
        Lines({"G21 G17 G90", "G53 G1 X0 Y0 Z0 F100.", "G55 G0 X10. Y10. Z20.", "M30"}),
        {"( Not converted: GOTO/ 30, 10, 0 ***********)"},
        {"G2 "}},
+      // The circle starts where the tool stands, 2, 0.5 in inches (from
+      // 50.8, 12.7 in mm it would be a short arc, or no circle at all).
+      {"a full circle right after a change of units",
+       FileTypeAptCl,
+       Lines({"UNITS/ MM", "FEDRAT/ 100", "RAPID", "GOTO/ 50.8, 12.7, 0", "UNITS/ INCHES",
+              "CIRCLE/ 1.5, 0.5, 0, 0, 0, -1, 0.5", "GOTO/ 2, 0.5, 0", "RAPID", "GOTO/ 2, 0.5, 1",
+              "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G0 X50.8 Y12.7 Z0 F100.", "G20", "G2 X2. Y.5 I-.5 J0", "G0 Z1.",
+              "M30"}),
+       {"G2 X2.0000 Y0.5000 I-0.5000 J0.0000 "},
+       {"I-49.3"}},
+      // Z after G53 Z0 is the control's to know: the first arc goes as its
+      // block, and the second starts where that block left the tool, which
+      // no GOTO said.
+      {"an arc after an arc sent as its block",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G53 G0 Z0", "G18",
+              "G2 X20. Z25.4 I5. K0", "G3 X30. Z25.4 I5. K0", "G0 Z30.", "M30"}),
+       {kApt, kRelative},
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G53 G0 Z0", "G18",
+              "G2 X20. Z25.4 I5. K0", "G0 X20. Y10. Z25.4", "G3 X30. Z25.4 I5. K0", "G0 Z30.",
+              "M30"}),
+       {"G3 X30.0000 I5.0000 K0.0000 "},
+       {}},
   };
   for (const Trip& trip : trips) Check(trip);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStyle>
@@ -148,6 +149,7 @@ class BackplotWindowTest : public QObject {
   void coarseCopyMadeAfterThePictureServesAfterAReplay();
   void escapeStopsALongBuild();
   void progressStaysUntilTheFirstPictureIsMade();
+  void aWindowClosedDuringItsBuildShowsNothingAfter();
   void aLargeProgramShowsItsProgressBeforeTheWindow();
 };
 
@@ -951,6 +953,37 @@ void BackplotWindowTest::progressStaysUntilTheFirstPictureIsMade() {
   QVERIFY(pathFramesUnderProgress > 0);
   QVERIFY(w->View().LastFrameSegments > 0);
   w->close();
+}
+
+// Closed while its first build's progress shows (a timer of the show, the
+// main window closing): the window goes, and no notice about the program it
+// read comes up over a window that is gone.
+void BackplotWindowTest::aWindowClosedDuringItsBuildShowsNothingAfter() {
+  // Built in place (below the size built ahead), long enough for the
+  // progress to show.
+  constexpr std::size_t kBytes = kBuildAheadFromBytes * 7 / 8;
+  FakeHost host;
+  host.Text = "G0 X0 Y0. Z5.\n";  // X0: no decimal point
+  while (host.Text.size() < kBytes) host.Text += "G2 X0. Y0. I5. J0. F100.\n";
+  QPointer<TBPlot> w = new TBPlot(host);
+  bool closedUnderProgress = false;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, [&] {
+    if (w && !closedUnderProgress &&
+        qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr) {
+      closedUnderProgress = true;
+      w->close();
+    }
+  });
+  watch.start(20);
+  w->Surface()->setFixedSize(kViewSize, kViewSize);
+  w->show();
+  QTRY_VERIFY(w.isNull());
+  watch.stop();
+  QVERIFY(closedUnderProgress);
+  QVERIFY(host.Informations.empty() && host.Messages.empty());
+  QCOMPARE(host.Destroyed, 1);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 #include "backplot_window_test.moc"

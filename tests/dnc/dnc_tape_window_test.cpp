@@ -21,6 +21,7 @@
 #include "pseudo_terminal.h"
 #include "receive_texts.h"
 #include "shell/command_line.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
@@ -114,8 +115,9 @@ class DncTapeWindowTest : public QObject {
   // A fresh main window with a receive from `machine` started, Auto Save
   // to `file`, ending after `quietMs` of silence; `before` came first, and
   // Start reads it until that much silence too.
+  // `fresh`: no file stands under the Auto Save name.
   std::unique_ptr<TMainForm> StartReceive(const QString& machine, const QString& file, int quietMs,
-                                          const QByteArray& before = {});
+                                          const QByteArray& before = {}, bool fresh = true);
   dnc::DncPanel* Panel(TMainForm& form) { return form.Dnc()->Panel(); }
   QPushButton* Button(TMainForm& form, const char* name) {
     return Panel(form)->findChild<QPushButton*>(name);
@@ -170,8 +172,8 @@ void DncTapeWindowTest::cleanup() {
 
 std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machine,
                                                            const QString& file, int quietMs,
-                                                           const QByteArray& before) {
-  QFile::remove(file);
+                                                           const QByteArray& before, bool fresh) {
+  if (fresh) QFile::remove(file);
   SetProgramArguments({"-dnc"});
   auto form = std::make_unique<TMainForm>();
   form->FormCreate();
@@ -294,37 +296,58 @@ void DncTapeWindowTest::aReceiveFileThatFillsUpKeepsWhatCame() {
 }
 
 void DncTapeWindowTest::aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable() {
-  // The first program is saved under the Auto Save name while the second
-  // comes: the panel says so and Stop stays at hand; the box comes once the
-  // receive is over.
+  // The first program is stored while the second comes, saved under the
+  // Auto Save name or, with that file open in a window, not: the panel says
+  // which and Stop stays at hand; the box comes once the receive is over.
   const QByteArray first = dnc::testing::Tape(3000, 1111);
   const QByteArray whole = dnc::testing::Tape(6000, 2222);
   const QByteArray part = whole.left(whole.indexOf("\r\n", whole.size() / 2) + 2);
-  const QString file = work_.filePath("first.nc");
-  auto form = StartReceive(kPercent, file, kOpenMs);
-  const int before = form->Children().size();
-  dnc::testing::WriteBurst(pty_->master(), first + part);
-  QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kSavedAs + "first.nc"); }),
-           qPrintable(Status(*form)));
-  QVERIFY(testing::WaitFor(
-      [&] { return form->Dnc()->Controller().Protocol().GetBytesTransferred() == part.size(); }));
-  QVERIFY(FileBytes(file) == first);
-  // Whatever the save let happen has happened by now.
-  QTest::qWait(kSettleMs);
-  QVERIFY(!ShownSaved("first.nc"));
-  QVERIFY(!QApplication::activeModalWidget());
-  QVERIFY(Button(*form, "cmdStop")->isEnabled());
-  Button(*form, "cmdStop")->click();
-  QCOMPARE(Status(*form), kCancelledPartKept);
-  // Every program of the receive is counted.
-  QCOMPARE(Label(*form, "lblDNCSentChars"), QString::number(first.size() + part.size()));
-  QCOMPARE(form->Children().size(), before + 2);
-  TMDIChild* second = form->Children().back();
-  QVERIFY(Bytes(second) == part);
-  QVERIFY(second->windowTitle().contains(kIncompleteCaption));
-  QVERIFY(testing::WaitFor([&] { return ShownSaved("first.nc"); }));
-  second->SetModified(false);
-  form->close();
+  const QByteArray onDisk = "N10 G0 X5\r\n";
+  const struct {
+    const char* name;
+    bool openInWindow;
+    QString told;  // on the panel, then in the box
+    QByteArray file;
+  } cases[] = {{"saved", false, kSavedAs + "first.nc", first},
+               {"not saved", true, "first.nc" + kOpenInWindow, onDisk}};
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("first.nc");
+    QFile::remove(file);
+    if (c.openInWindow) {
+      QFile text(file);
+      QVERIFY(text.open(QIODevice::WriteOnly) && text.write(onDisk) == onDisk.size());
+      recorder_.ScriptAnswer(platform::kYes);  // "exists, overwrite?"
+    }
+    auto form = StartReceive(kPercent, file, kOpenMs, {}, !c.openInWindow);
+    if (c.openInWindow) form->Files().OpenFileInChild(file, false);
+    recorder_.Clear();
+    const int before = form->Children().size();
+    dnc::testing::WriteBurst(pty_->master(), first + part);
+    QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(c.told); }),
+             qPrintable(Status(*form)));
+    QVERIFY(testing::WaitFor(
+        [&] { return form->Dnc()->Controller().Protocol().GetBytesTransferred() == part.size(); }));
+    QVERIFY2(FileBytes(file) == c.file, c.name);
+    // Whatever the store let happen has happened by now.
+    QTest::qWait(kSettleMs);
+    QVERIFY2(recorder_.Shown().empty(), c.name);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(Button(*form, "cmdStop")->isEnabled());
+    Button(*form, "cmdStop")->click();
+    QCOMPARE(Status(*form), kCancelledPartKept);
+    // Every program of the receive is counted.
+    QCOMPARE(Label(*form, "lblDNCSentChars"), QString::number(first.size() + part.size()));
+    QCOMPARE(form->Children().size(), before + 2);
+    TMDIChild* second = form->Children().back();
+    QVERIFY(Bytes(second) == part);
+    QVERIFY(second->windowTitle().contains(kIncompleteCaption));
+    QVERIFY2(testing::WaitFor([&] {
+               return recorder_.Shown().size() == 1 && recorder_.Shown()[0].text.startsWith(c.told);
+             }),
+             c.name);
+    for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+    form->close();
+  }
 }
 
 void DncTapeWindowTest::stopWhileStartReadsKeepsWhatTheFileCannotTake() {

@@ -71,8 +71,6 @@ const QString kNoEndMarkCaption = " (no end-of-data mark)";
 const QString kMarkQuestion = "Start sending at mark? (Select No to send entire file)";
 const QString kStopReceiveQuestion = "A receive is running: stop it and exit?";
 const QString kClosingFiles = "End-of-data received from machine tool - Closing Files";
-const QString kOpenInWindow =
-    " is open in a window: close it first, or choose another name for the received program.";
 const QString kNotSaved = "The received program was not saved: it is in a new window.";
 const QString kNullsMessage = "characters were changed to nulls";
 // How long a write to the control's side takes to reach the port's input.
