@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -260,6 +261,12 @@ class FramePlan {
    public:
     explicit ColourCursor(const std::vector<ColourRun>& runs) : runs_(&runs) {}
     Rgba At(int i);
+    // After At(i): the first point after i of another colour.
+    int Until(int i) const {
+      const std::vector<ColourRun>& runs = *runs_;
+      if (run_ < runs.size() && runs[run_].First > i) return runs[run_].First;
+      return run_ + 1 < runs.size() ? runs[run_ + 1].First : std::numeric_limits<int>::max();
+    }
 
    private:
     const std::vector<ColourRun>* runs_;

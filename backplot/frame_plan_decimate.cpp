@@ -20,6 +20,8 @@ namespace corvelle::backplot {
 
 namespace {
 
+// Fewer inner points than this ahead are read one by one.
+constexpr int kPassFrom = 4;
 // A long decimation tells how far it has come after this many points.
 constexpr std::size_t kToldEveryPoints = 1 << 18;
 // Points From..To of run Run, walked by one thread into Out from OutFirst
@@ -32,6 +34,36 @@ struct Piece {
   LodPoints* Out = nullptr;
   std::size_t OutFirst = 0, OutEnd = 0;
 };
+
+// Inside an arc, the inner points that the walk surely passes over after
+// point j, read last, up to point `last` (of j's colour): read one, the last
+// of them, instead of each, which makes the arcs of a large program zoomed
+// out cost what the picture shows. The picking's boxes take what holds them
+// all: the walk keeps them within its tolerance of the line it aims along,
+// between the two points read.
+void PassOver(PathReader& reader, LodWalk& walker, const CoordVal& before, int& j, int last,
+              PickBoxes& box) {
+  const ArcChords* arc = reader.ArcRead();
+  if (arc == nullptr || !reader.InnerBefore() || last - j < kPassFrom) return;
+  const std::size_t ahead = std::min(reader.InnerAhead(), static_cast<std::size_t>(last - j));
+  if (ahead < kPassFrom) return;
+  const std::size_t n = walker.Passable(before, reader.Point(), *arc, ahead);
+  if (n < kPassFrom) return;
+  const CoordVal from = reader.Point();
+  reader.PassInner(n);
+  const CoordVal& to = reader.Point();
+  const double room = 2 * walker.Tolerance();
+  CoordVal lo = from, hi = from;
+  lo.X = std::min(from.X, to.X) - room;
+  lo.Y = std::min(from.Y, to.Y) - room;
+  lo.Z = std::min(from.Z, to.Z) - room;
+  hi.X = std::max(from.X, to.X) + room;
+  hi.Y = std::max(from.Y, to.Y) + room;
+  hi.Z = std::max(from.Z, to.Z) + room;
+  box.WidenRange(static_cast<std::size_t>(j) + 1, static_cast<std::size_t>(j) + n, lo, hi);
+  j += static_cast<int>(n);
+  walker.Pass(j, to);
+}
 
 }  // namespace
 
@@ -103,10 +135,14 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       reader.Seek(static_cast<std::size_t>(piece.From));
       walker.Start(out, piece.From, reader.Point(), colour.At(piece.From));
       box.Widen(static_cast<std::size_t>(piece.From), reader.Point());
+      CoordVal before;
       for (int j = piece.From + 1; j <= piece.To; ++j) {
+        if (reader.ArcRead() != nullptr) before = reader.Point();
         reader.Next();
-        walker.Step(out, j, reader.Point(), colour.At(j));
+        const Rgba at = colour.At(j);
+        walker.Step(out, j, reader.Point(), at);
         box.Widen(static_cast<std::size_t>(j), reader.Point());
+        PassOver(reader, walker, before, j, std::min(piece.To, colour.Until(j) - 1), box);
       }
       if (piece.EndsRun) walker.Finish(out);
       piece.OutEnd = out.Indices.size();

@@ -53,6 +53,16 @@ class PickBoxes {
     if (k < runs_.size()) runs_[k].Widen(p);
     if (i % kPickChunkPoints == 0 && k - 1 < runs_.size()) runs_[k - 1].Widen(p);
   }
+  // Widens the runs of points first..last by the box from `lo` to `hi`,
+  // which holds them all.
+  void WidenRange(std::size_t first, std::size_t last, const CoordVal& lo, const CoordVal& hi) {
+    for (std::size_t i = first;; i = (i / kPickChunkPoints + 1) * kPickChunkPoints) {
+      if (i > last) i = last;
+      Widen(i, lo);
+      Widen(i, hi);
+      if (i == last) break;
+    }
+  }
   // Widens the runs by those of `other`, which holds the same or fewer.
   void Join(const PickBoxes& other);
   // Widened to float outward, so that rounding never drops a point.

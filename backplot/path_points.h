@@ -51,6 +51,14 @@ class PathReader {
   // A reader of flags only passes over `n` of them (n <= SameAhead()) at
   // once.
   void SkipSame(std::size_t n);
+  // The arc whose inner point was read, or null; how many of its inner
+  // points follow, and whether the point read before was one of them too.
+  const ArcChords* ArcRead() const;
+  std::size_t InnerAhead() const;
+  bool InnerBefore() const { return chord_ >= 2; }
+  // Moves on `n` inner points (n <= InnerAhead()) and reads the last of
+  // them alone: the same numbers as reading each in turn.
+  void PassInner(std::size_t n);
 
  private:
   void Chord();
@@ -263,6 +271,23 @@ inline void PathReader::Next() {
   }
   ++kept_;
   Kept();
+}
+
+inline const ArcChords* PathReader::ArcRead() const {
+  return chord_ != 0 ? &path_->arcs_[arc_] : nullptr;
+}
+
+inline std::size_t PathReader::InnerAhead() const {
+  return chord_ != 0 ? path_->arcs_[arc_].Count - chord_ : 0;
+}
+
+inline void PathReader::PassInner(std::size_t n) {
+  if (n == 0) return;
+  const ArcChords& a = path_->arcs_[arc_];
+  for (std::size_t k = 0; k < n; ++k) AdvanceChord(a, state_);
+  chord_ += static_cast<std::uint32_t>(n);
+  index_ += n;
+  Chord();
 }
 
 }  // namespace corvelle::backplot

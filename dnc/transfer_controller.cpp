@@ -1029,6 +1029,9 @@ void DncTransferController::OnProtocolFinish(int code) {
 }
 
 void DncTransferController::ReceiveFinished(int code) {
+  // The receive runs no more: what its programs became no longer stands in
+  // for its status.
+  phase_ = Phase::Ended;
   StoreEndedPrograms();
   const int status = protocol_->GetProtocolStatus();
   const int64_t count = protocol_->GetBytesTransferred();

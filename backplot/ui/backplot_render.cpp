@@ -637,9 +637,10 @@ void TBPlot::StartReplayChunks(double pixel) {
 
 void TBPlot::CoarsenAfterPicture() {
   coarseQueued_ = false;
-  if (Panel1 == nullptr || state_.LeavesPathOut() || !planValid_ || !coloursValid_ ||
-      !(PathColourOptions() == colourOptions_) || coarseLimit_ == view_.InteractiveSegmentLimit ||
-      buffers_[0] == 0)
+  // Not beside work that reads the plan (a jump's progress runs the events).
+  if (Panel1 == nullptr || state_.LeavesPathOut() || state_.Busy() || !planValid_ ||
+      !coloursValid_ || !(PathColourOptions() == colourOptions_) ||
+      coarseLimit_ == view_.InteractiveSegmentLimit || buffers_[0] == 0)
     return;
   try {
     plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);

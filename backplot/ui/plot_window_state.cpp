@@ -1,54 +1,46 @@
 #include "backplot/ui/plot_window_state.h"
 
-#include <array>
-#include <cstddef>
-#include <initializer_list>
-
 namespace corvelle::backplot {
 
 namespace {
 
 using S = PlotState;
 
-// The moves the window may make: a row for each state it leaves, the states
-// it may go to from there.
+constexpr unsigned Bit(S state) { return 1U << static_cast<unsigned>(state); }
+
+// The moves the window may make: a row for each state it leaves, in the
+// order of the states, with the states it may go to from there.
 struct Moves {
   S From;
-  std::initializer_list<S> To;
+  unsigned To;
 };
-const Moves kMoves[] = {
-    {S::Constructing, {S::Hidden, S::Closed}},
-    {S::Hidden, {S::Starting, S::Closed}},
+constexpr Moves kMoves[kPlotStateCount] = {
+    {S::Constructing, Bit(S::Hidden) | Bit(S::Closed)},
+    {S::Hidden, Bit(S::Starting) | Bit(S::Closed)},
     // A progress runs the events while the window starts, builds or works:
     // a close asked from them (a timer of the show, the main window closing)
     // waits for the work to stop, so that no window goes from inside its
     // own work; and no rebuild starts while work reads the path.
-    {S::Starting, {S::Building, S::Closing}},
-    {S::Building, {S::Ready, S::Failed, S::Closing}},
-    {S::Ready, {S::Building, S::Working, S::Failed, S::Closed}},
-    {S::Working, {S::Ready, S::Closing, S::Failed}},
-    {S::Closing, {S::Closed}},
-    {S::Failed, {S::Building, S::Closed}},
-    {S::Closed, {}},
+    {S::Starting, Bit(S::Building) | Bit(S::Closing)},
+    {S::Building, Bit(S::Ready) | Bit(S::Failed) | Bit(S::Closing)},
+    {S::Ready, Bit(S::Building) | Bit(S::Working) | Bit(S::Failed) | Bit(S::Closed)},
+    {S::Working, Bit(S::Ready) | Bit(S::Closing) | Bit(S::Failed)},
+    {S::Closing, Bit(S::Closed)},
+    {S::Failed, Bit(S::Building) | Bit(S::Closed)},
+    {S::Closed, 0},
 };
 
-constexpr std::array<const char*, kPlotStateCount> kNames = {"Constructing", "Hidden", "Starting",
-                                                             "Building",     "Ready",  "Working",
-                                                             "Closing",      "Failed", "Closed"};
+constexpr bool RowsInStateOrder() {
+  for (int i = 0; i < kPlotStateCount; ++i)
+    if (static_cast<int>(kMoves[i].From) != i) return false;
+  return true;
+}
+static_assert(RowsInStateOrder(), "a row for each state, in the order of the states");
 
 }  // namespace
 
 bool PlotMoveAllowed(PlotState from, PlotState to) {
-  for (const Moves& row : kMoves)
-    if (row.From == from)
-      for (S allowed : row.To)
-        if (allowed == to) return true;
-  return false;
-}
-
-const char* PlotStateName(PlotState state) {
-  const auto i = static_cast<std::size_t>(state);
-  return i < kNames.size() ? kNames[i] : "?";
+  return (kMoves[static_cast<int>(from)].To & Bit(to)) != 0;
 }
 
 bool PlotWindowState::MoveTo(PlotState to) {

@@ -53,8 +53,6 @@ inline constexpr int kPlotStateCount = static_cast<int>(PlotState::Closed) + 1;
 
 // Whether the window may move from `from` to `to`.
 bool PlotMoveAllowed(PlotState from, PlotState to);
-// The state's name, for messages and tests.
-const char* PlotStateName(PlotState state);
 
 class PlotWindowState {
  public:

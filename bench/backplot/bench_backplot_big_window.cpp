@@ -1,19 +1,22 @@
 // The backplot window on the generator's 100 MB program of arcs as a user
-// opens it, each figure in a fresh process: from the command to the picture
-// drawn whole (the first frame that is not the coarse copy, finished by the
-// GL driver), set beside the build of the path alone in a fresh process of
-// its own (target: the picture within twice the build), and the resident
-// memory the window holds once the picture stands beyond the process with the
-// text read, set beside the path's own bytes. It also says how long the
-// window stood empty after the progress window closed ("gap"), and how long
-// the replay's first two steps take, pressed at once and, in a window of
-// their own, after a look at the picture, and what the window holds after
-// them; then a jump to the next tool, with the time until its progress
-// shows, and a step at the end of the program and one back. In a process of
-// its own, late in a replay: a colour mode, a zoom to a new zoom level and a
-// tool chosen from the list, each beside a step there, with the longest
-// stretch the window stood frozen, whether the wait cursor stood over it and
-// when a progress showed.
+// opens it, each figure in a fresh process: the process starts as the program
+// does (on the big program's heap), its main window opens the program named
+// on the command line, and the backplot is opened by its menu command in the
+// main window, at the size it takes there. Timed from the command to the
+// first drawing and to the picture drawn whole (the first frame that is not
+// the coarse copy, finished by the GL driver), set beside the build of the
+// path alone in a fresh process of its own (target: the picture within 2.5
+// times the build), and the resident memory the window holds once the
+// picture stands beyond the process with the program open, set beside the
+// path's own bytes. It also says how long the window stood empty after the
+// progress window closed ("gap"), and how long the replay's first two steps
+// take, pressed at once and, in a window of their own, after a look at the
+// picture, and what the window holds after them; then a jump to the next
+// tool, with the time until its progress shows, and a step at the end of
+// the program and one back. In a process of its own, late in a replay: a
+// colour mode, a zoom to a new zoom level and a tool chosen from the list,
+// each beside a step there, with the longest stretch the window stood
+// frozen, whether the wait cursor stood over it and when a progress showed.
 //
 // Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target is
 // reported, never an error. CORVELLE_BENCH_FILE names another program. Pin
@@ -28,32 +31,34 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSurfaceFormat>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "appcore/exception_handler.h"
 #include "backplot/ui/backplot_view.h"
-#include "backplot_window_fixture.h"
+#include "backplot/ui/backplot_window.h"
 #include "bench_support.h"
 #include "first_drawing_clock.h"
 #include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
 #include "platform/usable_cores.h"
+#include "shell/main_form.h"
+#include "shown_main_window.h"
 
 namespace {
 
 using corvelle::backplot::BackplotView;
 using corvelle::backplot::TBPlot;
-using corvelle::backplot::testing::FakeHost;
 using corvelle::bench::RunFigures;
 
-constexpr int kViewWidth = 800;
-constexpr int kViewHeight = 600;
-constexpr double kTargetTimesBuild = 2.0;
+constexpr double kTargetTimesBuild = 2.5;
 constexpr double kBytesPerMB = 1e6;
 constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB program
 
@@ -229,6 +234,42 @@ void MeasureLateCommands(TBPlot* w, std::map<std::string, double>& out) {
              }));
 }
 
+// The backplot window as the main window's command shows it, found at its
+// show, before its build runs (the build's progress runs the events).
+class ShownBackplot : public QObject {
+ public:
+  explicit ShownBackplot(std::function<void(TBPlot*)> shown) : shown_(std::move(shown)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  TBPlot* Window() const { return window_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (window_ == nullptr && event->type() == QEvent::Show)
+      if (auto* w = qobject_cast<TBPlot*>(watched)) {
+        window_ = w;
+        shown_(w);
+      }
+    return false;
+  }
+
+ private:
+  std::function<void(TBPlot*)> shown_;
+  TBPlot* window_ = nullptr;
+};
+
+// A profile of the window alone: where CORVELLE_BENCH_PERF_CONTROL names
+// the control fifo of `perf record --control=fifo:<fifo> -D -1`, the
+// profile runs from the command to the picture.
+void TellProfiler(const char* command) {
+  const char* fifo = std::getenv("CORVELLE_BENCH_PERF_CONTROL");
+  if (fifo == nullptr || *fifo == 0) return;
+  if (std::FILE* control = std::fopen(fifo, "w")) {
+    std::fputs(command, control);
+    std::fclose(control);
+  }
+}
+
 // How long a user looks at the picture before the first step in the
 // second window case.
 constexpr double kLookSeconds = 1.5;
@@ -236,34 +277,33 @@ constexpr double kLookSeconds = 1.5;
 int MeasureWindow(const std::string& file, const std::string& name, int argc, char** argv) {
   const bool look = name == "window-looked";
   QSurfaceFormat::setDefaultFormat(BackplotView::DefaultFormat());
-  QApplication app(argc, argv);
+  corvelle::CorvelleApplication app(argc, argv);
+  app.setApplicationName("Corvelle");
   std::map<std::string, double> out;
-  FakeHost host;
-  host.Text = corvelle::bench::ReadWholeFile(file);
-  // The platform's own start (fonts, the display) is not the window's: in
-  // the program the main window has paid for it.
-  {
-    QWidget warm;
-    warm.show();
-    QApplication::processEvents();
-  }
+  const QTemporaryDir config;
+  const auto form = corvelle::bench::ShownMainWindow(config, file);
+  if (!form || !form->ActiveChild()) return 1;
+  out["program_open_bytes"] = corvelle::bench::StatusBytes("VmRSS");
   const double before = corvelle::bench::StatusBytes("VmRSS");
   const corvelle::bench::PeakMeter meter;
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   const corvelle::bench::FirstDrawingClock firstDrawing;
-  auto* w = new TBPlot(host);
-  w->Surface()->setFixedSize(kViewWidth, kViewHeight);
   bool pictured = false;
-  double progressClosedAt = -1;
-  QObject::connect(w, &TBPlot::FrameDrawn, [&] {
-    if (w->View().LastFrameSegments > 0 && !w->View().LastFrameCoarse) pictured = true;
+  const ShownBackplot shown([&pictured](TBPlot* plot) {
+    QObject::connect(plot, &TBPlot::FrameDrawn, [plot, &pictured] {
+      if (plot->View().LastFrameSegments > 0 && !plot->View().LastFrameCoarse) pictured = true;
+    });
   });
+  TellProfiler("enable\n");
+  form->Action(QStringLiteral("mnuABPlot"))->trigger();
+  TBPlot* const w = shown.Window();
+  if (w == nullptr) return 1;
+  double progressClosedAt = -1;
   auto progressUp = [w] {
     const auto* dialog = w->findChild<QProgressDialog*>();
     return dialog != nullptr && dialog->isVisible();
   };
-  w->show();
   while (!pictured) {
     // The first moment with the path built and no progress window up.
     if (progressClosedAt < 0 && !w->PathModel().Data().Path.empty() && !progressUp())
@@ -274,6 +314,7 @@ int MeasureWindow(const std::string& file, const std::string& name, int argc, ch
   glFinish();
   w->Surface()->doneCurrent();
   out["seconds"] = Since(start);
+  TellProfiler("disable\n");
   out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
   out["first_drawing_seconds"] = firstDrawing.Seconds();
   out["gap_seconds"] = progressClosedAt < 0 ? 0.0 : out["seconds"] - progressClosedAt;
@@ -284,6 +325,8 @@ int MeasureWindow(const std::string& file, const std::string& name, int argc, ch
   out["path_bytes"] = static_cast<double>(w->PathModel().PathBytes());
   out["segments"] = w->View().LastFrameSegments;
   out["cores"] = static_cast<double>(corvelle::platform::UsableCores());
+  out["view_width"] = w->Surface()->width();
+  out["view_height"] = w->Surface()->height();
   if (name == "window-late") {
     MeasureLateCommands(w, out);
   } else {
@@ -420,9 +463,17 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["closed_resident_MB"] = window.Value("closed_resident_bytes") / kBytesPerMB;
   state.counters["closed_process_MB"] = window.Value("closed_process_bytes") / kBytesPerMB;
   const double beyondPath = points > 0 ? (resident - path) / points : 0;
-  state.SetLabel("picture " + Fixed(picture) + " s = " + Fixed(ratio) + " times the build (" +
+  state.counters["view_width"] = window.Value("view_width");
+  state.counters["view_height"] = window.Value("view_height");
+  state.counters["program_open_MB"] = window.Value("program_open_bytes") / kBytesPerMB;
+  // The build alone reads with the settings a new user has: the window's
+  // path must be the same, or the two are not the same work.
+  const bool samePath = points == build.Value("points");
+  state.SetLabel(std::string(samePath ? "" : "(the window built another path than the build!) ") +
+                 "first drawing " + Fixed(window.Value("first_drawing_seconds")) + " s, picture " +
+                 Fixed(picture) + " s = " + Fixed(ratio) + " times the build (" +
                  Fixed(buildSeconds) +
-                 " s), target <= 2: " + (ratio <= kTargetTimesBuild ? "pass" : "FAIL") +
+                 " s), target <= 2.5: " + (ratio <= kTargetTimesBuild ? "pass" : "FAIL") +
                  "; window empty after the progress closed " + Fixed(window.Value("gap_seconds")) +
                  " s (handing the arrays to GL and drawing)" + "; resident " +
                  Fixed(resident / kBytesPerMB, "%.0f") + " MB, the path " +

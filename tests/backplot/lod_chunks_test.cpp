@@ -207,6 +207,78 @@ TEST(LodChunks, KeepTheWholeWalksPointsInsideArcs) {
   ExpectChunksAsWhole(model.Data().Path, "arcs");
 }
 
+// Arcs of every size against the pixel, whole circles (their angle wraps),
+// helices, the three planes, far from the origin and in a box that changes
+// the colour inside an arc: the zoom level's decimation passes over inner
+// points it can tell fit without reading them, and must keep what reading
+// every point keeps (the replay's chunks read every one), with picking
+// boxes that still hold every point drawn.
+TEST(LodChunks, ArcsPassedOverKeepWhatReadingEveryPointKeeps) {
+  std::string text = "G0 X0 Y0 Z0\nG1 F200\n";
+  const double radii[] = {0.002, 0.3, 5, 80, 900};
+  double x = 0;
+  for (const double r : radii) {
+    const std::string rs = std::to_string(r);
+    // A quarter, a half and a whole circle, then a helix of two turns.
+    text += "G17 G2 X" + std::to_string(x + r) + " Y" + rs + " I" + rs + " J0\n";
+    text += "G3 X" + std::to_string(x + 3 * r) + " Y" + rs + " I" + rs + " J0\n";
+    text += "G2 X" + std::to_string(x + 3 * r) + " Y" + rs + " I-" + rs + " J0\n";
+    text += "G3 X" + std::to_string(x + 3 * r) + " Y" + rs + " Z-" + std::to_string(r / 3) + " I-" +
+            rs + " J0 P2\n";
+    text += "G18 G2 X" + std::to_string(x + 5 * r) + " Z0 I" + rs + " K0\n";
+    text += "G19 G3 Y" + std::to_string(3 * r) + " Z" + rs + " J" + rs + " K0\n";
+    text += "G17\n";
+    x += 6 * r;
+  }
+  // The same far from the origin.
+  text += "G0 X98000 Y-97000\nG1 Y-97001\n";
+  text += "G2 X98100 Y-97001 I50 J0\nG3 X98100 Y-97001 I-40 J0\n";
+  const BackplotPath model = BuiltFromGCode(text);
+  const PathPoints& path = model.Data().Path;
+  ASSERT_GT(path.size(), 2000u) << "an arc's inner points";
+  for (const bool inBox : {false, true})
+    for (const double pixel : {1e-4, 0.01, 0.2, 3.0, 50.0}) {
+      SCOPED_TRACE(std::string(inBox ? "box colours" : "feed colours") + ", pixel " +
+                   std::to_string(pixel));
+      FramePlan plan;
+      plan.Fill(path, 0);
+      FrameColourOptions options;
+      options.Mode = inBox ? ColorDefinedBox : ColorByFeed;
+      // A box that cuts through the arcs of radius 5 and 80.
+      options.BoxMin[0] = 20;
+      options.BoxMax[0] = 200;
+      options.BoxMin[1] = -1000;
+      options.BoxMax[1] = 40;
+      options.BoxMin[2] = -1000;
+      options.BoxMax[2] = 1000;
+      plan.Colour(path, options);
+      FramePlan whole = plan;
+      whole.SetThreads(1);
+      whole.Decimate(path, pixel, {}, false);
+      const std::vector<RunPoints> expected = ChunkedRuns(plan, path, pixel, kWholePath);
+      const std::vector<RunPoints> got = WholeRuns(whole);
+      ASSERT_EQ(got.size(), expected.size());
+      for (std::size_t r = 0; r < got.size(); ++r) {
+        EXPECT_EQ(got[r].Indices, expected[r].Indices) << "run " << r;
+        EXPECT_EQ(got[r].Vertices, expected[r].Vertices) << "run " << r;
+      }
+      const std::vector<PickBoxes::Box> boxes = whole.DrawnBoxes().Boxes();
+      for (const FramePlan::Run& run : plan.Runs())
+        for (int i = run.First; i < run.First + run.Count; ++i) {
+          const CoordVal p = path[static_cast<std::size_t>(i)];
+          const double at[3] = {p.X, p.Y, p.Z};
+          const std::size_t k = static_cast<std::size_t>(i) / kPickChunkPoints;
+          for (std::size_t box : {k, k - 1}) {
+            if (box >= boxes.size() || (box != k && i % kPickChunkPoints != 0)) continue;
+            for (int a = 0; a < 3; ++a) {
+              ASSERT_LE(boxes[box].Min[a], at[a]) << "point " << i << " outside its box";
+              ASSERT_GE(boxes[box].Max[a], at[a]) << "point " << i << " outside its box";
+            }
+          }
+        }
+    }
+}
+
 TEST(LodChunks, PathsOfOneRunOneSegmentOrNone) {
   struct Case {
     const char* Name;

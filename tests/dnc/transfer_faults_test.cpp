@@ -20,6 +20,8 @@ constexpr char kCharactersLost[] =
 constexpr char kFileCopied[] = "File copied to editor";
 constexpr char kAutoSaveName[] = "/work/out/prog.nc";
 constexpr char kClickStop[] = "Click Stop to cancel transfer";
+constexpr char kNoEndMarkWarning[] =
+    "No end-of-data mark came from the machine: check that the received program is complete";
 
 TEST_F(ReceiveTransferTest, LeadingPercentOpensTheTapeAndOnlyTheLastEndsIt) {
   M().SetTrigger(kTrigReceiveStop, "%");
@@ -199,6 +201,25 @@ TEST_F(ReceiveTransferTest, TheAutoSaveNameGoesToTheFirstWholeProgramOnly) {
     EXPECT_EQ(documents_[i], programs[i]) << i;
     EXPECT_EQ(autoSaveNames_[i], i == 0 ? QString(kAutoSaveName) : QString()) << i;
   }
+}
+
+TEST_F(ReceiveTransferTest, WhatBecameOfTheLastProgramLeavesTheEndStatusStanding) {
+  // The window could not save the last program under its name: that is
+  // told in a box, and the panel keeps saying how the receive ended.
+  const char kNotSaved[] = "prog.nc is open in a window";
+  transfer_.AutoSaveName = kAutoSaveName;
+  std::vector<QString> notices;
+  const auto told = QObject::connect(&controller_, &DncTransferController::Notice,
+                                     [&](const QString& text, bool) { notices.push_back(text); });
+  const auto refuse = QObject::connect(&controller_, &DncTransferController::ReceivedProgram,
+                                       [&] { controller_.TellAboutStored(kNotSaved, true); });
+  ArmAsciiReceive();
+  link_.PeerSend("N10 G0 X1\r\n");
+  ASSERT_TRUE(RunUntil([&] { return Ended() && !notices.empty(); }, 10 * kSecond));
+  EXPECT_EQ(Status(), kNoEndMarkWarning);
+  EXPECT_EQ(notices, std::vector<QString>{kNotSaved});
+  QObject::disconnect(told);
+  QObject::disconnect(refuse);
 }
 
 TEST_F(ReceiveTransferTest, EiaWithXonXoffKeepsEveryCode) {
