@@ -30,9 +30,11 @@ bool BackplotWiring::ActiveDocument(backplot::BackplotDocument* d) {
 
 bool BackplotWiring::Fill(TMDIChild* child, int slot, backplot::BackplotDocument* d) {
   const std::size_t i = slot == 1 ? 1 : 0;
-  text_[i] = child->GetEditorText();
+  // The document's own bytes, not a copy of a whole program: the build
+  // reads them under a progress that keeps every other window from input,
+  // and nothing else writes into an open document meanwhile.
   context_[i] = child->EditingContext();
-  d->Document.Text = text_[i];
+  d->Document.Text = child->Document().Bytes();
   d->Document.Context = &context_[i];
   if (QsciScintilla* editor = child->Editor()) {
     int line = 0, index = 0;
@@ -196,14 +198,7 @@ std::string BackplotWiring::EditorLineText(int line) {
   return std::string(child->Document().LineBytes(line - 1));
 }
 
-void BackplotWiring::DocumentsRead() {
-  // Kept, a big program's text stayed held twice for as long as the main
-  // window lived.
-  for (std::string& text : text_) std::string().swap(text);
-}
-
 void BackplotWiring::BackplotDestroyed() {
-  DocumentsRead();
   // The window's values go into the file as it is now: other windows may
   // have written theirs meanwhile.
   settings::RegData* s = access_.Settings();

@@ -70,17 +70,15 @@ class BackplotWiring : public backplot::BackplotHost {
   void SetEditorCaret(int line) override;
   void SetBackplotMark(bool on, int line) override;
   std::string EditorLineText(int line) override;
-  void DocumentsRead() override;
   void BackplotDestroyed() override;
 
  private:
   Access access_;
   platform::RegistryStore registry_;
   bool sectionUsed_ = false;
-  // The texts of the documents read for one build (the overplot reads two),
-  // held while the build reads them.
+  // The documents read for one build (the overplot reads two): their
+  // contexts, held while the build reads them.
   bool Fill(TMDIChild* child, int slot, backplot::BackplotDocument* document);
-  std::string text_[2];
   NcContext context_[2];
   // Once per run, across windows.
   bool missingDecimalsShown_ = false;

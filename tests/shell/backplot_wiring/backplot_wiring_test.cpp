@@ -1,6 +1,8 @@
 // The backplot window as the main window opens and closes it: Analysis >
 // Backplot..., the -b start, the main window's close, and the margin mark
 // cleared wherever it is.
+#include "shell/backplot_wiring.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -181,6 +183,23 @@ class BackplotWiringTest : public QObject {
     // The stored placement is there for the next one.
     Action("mnuABPlot")->trigger();
     QVERIFY(Backplot() != nullptr);
+  }
+
+  // The window builds from the document's bytes where the document holds
+  // them: a copy of a big program's whole text cost the picture a tenth of
+  // its time and as much memory again as the program.
+  void theBuildReadsTheDocumentWhereItStands() {
+    Start();
+    TMDIChild* child = Open("part.nc");
+    BackplotWiring::Access access;
+    access.ActiveChild = [this] { return form_->ActiveChild(); };
+    access.Children = [this] { return form_->Children(); };
+    BackplotWiring wiring(access);
+    backplot::BackplotDocument document;
+    QVERIFY(wiring.ActiveDocument(&document));
+    const std::string_view bytes = child->Document().Bytes();
+    QCOMPARE(document.Document.Text.size(), bytes.size());
+    QVERIFY(document.Document.Text.data() == bytes.data());
   }
 
   void closingClearsTheMarkWhereverItIs() {
