@@ -639,6 +639,17 @@ void DocumentWritesWindowTest::everyAllocationLeavesASavedDocumentAsItWas() {
     child->Editor()->undo();
     QVERIFY2(BytesOf(child) == read && !child->IsModified(), qPrintable(at));
   }
+  // A command whose own work runs out of memory while its write is open
+  // (between two of its parts) leaves the write by the exception: what it
+  // wrote is taken back whole, and the document is unmodified again.
+  try {
+    NcDocument::Write write(child->Document(), {.oneUndoStep = true});
+    QVERIFY(write.Replace(0, 0, kTyped));
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+  QVERIFY(BytesOf(child) == read);
+  QVERIFY(!child->IsModified() && !child->windowTitle().endsWith(" *"));
 }
 
 QTEST_MAIN(DocumentWritesWindowTest)
