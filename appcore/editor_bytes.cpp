@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -240,11 +241,16 @@ GuardedEditorWrite::GuardedEditorWrite(QsciScintilla* editor, Mode mode)
       wasReadOnly_(editor->isReadOnly()),
       wasEnabled_(editor->isEnabled()),
       wasModified_(editor->SendScintilla(Sci::SCI_GETMODIFY) != 0),
-      eventMask_(QuietEditNotifications(editor)) {
+      eventMask_(QuietEditNotifications(editor)),
+      lengthAtStart_(editor->SendScintilla(Sci::SCI_GETLENGTH)),
+      caretAtStart_(editor->SendScintilla(Sci::SCI_GETCURRENTPOS)),
+      exceptionsAtStart_(std::uncaught_exceptions()) {
   editor_->setReadOnly(false);
   if (mode_.holdInput) editor_->setEnabled(false);
   if (editor_->property(kDamagedText).toBool()) {
+    // No change is tried on it: only new buffers would take one.
     ok_ = false;
+    broken_ = true;
     mode_.oneUndoStep = false;
   }
   if (mode_.oneUndoStep) {
@@ -268,10 +274,16 @@ GuardedEditorWrite::GuardedEditorWrite(QsciScintilla* editor, Mode mode)
       editor_->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
     });
   }
+  // Memory ran out as the write marked the text's step.
+  if (!ok_) TakeBackBroken();
 }
 
 GuardedEditorWrite::~GuardedEditorWrite() {
   if (!editor_) return;
+  // Left by an exception (memory that ran out in the caller's own work
+  // between the parts, once the write had marked the text): taken back
+  // whole like any other write cut short.
+  if (std::uncaught_exceptions() > exceptionsAtStart_) ok_ = false;
   if (mode_.oneUndoStep) {
     editor_->SendScintilla(Sci::SCI_ENDUNDOACTION);
     if (!ok_ && !rescued_ && !broken_) {
@@ -360,9 +372,11 @@ bool GuardedEditorWrite::RestoreText(std::string_view text) {
   QsciScintilla* const buffer = partnerIsBuffer ? partner : editor_.data();
   QsciScintilla* const view = partnerIsBuffer ? editor_.data() : partner;
   bool moved = false;
-  {
+  try {
     EditorDocumentBuilder fresh(buffer, text.size() + kRescueSlack, view);
     moved = fresh.Append(text) && fresh.Attach(view);
+  } catch (const std::bad_alloc&) {
+    // No room even for the builder's own settings.
   }
   ok_ = false;
   if (!moved) {
@@ -386,8 +400,125 @@ bool GuardedEditorWrite::RestoreText(std::string_view text) {
 
 bool GuardedEditorWrite::Write(std::size_t adding, std::size_t removing,
                                const std::function<void()>& part) {
-  if (ok_ && editor_) ok_ = Reserve(adding, removing) && WithinMemory(editor_, part);
+  if (ok_ && editor_ && Reserve(adding, removing)) {
+    inPart_ = true;
+    ok_ = WithinMemory(editor_, part);
+    inPart_ = false;
+  } else {
+    ok_ = false;
+  }
   return ok_;
+}
+
+bool GuardedEditorWrite::Change(long begin, long end, std::size_t adding,
+                                const std::function<void()>& calls) {
+  if (!ok_) return false;
+  // What the part takes out is kept until the write ends: a text that
+  // memory ran out in may refuse to give it back by Undo.
+  Part part;
+  part.begin = begin;
+  part.lengthBefore = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  part.removed.assign(EditorRangeBytes(editor_, begin, end));
+  parts_.push_back(std::move(part));
+  return Write(adding, static_cast<std::size_t>(end - begin), [this, &calls] {
+    calls();
+    Part& done = parts_.back();
+    done.inserted = editor_->SendScintilla(Sci::SCI_GETLENGTH) - done.lengthBefore +
+                    static_cast<long>(done.removed.size());
+  });
+}
+
+bool GuardedEditorWrite::CutShort() {
+  ok_ = false;
+  TakeBackBroken();
+  return false;
+}
+
+void GuardedEditorWrite::TakeBackBroken() {
+  if (!editor_ || !TextBroken()) return;  // Undo takes the write back whole
+  const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  std::string text;
+  try {
+    text.assign(EditorRangeBytes(editor_, 0, length));
+    // The last part may have stopped between taking its range out and
+    // putting its bytes in; the ones before it are whole.
+    for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) {
+      const auto at = static_cast<std::size_t>(part->begin);
+      const long removed = static_cast<long>(part->removed.size());
+      const long now = static_cast<long>(text.size());
+      if (part->inserted >= 0) {
+        text.replace(at, static_cast<std::size_t>(part->inserted), part->removed);
+      } else if (now == part->lengthBefore - removed) {
+        text.insert(at, part->removed);
+      } else if (now != part->lengthBefore) {
+        // Cut off inside its insert: the bytes before the range, its old
+        // bytes, and the text after what went in.
+        const long tail = part->lengthBefore - part->begin - removed;
+        text = text.substr(0, at) + part->removed + text.substr(text.size() - tail);
+      }
+    }
+    // Memory ran out in the write's own first mark, a character put in and
+    // taken out again at the caret.
+    if (parts_.empty() && static_cast<long>(text.size()) == lengthAtStart_ + 1)
+      text.erase(static_cast<std::size_t>(caretAtStart_), 1);
+  } catch (const std::exception&) {
+    // No room to make the text before (or a part that cannot be told): the
+    // text stays as it is, refusing changes, to be read and saved.
+    ok_ = false;
+    return;
+  }
+  RestoreText(text);
+}
+
+bool GuardedEditorWrite::Replace(long begin, long end, std::string_view bytes) {
+  if (!editor_ || !ok_) return false;
+  const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  begin = std::clamp(begin, 0L, length);
+  end = std::clamp(end, begin, length);
+  // Memory may also run out in the write's own bookkeeping around the
+  // change (what it keeps of the part, the calls' own storage).
+  try {
+    if (Change(begin, end, bytes.size(), [this, begin, end, bytes] {
+          editor_->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(begin));
+          editor_->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<unsigned long>(end));
+          editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
+                                 bytes.data());
+        }))
+      return true;
+  } catch (const std::bad_alloc&) {
+  }
+  return CutShort();
+}
+
+bool GuardedEditorWrite::ReplaceSelection(std::string_view bytes) {
+  if (!editor_) return false;
+  const long start = editor_->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long end = editor_->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  const long before = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  if (!Replace(start, end, bytes)) return false;
+  const long caret = end + editor_->SendScintilla(Sci::SCI_GETLENGTH) - before;
+  // The text went in: a caret that memory ran out in moving stays where
+  // the write left it.
+  static_cast<void>(WithinMemory(editor_, [this, caret] {
+    editor_->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
+  }));
+  return true;
+}
+
+bool GuardedEditorWrite::Run(std::size_t adding, std::size_t removing,
+                             const std::function<void(QsciScintilla*)>& calls) {
+  if (!editor_) return false;
+  const long start = editor_->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  const long end = std::min(std::max(editor_->SendScintilla(Sci::SCI_GETSELECTIONEND),
+                                     start + static_cast<long>(removing)),
+                            length);
+  QsciScintilla* const editor = editor_;
+  try {
+    if (Change(start, end, adding, [&calls, editor] { calls(editor); })) return true;
+  } catch (const std::bad_alloc&) {
+  }
+  return CutShort();
 }
 
 void EmptyUndoKeepModified(QsciScintilla* editor) {

@@ -114,10 +114,37 @@ class GuardedEditorWrite {
   // memory ran out in is never counted out, which leaves its text refusing
   // every later change.
   bool Write(std::size_t adding, std::size_t removing, const std::function<void()>& part);
+  // `bytes` in place of bytes [begin, end) (positions clamped to the text),
+  // as one part of the write. What each part takes out is kept until the
+  // write ends: a text that memory ran out in and that then refuses every
+  // change, Undo too, is made again as it was before the write, in new
+  // buffers. False once memory ran out.
+  bool Replace(long begin, long end, std::string_view bytes);
+  // The same in place of the selection (or at the caret), the caret then
+  // behind what went in.
+  bool ReplaceSelection(std::string_view bytes);
+  // Editor calls (the clipboard's own paste, a cut) that put `adding` bytes
+  // in and take `removing` out, as one part: they change the selection (or,
+  // with none, what `removing` says follows the caret).
+  bool Run(std::size_t adding, std::size_t removing,
+           const std::function<void(QsciScintilla*)>& calls);
+  // A part of this write is running: its room is taken, and calls made from
+  // inside it write straight into the editor.
+  bool InPart() const { return inPart_; }
   bool Ok() const { return ok_; }
   // Ends the write as cut short: with `oneUndoStep` what it wrote is taken
   // back whole when it ends, as after memory running out.
   void TakeBack() { ok_ = false; }
+
+ private:
+  // One part of the write: what it took out, where, and how much it put in.
+  struct Part {
+    long begin = 0;
+    long lengthBefore = 0;
+    std::string removed;
+    long inserted = -1;  // unknown until the change is made
+  };
+  bool Reserve(std::size_t adding, std::size_t removing);
   // Memory that ran out inside the editor component's own change can leave
   // its text refusing every later change, Undo too (it counts the change it
   // was in, and never counts it out), or its buffers writing past their end.
@@ -128,9 +155,15 @@ class GuardedEditorWrite {
   // the text: the text's undo history goes with the old buffers. False when
   // there was no memory for them either: the text then refuses changes.
   bool RestoreText(std::string_view text);
-
- private:
-  bool Reserve(std::size_t adding, std::size_t removing);
+  // Runs `calls` as the part [begin, end) of the write.
+  bool Change(long begin, long end, std::size_t adding, const std::function<void()>& calls);
+  // Ends the write as failed (false): a text that memory ran out in and
+  // that now refuses every change is made whole again.
+  bool CutShort();
+  // After memory ran out: when the text refuses changes from then on (Undo
+  // too), the text before the write is made from what it holds now and the
+  // parts, and put in new buffers.
+  void TakeBackBroken();
 
   // An editor closed while the write was open is left alone.
   QPointer<QsciScintilla> editor_;
@@ -145,6 +178,11 @@ class GuardedEditorWrite {
   // The text refuses changes (see TextBroken) or its buffers are damaged.
   bool broken_ = false;
   std::size_t room_ = 0;  // the text's room, as this write last took it
+  bool inPart_ = false;
+  long lengthAtStart_ = 0;
+  long caretAtStart_ = 0;
+  int exceptionsAtStart_ = 0;
+  std::vector<Part> parts_;
 };
 
 // Runs `calls` on `editor`: false when memory ran out in them (std::bad_alloc

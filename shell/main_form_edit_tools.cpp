@@ -23,6 +23,7 @@
 #include "shell/command_names.h"
 #include "shell/document_target.h"
 #include "shell/kept_document.h"
+#include "shell/main_form_analysis.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell/tool_windows.h"
@@ -151,19 +152,26 @@ void MainFormEditTools::WatchDocumentsForHex() {
 }
 
 // --- Edit > Insert Comment ----------------------------------------------------------
+// An insert that memory ran out in left the document as it was.
 void MainFormEditTools::mnuEDateTimeClick() {
-  if (TMDIChild* child = services_.documents.Active()) InsertDateTime(child->Editor());
+  TMDIChild* child = services_.documents.Active();
+  if (child && InsertDateTime(child->Editor()) == InsertOutcome::OutOfMemory)
+    ShowInsufficientMemory(services_.frame.Services());
 }
 
 void MainFormEditTools::mnuEFilenameClick() {
   TMDIChild* child = services_.documents.Active();
   if (!child) return;
   const bool upperCase = services_.run.Settings() && services_.run.Settings()->GetUpperCase(child);
-  InsertFileName(child->Editor(), child->Document().Path(), upperCase);
+  if (InsertFileName(child->Editor(), child->Document().Path(), upperCase) ==
+      InsertOutcome::OutOfMemory)
+    ShowInsufficientMemory(services_.frame.Services());
 }
 
 void MainFormEditTools::mnuEOpskipClick() {
-  if (TMDIChild* child = services_.documents.Active()) InsertBlockDeleteChars(child->Editor());
+  TMDIChild* child = services_.documents.Active();
+  if (child && InsertBlockDeleteChars(child->Editor()) < 0)
+    ShowInsufficientMemory(services_.frame.Services());
 }
 
 // --- marks drop-down ----------------------------------------------------------------

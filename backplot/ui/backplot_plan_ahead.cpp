@@ -1,11 +1,12 @@
 // What a frame draws from is made before the frame is painted when making it
 // takes a while: a new colouring (a colour mode, a tool chosen from the
 // list), the points of a new zoom level, the replay's chunks at a new zoom
-// level late in a replay. It is made under the wait cursor and a progress
-// that shows once it has run a while, as a replay's jump is; the frame on
-// the screen stays as it is meanwhile. A paint that finds it not made (an
+// level late in a replay, for a frame standing still and for a moving one
+// (a zoom click, a drag) that has no coarse copy to draw. It is made under
+// the wait cursor and a progress that shows once it has run a while, the
+// replay's chunks a slice at a time as a replay's jump makes them; the frame
+// on the screen stays as it is meanwhile. A paint that finds it not made (an
 // expose, a resize) still makes it itself.
-#include <QApplication>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -47,9 +48,13 @@ bool TBPlot::FrameTakesAWhile() const {
       path_.Data().Path.empty() || buffers_[0] == 0)
     return false;
   if (!(planValid_ && coloursValid_ && PathColourOptions() == colourOptions_)) return true;
-  // A moving frame draws what is in hand.
-  if (FrameMoves()) return false;
   const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
+  // A moving frame draws the coarse copy in hand, once it is made; without
+  // one it makes what a frame standing still makes.
+  if (FrameMoves()) {
+    if (coarseLimit_ != view_.InteractiveSegmentLimit) return true;
+    if (CoarseDrawsMovingFrame(pixel)) return false;
+  }
   if (FrameDrawsReplayChunks(pixel)) {
     const int level =
         LodLevelFor(replayChunks_.Started() ? replayChunks_.Level() : lodLevel_, pixel);
@@ -70,17 +75,17 @@ void TBPlot::PlanAhead() {
   // and a close waits for the work to end (Working).
   const WorkScope working(*this);
   if (!working.Started()) return;
-  if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
-  waitCursor_ = true;
-  auto progress = std::make_unique<platform::WorkProgress>(this, tr(kPreparingText));
+  ShowWaitCursor();
+  auto progress = FrameWorkProgress(kPreparingText);
   try {
     const FrameHeld held(Panel1);
     const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
-    PlanFrame(false, pixel, [&progress](int percent) { progress->SetPercent(percent); });
+    // What the frame to come draws from: the coarse copy of a moving one,
+    // or the points or chunks at its zoom level.
+    PlanFrame(FrameMoves(), pixel, [&progress](int percent) { progress->SetPercent(percent); });
   } catch (const std::bad_alloc&) {
     FrameArraysFailed();
   }
-  if (!progress->WasShown()) progress.reset();
   if (!state_.Is(PlotState::Failed)) HoldUntilDrawn(std::move(progress));
   if (Panel1 != nullptr) Panel1->update();
 }

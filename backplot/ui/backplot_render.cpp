@@ -547,24 +547,21 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
       QTimer::singleShot(0, this, [this] { CoarsenAfterPicture(); });
     }
   }
-  // The picture of the whole path leaves out the segments drawn again
-  // later; one cut short (a replay limit, a hidden overplot) needs them.
-  const bool whole =
-      view_.ReplayStep == 0 && plan_.StopIndex() >= static_cast<int>(path_.Data().Path.size());
-  const bool lodFits = lodLevel_ != kNoLodLevel && (whole || !plan_.LodDropsRepeats());
-  const bool chunked = FrameDrawsReplayChunks(pixel);
-  // While the view moves a frame draws the coarse copy, unless the zoom
-  // level in hand draws fewer segments; the zoom level is then left as it
-  // is, so a moving frame makes no new arrays.
-  const bool useCoarse =
-      moving && plan_.HasCoarse() &&
-      (chunked || !lodFits || plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
-  if (useCoarse) return FrameArrays::Coarse;
-  if (chunked) {
+  if (moving && CoarseDrawsMovingFrame(pixel)) return FrameArrays::Coarse;
+  // The points of a zoom level or the replay's chunks: the last part of
+  // the way to the picture.
+  auto sayShare = [&say](double share) {
+    say(kPicturePointsPercent +
+        static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
+  };
+  if (FrameDrawsReplayChunks(pixel)) {
     StartReplayChunks(pixel);
-    replayChunks_.Cover(path_.Data().Path, LastDrawnEnd());
+    say(kPicturePointsPercent);
+    CoverReplayChunks(sayShare, {});
     return FrameArrays::ReplayChunks;
   }
+  const bool whole = FrameIsWhole();
+  const bool lodFits = LodFits();
   // The whole picture back: the replay's chunks go.
   if (whole) replayChunks_.Drop();
   // The points drawn at this zoom go to GL once a zoom level; the plan
@@ -572,13 +569,7 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
   const int level = LodLevelFor(lodLevel_, pixel);
   if (level != lodLevel_ || !lodFits) {
     say(kPicturePointsPercent);
-    plan_.Decimate(
-        path_.Data().Path, std::ldexp(1.0, level),
-        [&say](double share) {
-          say(kPicturePointsPercent +
-              static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
-        },
-        whole);
+    plan_.Decimate(path_.Data().Path, std::ldexp(1.0, level), sayShare, whole);
     // The memory the threads found the points in is free again: the C
     // library keeps what its threads' heaps freed unless asked, some tens
     // of megabytes on a large program.
@@ -609,6 +600,25 @@ void TBPlot::ColourPlan(const std::function<void(int)>& say) {
   coloursValid_ = true;
   lodLevel_ = kNoLodLevel;
   coarseLimit_ = 0;
+}
+
+bool TBPlot::FrameIsWhole() const {
+  // The picture of the whole path leaves out the segments drawn again
+  // later; one cut short (a replay limit, a hidden overplot) needs them.
+  return view_.ReplayStep == 0 && plan_.StopIndex() >= static_cast<int>(path_.Data().Path.size());
+}
+
+bool TBPlot::LodFits() const {
+  return lodLevel_ != kNoLodLevel && (FrameIsWhole() || !plan_.LodDropsRepeats());
+}
+
+bool TBPlot::CoarseDrawsMovingFrame(double pixel) const {
+  // While the view moves a frame draws the coarse copy, unless the zoom
+  // level in hand draws fewer segments; the zoom level is then left as it
+  // is, so a moving frame makes no new arrays. A path of more runs than the
+  // copy may hold has none: its moving frames draw what a still one draws.
+  return plan_.HasCoarse() && (FrameDrawsReplayChunks(pixel) || !LodFits() ||
+                               plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
 }
 
 bool TBPlot::FrameDrawsReplayChunks(double pixel) const {

@@ -3,7 +3,8 @@
 // started again) makes them before its frame, a slice at a time, under the
 // wait cursor and a progress that shows once it takes a while; Stop leaves
 // the replay where it stood. A step makes its chunks in its frame: a few
-// chunks' walk.
+// chunks' walk. The slices and the progress are those of every piece of
+// work done before a frame (backplot_plan_ahead.cpp).
 #include <QApplication>
 #include <QString>
 #include <algorithm>
@@ -36,21 +37,15 @@ bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
   // and a close waits for the jump to end (Working).
   const WorkScope working(*this);
   if (!working.Started()) return true;
-  auto progress =
-      std::make_unique<platform::WorkProgress>(this, tr(kJumpText), jumpProgressAfterMs_);
   // The wait cursor shows from the start of a long jump or of a new
   // colouring of the path; the progress once it has run a while.
-  bool waited = false;
-  auto showWait = [this, &waited] {
-    if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    waitCursor_ = waited = true;
-  };
+  auto progress = FrameWorkProgress(kJumpText);
   // A close asked for meanwhile comes once the jump has ended, however
   // (WorkScope).
   bool stopped = false;
   try {
     const FrameHeld held(Panel1);
-    stopped = CoverJump(*progress, showWait);
+    stopped = CoverJump(*progress);
   } catch (const std::bad_alloc&) {
     // Memory ran out for the chunks: the replay stands where it stood,
     // nothing waits, and the picture says why it shows no path.
@@ -61,45 +56,62 @@ bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
     GoBackFromJump(from);
     throw;
   }
-  if (stopped) {
+  if (stopped)
     GoBackFromJump(from);
-  } else if (waited) {
-    if (!progress->WasShown()) progress.reset();
+  else if (waitCursor_)
     HoldUntilDrawn(std::move(progress));
-  }
   return !stopped;
 }
 
-bool TBPlot::CoverJump(platform::WorkProgress& progress, const std::function<void()>& showWait) {
+bool TBPlot::CoverJump(platform::WorkProgress& progress) {
   // A tool chosen from the list draws from its first point: the plan's runs
   // start there.
-  ColourPlan([&showWait, &progress](int) {
-    showWait();
+  ColourPlan([this, &progress](int) {
+    ShowWaitCursor();
     progress.SetPercent(0);
   });
   const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
   if (!FrameDrawsReplayChunks(pixel)) return false;
   StartReplayChunks(pixel);
+  const auto chunk = static_cast<double>(replayChunks_.ChunkPoints());
+  if (LastDrawnEnd() - replayChunks_.Reached() < kJumpFromChunks * chunk) return false;
+  ShowWaitCursor();
+  return CoverReplayChunks(
+      [&progress](double share) {
+        progress.SetPercent(static_cast<int>(share * kPictureDrawPercent));
+      },
+      [this, &progress] { return state_.Is(PlotState::Closing) || progress.StopRequested(); });
+}
+
+bool TBPlot::CoverReplayChunks(const std::function<void(double)>& share,
+                               const std::function<bool()>& stop) {
   const int target = LastDrawnEnd();
   const int start = replayChunks_.Reached();
-  const auto chunk = static_cast<double>(replayChunks_.ChunkPoints());
-  if (target - start < kJumpFromChunks * chunk) return false;
-  showWait();
-  const int slice = static_cast<int>(std::min<double>(kSliceChunks * chunk, target - start));
+  const int slice = static_cast<int>(
+      std::min<double>(kSliceChunks * static_cast<double>(replayChunks_.ChunkPoints()),
+                       std::max(1, target - start)));
   const PathPoints& path = path_.Data().Path;
   while (replayChunks_.Reached() < target) {
-    if (state_.Is(PlotState::Closing) || progress.StopRequested()) return true;
+    if (stop && stop()) return true;
     const int before = replayChunks_.Reached();
     replayChunks_.Cover(path, std::min(target, before + slice));
     // The chunks hold all the path: a limit past its end reads no more.
     if (replayChunks_.Reached() == before) break;
-    progress.SetPercent(static_cast<int>(static_cast<double>(replayChunks_.Reached() - start) *
-                                         kPictureDrawPercent / (target - start)));
+    if (share) share(static_cast<double>(replayChunks_.Reached() - start) / (target - start));
   }
   // The last slice ends at the chunk that tells which points up to the
   // limit are kept.
   replayChunks_.Cover(path, target);
   return false;
+}
+
+std::unique_ptr<platform::WorkProgress> TBPlot::FrameWorkProgress(const char* text) {
+  return std::make_unique<platform::WorkProgress>(this, tr(text), frameWorkProgressAfterMs_);
+}
+
+void TBPlot::ShowWaitCursor() {
+  if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  waitCursor_ = true;
 }
 
 void TBPlot::GoBackFromJump(const ReplayController::Position& from) {

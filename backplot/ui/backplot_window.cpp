@@ -659,7 +659,7 @@ bool TBPlot::RebuildPath(bool fitView) {
 }
 
 void TBPlot::HoldUntilDrawn(std::unique_ptr<platform::WorkProgress> progress) {
-  if (progress) {
+  if (progress && progress->WasShown()) {
     progress->SetPercent(kPictureDrawPercent);
     pictureProgress_ = std::move(progress);
   }

@@ -143,10 +143,12 @@ class TBPlot : public QMainWindow, private ShowStage {
     replayChunks_.SetChunkPoints(points);
   }
   // The frames that had to make their arrays for a while in the paint
-  // itself (an expose or a resize; never a command's frame).
+  // itself (an expose or a resize; never a command's frame, moving or not).
   int PaintsThatMadeArrays() const { return paintsThatMadeArrays_; }
-  // How long a jump's progress waits before it shows (tests show it at once).
-  void SetJumpProgressAfterMs(int ms) { jumpProgressAfterMs_ = ms; }
+  // How long the progress of work done before a frame (a jump, a new
+  // colouring, a new zoom level) waits before it shows (tests show it at
+  // once).
+  void SetFrameWorkProgressAfterMs(int ms) { frameWorkProgressAfterMs_ = ms; }
   // Where the window is in its life (plot_window_state.h).
   PlotState State() const { return state_.Now(); }
 
@@ -341,6 +343,18 @@ class TBPlot : public QMainWindow, private ShowStage {
   // at its zoom level where they are not.
   bool FrameDrawsReplayChunks(double pixel) const;
   void StartReplayChunks(double pixel);
+  // Makes the replay's chunks up to its limit a slice at a time: `share`
+  // hears how far (0..1), `stop` is asked before each slice; true once it
+  // said stop.
+  bool CoverReplayChunks(const std::function<void(double)>& share,
+                         const std::function<bool()>& stop);
+  // The frame draws the whole path (no replay limit, no hidden overplot),
+  // and the zoom level's points in hand serve it.
+  bool FrameIsWhole() const;
+  bool LodFits() const;
+  // A moving frame at a view of `pixel` model units a pixel draws the
+  // coarse copy in hand.
+  bool CoarseDrawsMovingFrame(double pixel) const;
   // The coarse copy a frame standing still left for later, made and handed
   // to GL once that frame is drawn.
   void CoarsenAfterPicture();
@@ -408,7 +422,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool MakeJumpChunks(const ReplayController::Position& from);
   // Makes the chunks up to the replay's limit; true when the user stopped
   // it or the window is to close.
-  bool CoverJump(platform::WorkProgress& progress, const std::function<void()>& showWait);
+  bool CoverJump(platform::WorkProgress& progress);
   void GoBackFromJump(const ReplayController::Position& from);
   // The view as a frame compares it with the last one drawn, and whether
   // the next frame is one of a move (drawn from what is in hand).
@@ -421,7 +435,11 @@ class TBPlot : public QMainWindow, private ShowStage {
   void PlanAhead();
   bool planAheadQueued_ = false;
   int paintsThatMadeArrays_ = 0;
-  int jumpProgressAfterMs_ = platform::WorkProgress::kShowAfterMs;
+  int frameWorkProgressAfterMs_ = platform::WorkProgress::kShowAfterMs;
+  // Work done before a frame: its progress, shown once it has run a while,
+  // and the wait cursor, shown from when the work is known to be long.
+  std::unique_ptr<platform::WorkProgress> FrameWorkProgress(const char* text);
+  void ShowWaitCursor();
   void SyncReplayControls();
   void ShowBlockPanels(const CoordVal& point, bool lights);
   // The last point a frame draws now (the replay limit, a hidden overplot).
@@ -547,7 +565,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   static constexpr int kPictureWaitMs = 2000;
   // What shows that work goes on (a progress that showed, full but for the
   // drawing, and the wait cursor of a long jump) stays until the next frame
-  // is drawn, or for kPictureWaitMs should none come.
+  // is drawn, or for kPictureWaitMs should none come; a progress that never
+  // showed goes at once.
   void HoldUntilDrawn(std::unique_ptr<platform::WorkProgress> progress);
   void EndFrameWait();
   bool waitCursor_ = false;

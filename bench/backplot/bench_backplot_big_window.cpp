@@ -106,12 +106,23 @@ struct CommandFigures {
   int PaintsThatMadeArrays = 0;
 };
 
-// Notes when the view's paint events come.
+bool WaitCursorShows() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// Notes when the view's paint events come, and whether the wait cursor
+// stood as each began: a paint is a stretch without events, and what it
+// leaves behind (the cursor taken down) runs before the next look.
 class PaintStart : public QObject {
  public:
   std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+  bool waitCursor = false;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) at = std::chrono::steady_clock::now();
+    if (event->type() == QEvent::Paint) {
+      at = std::chrono::steady_clock::now();
+      waitCursor = WaitCursorShows();
+    }
     return false;
   }
 };
@@ -143,11 +154,13 @@ CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const double gap = Since(tick);
+    const bool paintInGap = paint.at > tick;
     tick = std::chrono::steady_clock::now();
     if (gap > f.FrozenSeconds) {
       f.FrozenSeconds = gap;
-      const QCursor* cursor = QApplication::overrideCursor();
-      f.WaitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+      // The cursor stands at the end of the stretch, or stood as a paint
+      // within it began (taken down once that frame was drawn).
+      f.WaitCursor = WaitCursorShows() || (paintInGap && paint.waitCursor);
     }
     const auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     if (f.ProgressSeconds < 0 && progress != nullptr && progress->isVisible())

@@ -7,8 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <new>
+#include <string>
 
 #include "appcore/editor_bytes.h"
+#include "appcore/out_of_memory_text.h"
 
 namespace corvelle {
 
@@ -251,18 +254,33 @@ void TManualComparePanel::UpDownRightClick(bool up) { StepEditor(right_, up); }
 
 void TManualComparePanel::btnMCompCopyToLeftClick() {
   if (!left_ || !right_ || !right_->hasSelectedText()) return;
-  const std::string text = SelectedBytes(right_);
-  if (left_->hasSelectedText()) {
-    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    left_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    if (indexFrom == 0) {
-      ReplaceSelectionBytes(left_, text, leftLineBreak_);
-      return;
+  // A read-only left document takes nothing.
+  if (left_->isReadOnly()) return;
+  bool written = false;
+  try {
+    std::string text = SelectedBytes(right_);
+    bool replacing = false;
+    if (left_->hasSelectedText()) {
+      int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+      left_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+      replacing = indexFrom == 0;
     }
+    if (!replacing) {
+      // The copied text goes in as lines of its own above the caret line.
+      left_->setCursorPosition(CaretLine(left_), 0);
+      text += "\r\n";
+    }
+    std::string converted;
+    const std::string_view bytes = InLineBreakForm(text, leftLineBreak_, converted);
+    // One guarded write, one step for Undo: whole, or the document as it was.
+    GuardedEditorWrite write(left_, {.oneUndoStep = true});
+    written = write.ReplaceSelection(bytes);
+  } catch (const std::bad_alloc&) {
+    // No room for the copy itself: nothing went in.
   }
-  // The copied text goes in as lines of its own above the caret line.
-  left_->setCursorPosition(CaretLine(left_), 0);
-  ReplaceSelectionBytes(left_, text + "\r\n", leftLineBreak_);
+  if (!written)
+    services_.ShowMessage(CompareText(services_, kOutOfMemoryTextNumber, kOutOfMemoryText),
+                          platform::MessageIcon::Warning);
 }
 
 }  // namespace corvelle

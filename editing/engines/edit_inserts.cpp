@@ -42,7 +42,7 @@ int InsertBlockDelete(FindEditor& editor) {
     editor.SetCaret({line, 1});
     const std::string text = editor.LineText(line);
     if (!text.empty() && text.front() == '/') continue;
-    editor.ReplaceSelection("/");
+    if (!editor.ReplaceSelection("/")) return -1;
     ++inserted;
   }
   editor.SetCaret(caret);

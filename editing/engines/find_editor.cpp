@@ -86,7 +86,7 @@ void LinesEditor::Select(TextPos anchor, TextPos caret) {
   caret_ = Clamp(caret);
 }
 
-void LinesEditor::ReplaceSelection(std::string_view text) {
+bool LinesEditor::ReplaceSelection(std::string_view text) {
   const TextPos from = SelectionStart();
   const TextPos to = SelectionEnd();
   const std::size_t a = OffsetOf(from);
@@ -103,6 +103,7 @@ void LinesEditor::ReplaceSelection(std::string_view text) {
     added.push_back(a + inserted.starts_[k]);
   starts_.insert(starts_.begin() + from.line, added.begin(), added.end());
   SetCaret(PosAt(a + inserted.text_.size()));
+  return true;
 }
 
 BufferEditor::BufferEditor(std::string text) : text_(std::move(text)) { IndexLines(); }
@@ -125,12 +126,13 @@ void BufferEditor::Select(TextPos anchor, TextPos caret) {
   caret_ = OffsetOf(caret);
 }
 
-void BufferEditor::ReplaceSelection(std::string_view text) {
+bool BufferEditor::ReplaceSelection(std::string_view text) {
   const std::size_t from = std::min(caret_, anchor_);
   const std::size_t to = std::max(caret_, anchor_);
   text_.replace(from, to - from, text);
   IndexLines();
   caret_ = anchor_ = from + text.size();
+  return true;
 }
 
 std::string_view BufferEditor::Bytes(std::size_t from, std::size_t to) const {

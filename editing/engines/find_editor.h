@@ -77,15 +77,17 @@ class FindEditor {
   virtual std::size_t OffsetOf(TextPos pos) const = 0;
   virtual TextPos PosAt(std::size_t offset) const = 0;
   // Replaces the selection by `text` (lines joined by CR LF), or inserts it
-  // at the caret when nothing is selected; the caret ends behind it.
-  virtual void ReplaceSelection(std::string_view text) = 0;
+  // at the caret when nothing is selected; the caret ends behind it. False
+  // when the document took nothing (its write was refused or ran out of
+  // memory): the document and its selection are then as they were.
+  virtual bool ReplaceSelection(std::string_view text) = 0;
   // Replaces bytes `from` to `to` (not included) by `text`. Where the caret
   // ends is the editor's choice (a document editor leaves it alone, since
   // selecting on the screen costs far more than the write): a caller that
-  // goes on sets it.
-  virtual void ReplaceRange(std::size_t from, std::size_t to, std::string_view text) {
+  // goes on sets it. False as for ReplaceSelection.
+  virtual bool ReplaceRange(std::size_t from, std::size_t to, std::string_view text) {
     Select(PosAt(from), PosAt(to));
-    ReplaceSelection(text);
+    return ReplaceSelection(text);
   }
 
   bool HasSelection() const { return !(Caret() == Anchor()); }
@@ -111,7 +113,7 @@ class LinesEditor : public FindEditor {
   void SetCaret(TextPos pos) override;
   void Select(TextPos anchor, TextPos caret) override;
   int TopLine() const override { return topLine_; }
-  void ReplaceSelection(std::string_view text) override;
+  bool ReplaceSelection(std::string_view text) override;
   std::size_t ByteCount() const override { return text_.size(); }
   std::string_view Bytes(std::size_t from, std::size_t to) const override;
   std::size_t OffsetOf(TextPos pos) const override;
@@ -146,7 +148,7 @@ class BufferEditor : public FindEditor {
   void SetCaret(TextPos pos) override { caret_ = anchor_ = OffsetOf(pos); }
   void Select(TextPos anchor, TextPos caret) override;
   int TopLine() const override { return 1; }
-  void ReplaceSelection(std::string_view text) override;
+  bool ReplaceSelection(std::string_view text) override;
   std::size_t ByteCount() const override { return text_.size(); }
   std::string_view Bytes(std::size_t from, std::size_t to) const override;
   std::size_t OffsetOf(TextPos pos) const override;

@@ -140,7 +140,12 @@ ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request) {
   ReplaceStep step;
   if (SelectionIsMatch(editor, request)) {
     const TextPos start = editor.SelectionStart();
-    editor.ReplaceSelection(request.replaceText);
+    if (!editor.ReplaceSelection(request.replaceText)) {
+      // Nothing went in: the match stays selected, and no search runs.
+      step.outcome = FindOutcome::Nothing;
+      step.writeFailed = true;
+      return step;
+    }
     step.replaced = true;
     // Searching up, the next match lies in front of the inserted text.
     if (request.up) editor.SetCaret(start);
@@ -186,11 +191,12 @@ class PlanningEditor : public FindEditor {
   }
   std::size_t OffsetOf(TextPos pos) const override { return document_.OffsetOf(pos); }
   TextPos PosAt(std::size_t offset) const override { return document_.PosAt(offset); }
-  void ReplaceSelection(std::string_view) override {
+  bool ReplaceSelection(std::string_view) override {
     const std::size_t from = std::min(caret_, anchor_);
     const std::size_t to = std::max(caret_, anchor_);
     matches_.push_back({from, to - from});
     caret_ = anchor_ = to;
+    return true;
   }
 
   std::size_t CaretOffset() const { return caret_; }

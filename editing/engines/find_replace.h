@@ -60,9 +60,12 @@ bool SelectionIsMatch(const FindEditor& editor, const FindRequest& request);
 
 // Replace, then Find: when the selection is a match it is replaced and the
 // search goes on; otherwise only the search runs, so that nothing the user
-// did not find is overwritten. Returns the outcome of the search.
+// did not find is overwritten. Returns the outcome of the search. A
+// replacement the document did not take (memory ran out) ends the step:
+// the document is as it was and no search runs.
 struct ReplaceStep {
   bool replaced = false;
+  bool writeFailed = false;
   FindOutcome outcome = FindOutcome::NotFound;
 };
 ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request);

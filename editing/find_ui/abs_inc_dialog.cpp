@@ -1,5 +1,7 @@
 #include "editing/find_ui/abs_inc_dialog.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "appcore/out_of_memory_text.h"
 #include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
@@ -207,9 +210,14 @@ void TAbsIncL::cmdOkClick() {
     Services().ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::Error);
     return;
   }
-  {
-    UndoStep undo(editor_);
-    view.ReplaceSelection(result.output);
+  if (editor_->isReadOnly()) return;
+  if (!ScintillaFindEditor(editor_, ScintillaFindEditor::Writes::EachGuarded)
+           .ReplaceSelection(result.output)) {
+    // Memory ran out: the document is as it was, the blocks still selected.
+    Services().ShowMessage(environment_.messageCaption,
+                           Services().Text(kOutOfMemoryTextNumber, kOutOfMemoryText),
+                           platform::MessageIcon::Error);
+    return;
   }
   // The converted blocks are no longer selected: another Convert would have
   // nothing to work on.

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "editing/find_ui/scintilla_find_editor.h"
@@ -29,31 +30,41 @@ QString DateTimeText(const QDateTime& when, const QLocale& locale) {
   return ShownText(text);
 }
 
-void InsertDateTime(QsciScintilla* editor, const QDateTime& when, const QLocale& locale) {
-  if (editor == nullptr) return;
-  ScintillaFindEditor view(editor);
+namespace {
+
+InsertOutcome InsertAtCaret(QsciScintilla* editor, std::string_view text) {
+  if (editor->isReadOnly()) return InsertOutcome::Nothing;
+  ScintillaFindEditor view(editor, ScintillaFindEditor::Writes::EachGuarded);
+  return view.ReplaceSelection(text) ? InsertOutcome::Inserted : InsertOutcome::OutOfMemory;
+}
+
+}  // namespace
+
+InsertOutcome InsertDateTime(QsciScintilla* editor, const QDateTime& when, const QLocale& locale) {
+  if (editor == nullptr) return InsertOutcome::Nothing;
+  const ScintillaFindEditor view(editor);
   const std::size_t from = view.OffsetOf(view.SelectionStart());
   const std::size_t to = view.OffsetOf(view.SelectionEnd());
   const std::size_t length = view.ByteCount();
   const char before = from > 0 ? view.Bytes(from - 1, from).front() : 0;
   const char after = to < length ? view.Bytes(to, to + 1).front() : 0;
-  view.ReplaceSelection(
-      ApartFromNeighbours(DocumentBytes(DateTimeText(when, locale)), before, after));
+  return InsertAtCaret(
+      editor, ApartFromNeighbours(DocumentBytes(DateTimeText(when, locale)), before, after));
 }
 
-bool InsertFileName(QsciScintilla* editor, const QString& filePath, bool upperCase) {
-  if (editor == nullptr) return false;
+InsertOutcome InsertFileName(QsciScintilla* editor, const QString& filePath, bool upperCase) {
+  if (editor == nullptr) return InsertOutcome::Nothing;
   const std::optional<std::string> text = FileNameInsertText(DocumentBytes(filePath), upperCase);
-  if (!text) return false;
-  ScintillaFindEditor(editor).ReplaceSelection(*text);
-  return true;
+  if (!text) return InsertOutcome::Nothing;
+  return InsertAtCaret(editor, *text);
 }
 
 int InsertBlockDeleteChars(QsciScintilla* editor) {
   if (editor == nullptr || editor->isReadOnly()) return 0;
-  ScintillaFindEditor view(editor);
-  UndoStep undo(editor);
-  return InsertBlockDelete(view);
+  GuardedEditorWrite write(editor, {.oneUndoStep = true});
+  ScintillaFindEditor view(editor, write);
+  const int inserted = InsertBlockDelete(view);
+  return inserted >= 0 && write.Ok() ? inserted : -1;
 }
 
 void FillMarkMenu(QMenu* menu, MarkMenuKind kind, const std::array<bool, 10>& marks,

@@ -20,17 +20,24 @@ namespace corvelle {
 // seconds.
 QString DateTimeText(const QDateTime& when, const QLocale& locale);
 
+// What an insert did. Each goes into the document as one guarded write,
+// one step for Undo: when memory runs out the document is as it was (text,
+// modified mark, undo history) and the caller tells the user. A read-only
+// document takes nothing.
+enum class InsertOutcome { Inserted, Nothing, OutOfMemory };
+
 // Inserts the date and time at the caret (in place of a selection).
-void InsertDateTime(QsciScintilla* editor, const QDateTime& when = QDateTime::currentDateTime(),
-                    const QLocale& locale = QLocale());
+InsertOutcome InsertDateTime(QsciScintilla* editor,
+                             const QDateTime& when = QDateTime::currentDateTime(),
+                             const QLocale& locale = QLocale());
 
 // Inserts the document's path at the caret, upper-cased when typing is
-// upper-cased for the document; nothing for an untitled document. True
-// when something was inserted.
-bool InsertFileName(QsciScintilla* editor, const QString& filePath, bool upperCase);
+// upper-cased for the document; nothing for an untitled document.
+InsertOutcome InsertFileName(QsciScintilla* editor, const QString& filePath, bool upperCase);
 
 // Block Delete: '/' in front of the caret's or the selected lines, as one
-// undoable edit. Returns the number of slashes inserted.
+// undoable edit. Returns the number of slashes inserted, or -1 when memory
+// ran out (none then).
 int InsertBlockDeleteChars(QsciScintilla* editor);
 
 // Rebuilds the drop-down: one entry per mark that exists (all ten for the

@@ -17,6 +17,7 @@
 #include <new>
 #include <utility>
 
+#include "appcore/out_of_memory_text.h"
 #include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
@@ -346,15 +347,25 @@ void TfindReplace::cmdRepFindClick() {
   DocumentTarget target;
   FindRequest request;
   if (!PrepareRun(target, request)) return;
-  ScintillaFindEditor view(target.editor);
+  // A view-mode or otherwise read-only document is never written.
+  if (target.editor->isReadOnly()) {
+    SetReplaceEnabled(false);
+    return;
+  }
+  // The replacement is a guarded write of its own, one step for Undo: it
+  // goes in whole, or the document stays as it was.
+  ScintillaFindEditor view(target.editor, ScintillaFindEditor::Writes::EachGuarded);
   ReplaceStep step;
   {
     DelayScope delay(delayTimer_);
     BusyCursor busy;
-    UndoStep undo(target.editor);
     SearchProgress progress(target.editor->window(), progressDelayMs_);
     request.monitor = progress.Monitor();
     step = ReplaceThenFind(view, request);
+  }
+  if (step.writeFailed) {
+    ShowOutOfMemory(QString());
+    return;
   }
   ReportFind(step.outcome);
 }
@@ -404,15 +415,18 @@ void TfindReplace::cmdRepAllClick() {
   }
   if (run.outcome == ReplaceAllRun::Outcome::Stopped) return;  // nothing was replaced
   if (run.outcome == ReplaceAllRun::Outcome::OutOfMemory) {
-    services_.ShowMessage(QString(),
-                          services_.Text(73, "Insufficient memory to perform this operation") +
-                              "\n" + QStringLiteral("Nothing was replaced."),
-                          platform::MessageIcon::Warning);
+    ShowOutOfMemory(QStringLiteral("Nothing was replaced."));
     return;
   }
   // The user learns what the run did, nothing found included.
   services_.ShowMessage(QString(), ReplacedCountText(run.replaced),
                         platform::MessageIcon::Information);
+}
+
+void TfindReplace::ShowOutOfMemory(const QString& outcome) {
+  QString text = services_.Text(kOutOfMemoryTextNumber, kOutOfMemoryText);
+  if (!outcome.isEmpty()) text += "\n" + outcome;
+  services_.ShowMessage(QString(), text, platform::MessageIcon::Warning);
 }
 
 QString TfindReplace::ReplacedCountText(int replaced) {

@@ -90,6 +90,9 @@ class TfindReplace : public QDialog {
   void SetReplaceEnabled(bool on);
   void ShowNotFound();
   void RememberEntries();
+  // Memory ran out in a write into the document, which is as it was:
+  // text 73, then `outcome` on a line of its own when there is one.
+  void ShowOutOfMemory(const QString& outcome);
   void ReportFind(FindOutcome outcome);
 
   std::function<DocumentTarget()> activeDocument_;

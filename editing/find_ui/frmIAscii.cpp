@@ -1,5 +1,7 @@
 #include "editing/find_ui/frmIAscii.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -9,6 +11,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "appcore/out_of_memory_text.h"
 #include "appcore/window_services.h"
 #include "editing/engines/ascii_hex.h"
 #include "editing/find_ui/find_ui_support.h"
@@ -81,8 +84,11 @@ void TASCIIForm::cmdInsertClick() {
   QsciScintilla* editor = activeEditor_ ? activeEditor_() : nullptr;
   const int row = asciilist->currentRow();
   if (editor == nullptr || row < 0) return;
-  ScintillaFindEditor view(editor);
-  view.ReplaceSelection(std::string(1, static_cast<char>(row + 1)));
+  if (editor->isReadOnly()) return;
+  ScintillaFindEditor view(editor, ScintillaFindEditor::Writes::EachGuarded);
+  if (!view.ReplaceSelection(std::string(1, static_cast<char>(row + 1))))
+    services_.ShowMessage(QString(), services_.Text(kOutOfMemoryTextNumber, kOutOfMemoryText),
+                          platform::MessageIcon::Warning);
 }
 
 void TASCIIForm::cmdCloseClick() { close(); }

@@ -80,21 +80,42 @@ int ScintillaFindEditor::TopLine() const {
          1;
 }
 
-void ScintillaFindEditor::ReplaceSelection(std::string_view text) {
+bool ScintillaFindEditor::ReplaceSelection(std::string_view text) {
   const long from = Send(editor_, Sci::SCI_GETSELECTIONSTART);
   const long to = Send(editor_, Sci::SCI_GETSELECTIONEND);
-  if (editor_->isReadOnly()) return;
-  ReplaceRange(static_cast<std::size_t>(from), static_cast<std::size_t>(to), text);
-  Send(editor_, Sci::SCI_GOTOPOS,
-       static_cast<unsigned long>(from + static_cast<long>(text.size())));
+  const long anchor = Send(editor_, Sci::SCI_GETANCHOR);
+  const long caret = Send(editor_, Sci::SCI_GETCURRENTPOS);
+  if (!ReplaceRange(static_cast<std::size_t>(from), static_cast<std::size_t>(to), text)) {
+    // A write of its own was taken back: the text is as it was, and so is
+    // the selection.
+    if (write_ == nullptr)
+      Send(editor_, Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    return false;
+  }
+  // The text went in: a caret that memory ran out in moving stays where
+  // the write left it.
+  static_cast<void>(WithinMemory(editor_, [this, from, text] {
+    Send(editor_, Sci::SCI_GOTOPOS,
+         static_cast<unsigned long>(from + static_cast<long>(text.size())));
+  }));
+  return true;
 }
 
-void ScintillaFindEditor::ReplaceRange(std::size_t from, std::size_t to, std::string_view text) {
-  // Replacing by target keeps NUL bytes, which SCI_REPLACESEL would cut at.
-  Send(editor_, Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
-  Send(editor_, Sci::SCI_SETTARGETEND, static_cast<unsigned long>(to));
-  editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
-                         text.data());
+bool ScintillaFindEditor::ReplaceRange(std::size_t from, std::size_t to, std::string_view text) {
+  const auto begin = static_cast<long>(from);
+  const auto end = static_cast<long>(to);
+  if (write_ != nullptr && write_->InPart()) {
+    // The part took the room: by target, which keeps NUL bytes that
+    // SCI_REPLACESEL would cut at.
+    Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(begin), end);
+    editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
+                           text.data());
+    return true;
+  }
+  if (write_ != nullptr) return write_->Replace(begin, end, text);
+  if (writes_ == Writes::Refused || editor_->isReadOnly()) return false;
+  GuardedEditorWrite write(editor_, {.oneUndoStep = true});
+  return write.Replace(begin, end, text);
 }
 
 int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up, bool noWrap,
@@ -130,8 +151,9 @@ ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bo
   bool written = false;
   {
     GuardedEditorWrite write(editor, {.oneUndoStep = true, .holdInput = true});
+    ScintillaFindEditor writer(editor, write);
     written = write.Write(plan.Adding(request.replaceText), plan.Removing(), [&] {
-      ApplyReplacePlan(view, plan, request.replaceText, topLine, progress);
+      ApplyReplacePlan(writer, plan, request.replaceText, topLine, progress);
     });
   }
   if (!written) {
@@ -141,8 +163,5 @@ ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bo
   run.replaced = static_cast<int>(plan.matches.size());
   return run;
 }
-
-UndoStep::UndoStep(QsciScintilla* editor) : editor_(editor) { editor_->beginUndoAction(); }
-UndoStep::~UndoStep() { editor_->endUndoAction(); }
 
 }  // namespace corvelle

@@ -12,9 +12,26 @@ class QsciScintilla;
 
 namespace corvelle {
 
+class GuardedEditorWrite;
+
+// Text goes into a document one way, through the guarded write: a view
+// reads and selects, and writes only as it was made to.
 class ScintillaFindEditor : public FindEditor {
  public:
-  explicit ScintillaFindEditor(QsciScintilla* editor) : editor_(editor) {}
+  enum class Writes {
+    Refused,  // every write returns false, the document untouched
+    // Each write is a guarded write of its own: one step for Undo, taken
+    // back whole when memory runs out (false then). A read-only document
+    // takes none.
+    EachGuarded,
+  };
+  explicit ScintillaFindEditor(QsciScintilla* editor, Writes writes = Writes::Refused)
+      : editor_(editor), writes_(writes) {}
+  // Writes go into `write`, a guarded write open on `editor` (whose caller
+  // decides about a read-only document): each is a part of it, or, made
+  // from inside one of its parts, goes straight into the room the part took.
+  ScintillaFindEditor(QsciScintilla* editor, GuardedEditorWrite& write)
+      : editor_(editor), write_(&write) {}
 
   int LineCount() const override;
   std::string LineText(int line) const override;
@@ -23,11 +40,11 @@ class ScintillaFindEditor : public FindEditor {
   void SetCaret(TextPos pos) override;
   void Select(TextPos anchor, TextPos caret) override;
   int TopLine() const override;
-  void ReplaceSelection(std::string_view text) override;
+  bool ReplaceSelection(std::string_view text) override;
   // Replaces without selecting: every selection made on the screen is
   // offered to the other programs as the X selection, a round trip to the
   // display each.
-  void ReplaceRange(std::size_t from, std::size_t to, std::string_view text) override;
+  bool ReplaceRange(std::size_t from, std::size_t to, std::string_view text) override;
   // The buffer is read in place (SCI_GETRANGEPOINTER), which moves the
   // editor's gap only when it lies inside the range asked for; the bytes
   // behind the range's start then move, so a range read before may show
@@ -44,6 +61,8 @@ class ScintillaFindEditor : public FindEditor {
   TextPos PosOf(long position) const;
 
   QsciScintilla* editor_;
+  Writes writes_ = Writes::Refused;
+  GuardedEditorWrite* write_ = nullptr;
 };
 
 // FindAddressWord on a document editor (the document window's search for the
@@ -63,17 +82,5 @@ struct ReplaceAllRun {
   int replaced = 0;
 };
 ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bool fromHere);
-
-// Groups the edits of its lifetime into one undo step of the editor.
-class UndoStep {
- public:
-  explicit UndoStep(QsciScintilla* editor);
-  ~UndoStep();
-  UndoStep(const UndoStep&) = delete;
-  UndoStep& operator=(const UndoStep&) = delete;
-
- private:
-  QsciScintilla* editor_;
-};
 
 }  // namespace corvelle

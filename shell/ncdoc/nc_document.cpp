@@ -49,133 +49,40 @@ std::string_view NcDocument::LineBytes(int line) const {
 
 // --- the one way in ---------------------------------------------------------------
 NcDocument::Write::Write(NcDocument& document, GuardedEditorWrite::Mode mode)
-    : document_(document),
-      editor_(document.Writer()),
-      editorAlive_(editor_),
-      guard_(editor_, mode),
-      lengthAtStart_(editor_->SendScintilla(Sci::SCI_GETLENGTH)),
-      caretAtStart_(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS)) {
+    : document_(document), editorAlive_(document.Writer()), guard_(document.Writer(), mode) {
   ++document_.writes_;
-  // Memory ran out as the guard marked the text's step.
-  if (!guard_.Ok()) TakeBackBroken();
 }
 
 NcDocument::Write::~Write() {
   if (editorAlive_) --document_.writes_;
 }
 
-bool NcDocument::Write::Change(long begin, long end, std::size_t adding,
-                               const std::function<void()>& calls) {
-  QsciScintilla* const editor = Editor();
-  if (!editor) return false;
-  if (guard_.Ok()) {
-    try {
-      // What the part takes out is kept until the write ends: a text that
-      // memory ran out in may refuse to give it back by Undo.
-      Part part;
-      part.begin = begin;
-      part.lengthBefore = editor->SendScintilla(Sci::SCI_GETLENGTH);
-      part.removed.assign(EditorRangeBytes(editor, begin, end));
-      parts_.push_back(std::move(part));
-    } catch (const std::bad_alloc&) {
-      guard_.TakeBack();
-    }
-  }
-  if (guard_.Ok() && guard_.Write(adding, static_cast<std::size_t>(end - begin), [&] {
-        calls();
-        Part& done = parts_.back();
-        done.inserted = editor->SendScintilla(Sci::SCI_GETLENGTH) - done.lengthBefore +
-                        static_cast<long>(done.removed.size());
-      }))
-    return true;
-  TakeBackBroken();
-  return false;
-}
-
-void NcDocument::Write::TakeBackBroken() {
-  QsciScintilla* const editor = Editor();
-  if (!editor || !guard_.TextBroken()) return;  // Undo takes the write back whole
-  const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
-  std::string text;
+bool NcDocument::Write::InDocumentBreaks(std::string_view& bytes, std::string& storage) {
+  if (!editorAlive_ || !guard_.Ok()) return false;
   try {
-    text.assign(EditorRangeBytes(editor, 0, length));
-    // The last part may have stopped between taking its range out and
-    // putting its bytes in; the ones before it are whole.
-    for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) {
-      const auto at = static_cast<std::size_t>(part->begin);
-      const long removed = static_cast<long>(part->removed.size());
-      const long now = static_cast<long>(text.size());
-      if (part->inserted >= 0) {
-        text.replace(at, static_cast<std::size_t>(part->inserted), part->removed);
-      } else if (now == part->lengthBefore - removed) {
-        text.insert(at, part->removed);
-      } else if (now != part->lengthBefore) {
-        // Cut off inside its insert: the bytes before the range, its old
-        // bytes, and the text after what went in.
-        const long tail = part->lengthBefore - part->begin - removed;
-        text = text.substr(0, at) + part->removed + text.substr(text.size() - tail);
-      }
-    }
-    // Memory ran out in the write's own first mark, a character put in and
-    // taken out again at the caret.
-    if (parts_.empty() && static_cast<long>(text.size()) == lengthAtStart_ + 1)
-      text.erase(static_cast<std::size_t>(caretAtStart_), 1);
-  } catch (const std::exception&) {
-    // No room to make the text before (or a part that cannot be told): the
-    // text stays as it is, refusing changes, to be read and saved.
-    guard_.TakeBack();
-    return;
-  }
-  guard_.RestoreText(text);
-}
-
-bool NcDocument::Write::Replace(long begin, long end, std::string_view bytes) {
-  QsciScintilla* const editor = Editor();
-  if (!editor || !guard_.Ok()) return false;
-  std::string converted;
-  try {
-    bytes = document_.InLineBreaks(bytes, converted);
+    bytes = document_.InLineBreaks(bytes, storage);
   } catch (const std::bad_alloc&) {
     // No room for the text in the document's line breaks: the write ends
     // here, taken back whole.
     guard_.TakeBack();
     return false;
   }
-  const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
-  begin = std::clamp(begin, 0L, length);
-  end = std::clamp(end, begin, length);
-  return Change(begin, end, bytes.size(), [&] {
-    editor->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(begin));
-    editor->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<unsigned long>(end));
-    editor->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
-                          bytes.data());
-  });
+  return true;
+}
+
+bool NcDocument::Write::Replace(long begin, long end, std::string_view bytes) {
+  std::string converted;
+  return InDocumentBreaks(bytes, converted) && guard_.Replace(begin, end, bytes);
 }
 
 bool NcDocument::Write::ReplaceSelection(std::string_view bytes) {
-  QsciScintilla* const editor = Editor();
-  if (!editor) return false;
-  const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-  const long end = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
-  const long before = editor->SendScintilla(Sci::SCI_GETLENGTH);
-  if (!Replace(start, end, bytes)) return false;
-  const long caret = end + editor->SendScintilla(Sci::SCI_GETLENGTH) - before;
-  editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
-  return true;
+  std::string converted;
+  return InDocumentBreaks(bytes, converted) && guard_.ReplaceSelection(bytes);
 }
 
 bool NcDocument::Write::Run(std::size_t adding, std::size_t removing,
                             const std::function<void(QsciScintilla*)>& calls) {
-  QsciScintilla* const editor = Editor();
-  if (!editor) return false;
-  // The calls change the selection (or, with none, what `removing` says
-  // follows the caret).
-  const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-  const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
-  const long end = std::min(std::max(editor->SendScintilla(Sci::SCI_GETSELECTIONEND),
-                                     start + static_cast<long>(removing)),
-                            length);
-  return Change(start, end, adding, [&] { calls(editor); });
+  return editorAlive_ && guard_.Run(adding, removing, calls);
 }
 
 bool NcDocument::SetText(std::string_view bytes) {
@@ -264,20 +171,14 @@ std::string_view NcDocument::InLineBreaks(std::string_view text, std::string& st
 bool NcDocument::IsModified() const { return buffer_->isModified(); }
 
 void NcDocument::SetModified(bool modified) {
-  QsciScintilla* const b = buffer_.get();
   if (modified && !IsModified()) {
-    // The editor only knows "changed since the save point": leave it by a
-    // change that cancels itself out.
-    const bool wasReadOnly = b->isReadOnly();
-    b->setReadOnly(false);
-    b->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    b->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, " ");
-    b->SendScintilla(Sci::SCI_DELETERANGE, 0UL, 1L);
-    b->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    b->setReadOnly(wasReadOnly);
+    // The editor only knows "changed since the save point": a write's own
+    // first mark leaves it (a change that cancels itself out), one step for
+    // Undo; memory running out leaves the text as it was.
+    const Write mark(*this, {.oneUndoStep = true});
   } else if (!modified) {
     // Every editor showing the text hears of the save point.
-    b->SendScintilla(Sci::SCI_SETSAVEPOINT);
+    buffer_->SendScintilla(Sci::SCI_SETSAVEPOINT);
   }
 }
 

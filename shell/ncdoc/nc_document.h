@@ -227,30 +227,15 @@ class NcDocument::Write {
   void TakeBack() { guard_.TakeBack(); }
 
  private:
-  // One change of the write: what it took out, where, and how much it put in.
-  struct Part {
-    long begin = 0;
-    long lengthBefore = 0;
-    std::string removed;
-    long inserted = -1;  // unknown until the change is made
-  };
-  // The editor the write goes through; a document closed while the write
-  // was open (its editors gone) is left alone.
-  QsciScintilla* Editor() const { return editorAlive_ ? editor_ : nullptr; }
-  // Runs `calls` as the part [begin, end) of the write.
-  bool Change(long begin, long end, std::size_t adding, const std::function<void()>& calls);
-  // After memory ran out: when the text refuses changes from then on (Undo
-  // too), the text before the write is made from what it holds now and the
-  // parts, and put in new buffers.
-  void TakeBackBroken();
+  // `bytes` in the document's line breaks (in `storage` when they change);
+  // false, the write cut short, when there is no room for them.
+  bool InDocumentBreaks(std::string_view& bytes, std::string& storage);
 
   NcDocument& document_;
-  QsciScintilla* editor_;
+  // A document closed while the write was open (its editors gone) is left
+  // alone.
   QPointer<QObject> editorAlive_;
   GuardedEditorWrite guard_;
-  long lengthAtStart_ = 0;
-  long caretAtStart_ = 0;
-  std::vector<Part> parts_;
 };
 
 }  // namespace corvelle

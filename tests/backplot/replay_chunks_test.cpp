@@ -8,11 +8,14 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "backplot/ui/backplot_view.h"
@@ -152,11 +155,12 @@ void ColourByTool(TBPlot* window) {
 
 // Watches for a progress window while a command runs: whether one showed
 // before the command's frame was drawn, its text, whether the wait cursor
-// showed with it, and what the user does once it shows.
+// showed with it, the values its bar went through before that frame, and
+// what the user does once it shows.
 enum class WhenShown { Wait, Escape, CloseTheWindow };
-class JumpProgressWatch {
+class ProgressWatch {
  public:
-  JumpProgressWatch(TBPlot* window, WhenShown then) {
+  ProgressWatch(TBPlot* window, WhenShown then) {
     QObject::connect(window, &TBPlot::FrameDrawn, &look_, [this] { ++frames_; });
     QObject::connect(&look_, &QTimer::timeout, [this, then, window] {
       auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
@@ -165,6 +169,13 @@ class JumpProgressWatch {
       framesWhenSeen_ = frames_;
       const QCursor* cursor = QApplication::overrideCursor();
       waitCursor_ = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+      auto* bar = progress->findChild<QProgressBar*>();
+      if (bar != nullptr) {
+        valuesBeforeAFrame_.insert(bar->value());
+        QObject::connect(bar, &QProgressBar::valueChanged, &look_, [this](int value) {
+          if (frames_ == framesWhenSeen_) valuesBeforeAFrame_.insert(value);
+        });
+      }
       if (then == WhenShown::Escape) QTest::keyClick(progress, Qt::Key_Escape);
       // As the show's timer closes it.
       if (then == WhenShown::CloseTheWindow) window->close();
@@ -174,6 +185,8 @@ class JumpProgressWatch {
   const QString& Text() const { return text_; }
   bool SeenBeforeAFrame() const { return !text_.isEmpty() && framesWhenSeen_ == 0; }
   bool WaitCursor() const { return waitCursor_; }
+  // The values the bar showed between its first look and the next frame.
+  std::size_t StepsBeforeAFrame() const { return valuesBeforeAFrame_.size(); }
 
  private:
   QTimer look_;
@@ -181,10 +194,29 @@ class JumpProgressWatch {
   int frames_ = 0;
   int framesWhenSeen_ = -1;
   bool waitCursor_ = false;
+  std::set<int> valuesBeforeAFrame_;
 };
 
 // What changes midway through the replay.
 enum class Change { Zoom, Pan, HideRapids, Colours, NewPath };
+
+// Sets a fresh window up as `change` left the window that showed `shown`:
+// its view, colouring and rapids.
+std::function<void(TBPlot*)> SameAs(const PlotViewState& shown, Change change) {
+  return [shown, change](TBPlot* window) {
+    ChangeView(window, [&shown](PlotViewState& m) {
+      m.ViewLeft = shown.ViewLeft;
+      m.ViewRight = shown.ViewRight;
+      m.ViewBottom = shown.ViewBottom;
+      m.ViewTop = shown.ViewTop;
+      m.PanX = shown.PanX;
+      m.PanY = shown.PanY;
+      m.PanZ = shown.PanZ;
+    });
+    if (change == Change::Colours) ColourByTool(window);
+    if (change == Change::HideRapids) Child<QAction>(window, "butHideRapids")->trigger();
+  };
+}
 
 // The border's shape: corners the zoom keeps, or a straight stretch whose
 // points it passes over, so that the first chunk ends inside a run it keeps
@@ -202,8 +234,8 @@ class ReplayChunksTest : public QObject {
   void stepsDrawWhatOneWalkDraws_data();
   void stepsDrawWhatOneWalkDraws();
   void aJumpMakesTheChunksUpToWhereItLands();
-  void lateChangesMakeTheirArraysBeforeTheirFrame_data();
-  void lateChangesMakeTheirArraysBeforeTheirFrame();
+  void lateChangesShowTheirProgressBeforeTheirFrame_data();
+  void lateChangesShowTheirProgressBeforeTheirFrame();
   void aChangeMidReplayMakesItsChunksAnew_data();
   void aChangeMidReplayMakesItsChunksAnew();
   void pathsOfOneBlockOneRunOrNone();
@@ -294,42 +326,62 @@ void ReplayChunksTest::aJumpMakesTheChunksUpToWhereItLands() {
   QVERIFY(ReadUpTo(s, kJumpStep + 1, kSize));
 }
 
-void ReplayChunksTest::lateChangesMakeTheirArraysBeforeTheirFrame_data() {
+void ReplayChunksTest::lateChangesShowTheirProgressBeforeTheirFrame_data() {
   QTest::addColumn<Change>("change");
   QTest::newRow("colour mode") << Change::Colours;
-  QTest::newRow("zoom to a new level") << Change::Zoom;
+  QTest::newRow("zoom click to a new level") << Change::Zoom;
 }
 
-// Late in a replay a colour mode or a zoom to a new zoom level makes what
-// its frame draws from before the frame, never inside the paint (where
+// Late in a replay, its chunks of a point each (many chunks to make anew),
+// a colour mode or the zoom click that reaches a new zoom level shows the
+// wait cursor and a progress before its frame, the bar going on while the
+// chunks are made, and its frame is then what a window that walked the
+// changed path at once draws; no paint made the chunks itself (where
 // nothing is drawn and no cursor tells the user to wait).
-void ReplayChunksTest::lateChangesMakeTheirArraysBeforeTheirFrame() {
+void ReplayChunksTest::lateChangesShowTheirProgressBeforeTheirFrame() {
   QFETCH(Change, change);
-  constexpr std::size_t kSize = 3;
-  // The frames of the change come by themselves: a zoom's moving frame,
-  // then the still one once the view settled.
+  constexpr std::size_t kSize = 1;
   constexpr int kFramesComeMs = 5 * kSettleMs;
+  constexpr int kMostZoomClicks = 40;
+  // The bar moves on as the chunks come, a slice of two points at a time:
+  // more values than its start, the start of the chunks and its end.
+  constexpr std::size_t kLeastBarSteps = 5;
+  const QString kPreparingText = QStringLiteral("Preparing the picture...");
+  const std::vector<PointValues> path = ReplayPath();
   Shown s(kSize);
-  s.SetPath(ReplayPath());
+  s.SetPath(path);
+  if (change == Change::Zoom) ChangeView(s.Window, [](PlotViewState& m) { m.PanY = -kWiggleY; });
   s.Frame();
   for (int k = 1; k <= kMidStep; ++k) s.Press("butNextBlock");
   QTest::qWait(kFramesComeMs);
+  s.Window->SetFrameWorkProgressAfterMs(0);
   const int inPaint = s.Window->PaintsThatMadeArrays();
-  const std::size_t chunks = s.Window->ReplayChunkCount();
-  int frames = 0;
-  QObject::connect(s.Window, &TBPlot::FrameDrawn, s.Window, [&frames] { ++frames; });
-  if (change == Change::Colours) ColourByTool(s.Window);
-  if (change == Change::Zoom) {
-    ChangeView(s.Window, [](PlotViewState& m) { m.PanY = -kWiggleY; });
-    while (s.Window->View().ViewRight > kZoomedHalf)
+  // One click at a time, each with its frames, up to the one that shows a
+  // progress: the click that reaches a new zoom level.
+  std::unique_ptr<ProgressWatch> watch;
+  for (int click = 0; click < kMostZoomClicks && (!watch || watch->Text().isEmpty()); ++click) {
+    watch = std::make_unique<ProgressWatch>(s.Window, WhenShown::Wait);
+    if (change == Change::Colours) {
+      ColourByTool(s.Window);
+      click = kMostZoomClicks;
+    } else {
       Child<QAction>(s.Window, "butZoomIn")->trigger();
+    }
+    QTest::qWait(kFramesComeMs);
   }
-  QTRY_VERIFY(frames > 0);
-  QTest::qWait(kFramesComeMs);
+  QCOMPARE(watch->Text(), kPreparingText);
+  QVERIFY(watch->SeenBeforeAFrame());
+  QVERIFY(watch->WaitCursor());
+  QVERIFY2(watch->StepsBeforeAFrame() >= kLeastBarSteps,
+           qPrintable(QString::number(watch->StepsBeforeAFrame())));
+  QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+  QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(s.Window->PaintsThatMadeArrays(), inPaint);
   QCOMPARE(s.Window->View().ReplayStep, kMidStep);
   QVERIFY(s.Window->ReplayChunkCount() > 0);
-  QCOMPARE(s.Window->PaintsThatMadeArrays(), inPaint);
-  static_cast<void>(chunks);
+  const Expected expected = FreshAt(path, kMidStep, SameAs(s.Window->View(), change));
+  QCOMPARE(s.Segments(), expected.Segments);
+  QVERIFY(s.Frame() == expected.Frame);
 }
 
 void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew_data() {
@@ -369,20 +421,7 @@ void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew() {
   const QImage changed = s.Frame();
   QCOMPARE(s.Window->View().ReplayStep, kMidStep);
   // The fresh window's view and colouring are those of the window changed.
-  const PlotViewState shown = s.Window->View();
-  const auto same = [&shown, change](TBPlot* window) {
-    ChangeView(window, [&shown](PlotViewState& m) {
-      m.ViewLeft = shown.ViewLeft;
-      m.ViewRight = shown.ViewRight;
-      m.ViewBottom = shown.ViewBottom;
-      m.ViewTop = shown.ViewTop;
-      m.PanX = shown.PanX;
-      m.PanY = shown.PanY;
-      m.PanZ = shown.PanZ;
-    });
-    if (change == Change::Colours) ColourByTool(window);
-    if (change == Change::HideRapids) Child<QAction>(window, "butHideRapids")->trigger();
-  };
+  const auto same = SameAs(s.Window->View(), change);
   const Expected expected = FreshAt(after, kMidStep, same);
   QCOMPARE(s.Segments(), expected.Segments);
   QVERIFY(changed == expected.Frame);
@@ -455,16 +494,16 @@ void ReplayChunksTest::aLongJumpShowsItsProgressBeforeItsFrame() {
   Shown s(kSize);
   s.SetPath(path);
   tools(s.Window);
-  s.Window->SetJumpProgressAfterMs(0);
+  s.Window->SetFrameWorkProgressAfterMs(0);
   QImage before = s.Frame();
   for (int k = 1; k <= fromStep; ++k) {
-    JumpProgressWatch step(s.Window, WhenShown::Wait);
+    ProgressWatch step(s.Window, WhenShown::Wait);
     before = s.Press("butNextBlock");
     QVERIFY2(step.Text().isEmpty(), qPrintable(step.Text()));
   }
   const bool backEnabled = Child<QAction>(s.Window, "butPrevBlock")->isEnabled();
 
-  JumpProgressWatch watch(s.Window, stopped ? WhenShown::Escape : WhenShown::Wait);
+  ProgressWatch watch(s.Window, stopped ? WhenShown::Escape : WhenShown::Wait);
   QImage landed;
   if (fromList) {
     emit Child<QComboBox>(s.Window, "comboTools")->activated(2);
@@ -507,9 +546,9 @@ void ReplayChunksTest::aWindowClosedWhileAJumpRunsClosesOnceItStopped() {
   ChangePath(s.Window, [](BackplotPath& m) {
     m.SetToolList({{"Show All", 0, 0, 0}, {"T1", 0, kJumpStep, 1}, {"T2", 0, 0, 2}});
   });
-  s.Window->SetJumpProgressAfterMs(0);
+  s.Window->SetFrameWorkProgressAfterMs(0);
   s.Frame();
-  JumpProgressWatch watch(s.Window, WhenShown::CloseTheWindow);
+  ProgressWatch watch(s.Window, WhenShown::CloseTheWindow);
   Child<QAction>(s.Window, "butNextTool")->trigger();
   QVERIFY(!watch.Text().isEmpty());
   QCOMPARE(s.Window->View().ReplayStep, 0);

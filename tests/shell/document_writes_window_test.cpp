@@ -1,14 +1,17 @@
 // Text going into a document through the real main window with memory
 // running out at each allocation in turn (the failing allocator of
 // tests/support), or with the editor component reporting the failure only
-// by its status: a whole-document command's result, Paste, Insert File and a
-// whole new text for a read-only document each go in whole, or leave the
-// document exactly as it was (text, undo history, modified mark, read-only)
-// with the command's own message, and the program running.
+// by its status: a whole-document command's result, Paste, Insert File, Find's
+// Replace, the manual compare's Copy to Left and a whole new text for a
+// read-only document each go in whole, or leave the document exactly as it
+// was (text, undo history, modified mark, read-only) with the command's own
+// message, and the program running.
 #include <Qsci/qsciscintilla.h>
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,7 +21,10 @@
 #include <optional>
 
 #include "appcore/file_dialogs.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 #include "editing/dialogs/end_of_block_dialog.h"
+#include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
@@ -27,12 +33,16 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/editing/compare_ui/compare_controls.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
+#include "tests/support/editor_failure_point.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using corvelle::test_support::FailingAllocation;
+using corvelle::test_support::Failure;
 using corvelle::testing::CloseWithoutQuestions;
 using corvelle::testing::ReachAction;
 using corvelle::testing::SeedCurrentRelease;
@@ -93,39 +103,11 @@ class ScriptedDialogs : public FileDialogService {
   }
 };
 
-// How memory runs out: an allocation that throws, or the editor component
-// saying so only by its status (as it does for failures it catches itself).
-enum class Failure { Thrown, Status };
-
-// Makes the `count`-th failure point from now fail, once: the allocation of
-// that number, or the editor's status after that many of its changes began.
-class FailurePoint {
+// A failure point where a thrown failure comes only for text-sized blocks.
+class FailurePoint : public test_support::FailurePoint {
  public:
   FailurePoint(Failure failure, long count, QsciScintilla* editor)
-      : failure_(failure), left_(count) {
-    if (failure_ == Failure::Thrown) {
-      allocation_.emplace(count, test_support::AllocationFailure::BadAlloc, kTextBlock);
-      return;
-    }
-    connection_ = QObject::connect(
-        editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-        [this, editor](int, int type, const char*, int, int, int, int, int, int, int) {
-          if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) || left_ < 0) return;
-          if (left_-- == 0)
-            editor->SendScintilla(Sci::SCI_SETSTATUS,
-                                  static_cast<unsigned long>(Sci::SC_STATUS_BADALLOC));
-        });
-  }
-  ~FailurePoint() { QObject::disconnect(connection_); }
-  FailurePoint(const FailurePoint&) = delete;
-  FailurePoint& operator=(const FailurePoint&) = delete;
-  bool Happened() const { return allocation_ ? allocation_->Happened() : left_ < 0; }
-
- private:
-  Failure failure_;
-  long left_;
-  std::optional<FailingAllocation> allocation_;
-  QMetaObject::Connection connection_;
+      : test_support::FailurePoint(failure, count, editor, kTextBlock) {}
 };
 
 }  // namespace
@@ -145,11 +127,29 @@ class DocumentWritesWindowTest : public QObject {
   void pasteAndInsertFileAreAllOrNothing();
   void readOnlyDocumentStaysReadOnlyAndWhole_data();
   void readOnlyDocumentStaysReadOnlyAndWhole();
+  void findReplaceAndCopyToLeftAreAllOrNothing_data();
+  void findReplaceAndCopyToLeftAreAllOrNothing();
+  void savedDocumentStaysUnmodified_data();
+  void savedDocumentStaysUnmodified();
+  void everyAllocationLeavesASavedDocumentAsItWas();
+  void findReplaceAndCopyToLeftLeaveAReadOnlyDocument_data();
+  void findReplaceAndCopyToLeftLeaveAReadOnlyDocument();
 
  private:
   TMDIChild* Active() const { return form_->ActiveChild(); }
   // The first window holding kProgram, typed over kOlderText, caret at the top.
-  TMDIChild* ProgramWindow();
+  TMDIChild* ProgramWindow() { return PutProgram(Active()); }
+  // `child` holding kProgram, typed over kOlderText, caret at the top.
+  TMDIChild* PutProgram(TMDIChild* child);
+  // Opens `bytes` as the file `name` in a window of its own (read-only when
+  // asked), which becomes the active one.
+  TMDIChild* OpenFile(const QString& name, const QByteArray& bytes, bool readOnly);
+  // Starts the manual compare of `left` (made active) with the other
+  // document; returns the panel.
+  TManualComparePanel* StartManualCompare(TMDIChild* left);
+  // Searches `find` with the Find window (character search), `replace` in
+  // its Replace box: the match is selected, the Replace button on.
+  testing::FindReplaceControls FindWithReplace(const QString& find, const QString& replace);
   // Checks what a user sees after a write: whole (`after`), or, when it
   // `failed` (met its failure point), the text as it was with the
   // command's `told` message, the older text one Ctrl+Z away and the window
@@ -196,8 +196,7 @@ void DocumentWritesWindowTest::cleanup() {
   scope_.reset();
 }
 
-TMDIChild* DocumentWritesWindowTest::ProgramWindow() {
-  TMDIChild* child = Active();
+TMDIChild* DocumentWritesWindowTest::PutProgram(TMDIChild* child) {
   QsciScintilla* editor = child->Editor();
   editor->selectAll();
   editor->removeSelectedText();
@@ -234,6 +233,7 @@ void DocumentWritesWindowTest::CheckWholeOrAsBefore(TMDIChild* child, const QByt
   }
   // The window takes keys, and the key is its own step.
   editor->setFocus();
+  editor->setCursorPosition(0, 0);
   const QByteArray before = BytesOf(child);
   QTest::keyClick(editor, Qt::Key_Q);
   QCOMPARE(BytesOf(child).size(), before.size() + 1);
@@ -399,6 +399,245 @@ void DocumentWritesWindowTest::readOnlyDocumentStaysReadOnlyAndWhole() {
     // Back to the file's text for the next point.
     QVERIFY(child->SetEditorText(kProgram.toStdString()));
     child->SetModified(false);
+  }
+}
+
+// --- Find's Replace and the manual compare's Copy to Left --------------------------
+TMDIChild* DocumentWritesWindowTest::OpenFile(const QString& name, const QByteArray& bytes,
+                                              bool readOnly) {
+  const QString file = work_.filePath(name);
+  WriteFile(file, bytes);
+  dialogs_.picks = {file};
+  dialogs_.readOnlyTicked = readOnly;
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  dialogs_.readOnlyTicked = false;
+  return Active();
+}
+
+TManualComparePanel* DocumentWritesWindowTest::StartManualCompare(TMDIChild* left) {
+  form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
+  testing::OnNextModal<TCompareMSelect>([](TCompareMSelect* select) {
+    testing::ChooserList(select)->setCurrentRow(0);
+    select->listFilesDblClick();
+  });
+  ReachAction(*form_, "mnuACompareManual")->trigger();
+  auto* panel = form_->findChild<TManualComparePanel*>();
+  return panel && panel->isVisible() ? panel : nullptr;
+}
+
+testing::FindReplaceControls DocumentWritesWindowTest::FindWithReplace(const QString& find,
+                                                                       const QString& replace) {
+  ReachAction(*form_, "mnuSFind")->trigger();
+  const testing::FindReplaceControls findUi(form_->findChild<TfindReplace*>());
+  findUi.ckCharacter->setChecked(true);
+  findUi.ddmruFind->setEditText(find);
+  findUi.ddmruReplace->setEditText(replace);
+  QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
+  return findUi;
+}
+
+namespace {
+// The first feed of kProgram, and what Find's Replace puts in its place.
+constexpr char kFeed[] = "F100";
+constexpr char kNewFeed[] = "F250";
+}  // namespace
+
+void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<Failure>("failure");
+  QTest::newRow("Replace, memory runs out") << "Replace" << Failure::Thrown;
+  QTest::newRow("Replace, status only") << "Replace" << Failure::Status;
+  QTest::newRow("Copy to Left, memory runs out") << "Copy to Left" << Failure::Thrown;
+  QTest::newRow("Copy to Left, status only") << "Copy to Left" << Failure::Status;
+}
+
+void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing() {
+  QFETCH(QString, command);
+  QFETCH(Failure, failure);
+  const bool replace = command == "Replace";
+  // Holding a text, the first window takes no file opened after it.
+  TMDIChild* child = ProgramWindow();
+  TManualComparePanel* panel = nullptr;
+  TMDIChild* right = nullptr;
+  if (!replace) {
+    // The right document holds a text-sized piece; its file's final line
+    // break is taken off as it is read, and Copy to Left puts one back.
+    right = OpenFile("right.nc", kPiece, false);
+    panel = StartManualCompare(child);
+    QVERIFY(panel);
+  }
+  QByteArray after = kPiece + kProgram;
+  if (replace) {
+    after = kProgram;
+    after.replace(after.indexOf(kFeed), qstrlen(kFeed), kNewFeed);
+  }
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostAllocations, "the write never ended");
+    PutProgram(child);
+    std::optional<FailurePoint> point;
+    if (replace) {
+      const testing::FindReplaceControls findUi = FindWithReplace(kFeed, kNewFeed);
+      QVERIFY(findUi.cmdRepFind->isEnabled());
+      messages_.Clear();
+      point.emplace(failure, count, child->Editor());
+      QTest::mouseClick(findUi.cmdRepFind, Qt::LeftButton);
+      findUi->hide();
+    } else {
+      right->Editor()->selectAll();
+      child->Editor()->setCursorPosition(0, 0);
+      point.emplace(failure, count, child->Editor());
+      QTest::mouseClick(testing::PanelButton(panel, "btnMCompCopyToLeft"), Qt::LeftButton);
+    }
+    const bool happened = point->Happened();
+    point.reset();
+    CheckWholeOrAsBefore(child, after, {kOutOfMemoryOperation}, happened);
+    if (QTest::currentTestFailed()) QFAIL(qPrintable(QString("at failure point %1").arg(count)));
+    if (!happened) {
+      QVERIFY2(count > 0, "the write met no failure point");
+      break;
+    }
+  }
+}
+
+void DocumentWritesWindowTest::findReplaceAndCopyToLeftLeaveAReadOnlyDocument_data() {
+  findReplaceAndCopyToLeftAreAllOrNothing_data();
+}
+
+void DocumentWritesWindowTest::findReplaceAndCopyToLeftLeaveAReadOnlyDocument() {
+  QFETCH(QString, command);
+  QFETCH(Failure, failure);
+  // Neither writes into a document opened read-only, memory or not: the
+  // text, its mark and its lock stay, and no box claims a failure.
+  TMDIChild* child = OpenFile("locked.nc", kProgram, true);
+  QVERIFY(child->Document().IsReadOnly());
+  TMDIChild* right = nullptr;
+  TManualComparePanel* panel = nullptr;
+  if (command != "Replace") {
+    right = OpenFile("right.nc", kPiece, false);
+    panel = StartManualCompare(child);
+    QVERIFY(panel);
+    right->Editor()->selectAll();
+  }
+  for (long count = 0; count < 4; ++count) {
+    messages_.Clear();
+    if (panel) {
+      const FailurePoint point(failure, count, child->Editor());
+      QTest::mouseClick(testing::PanelButton(panel, "btnMCompCopyToLeft"), Qt::LeftButton);
+    } else {
+      const testing::FindReplaceControls findUi = FindWithReplace(kFeed, kNewFeed);
+      messages_.Clear();
+      findUi.cmdRepFind->setEnabled(true);
+      const FailurePoint point(failure, count, child->Editor());
+      QTest::mouseClick(findUi.cmdRepFind, Qt::LeftButton);
+      QVERIFY(!findUi.cmdRepFind->isEnabled());
+      findUi->hide();
+    }
+    const QString at = QString("at failure point %1").arg(count);
+    QVERIFY2(BytesOf(child) == kProgram, qPrintable(at));
+    QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+    QVERIFY2(!child->IsModified() && !child->windowTitle().endsWith(" *"), qPrintable(at));
+    QVERIFY2(child->Editor()->isReadOnly() && child->Document().RefusesEdits(), qPrintable(at));
+    QVERIFY2(!child->Editor()->isUndoAvailable(), qPrintable(at));
+  }
+}
+
+// --- a saved document ---------------------------------------------------------------
+void DocumentWritesWindowTest::savedDocumentStaysUnmodified_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<Failure>("failure");
+  for (const char* command : {"mnuEPaste", "Replace"}) {
+    QTest::addRow("%s, memory runs out in the change", command) << command << Failure::InChange;
+    QTest::addRow("%s, status only", command) << command << Failure::Status;
+  }
+}
+
+void DocumentWritesWindowTest::savedDocumentStaysUnmodified() {
+  QFETCH(QString, command);
+  QFETCH(Failure, failure);
+  // A write that memory ran out in, at each change of the text in turn
+  // (the write's own first mark, a character put in and taken out again,
+  // included), leaves a document just read from its file unmodified: no
+  // star in its title, and a close asks nothing.
+  TMDIChild* child = OpenFile("saved.nc", kProgram, false);
+  const QByteArray read = BytesOf(child);
+  QApplication::clipboard()->setText(QString::fromLatin1(kPiece));
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostAllocations, "the write never ended");
+    const QString at = QString("at failure point %1").arg(count);
+    messages_.Clear();
+    bool happened = false;
+    if (command == "Replace") {
+      const testing::FindReplaceControls findUi = FindWithReplace(kFeed, kNewFeed);
+      messages_.Clear();
+      const FailurePoint point(failure, count, child->Editor());
+      QTest::mouseClick(findUi.cmdRepFind, Qt::LeftButton);
+      happened = point.Happened();
+      findUi->hide();
+    } else {
+      child->Editor()->setCursorPosition(0, 0);
+      const FailurePoint point(failure, count, child->Editor());
+      ReachAction(*form_, "mnuEPaste")->trigger();
+      happened = point.Happened();
+    }
+    if (!happened) {
+      QVERIFY2(count > 0, "the write met no failure point");
+      break;
+    }
+    QVERIFY2(BytesOf(child) == read, qPrintable(at));
+    QCOMPARE(Texts(), QStringList{kOutOfMemoryOperation});
+    QVERIFY2(!child->IsModified(), qPrintable(at));
+    QVERIFY2(!child->Editor()->isModified(), qPrintable(at));
+    QVERIFY2(!child->windowTitle().endsWith(" *"), qPrintable(child->windowTitle() + " " + at));
+  }
+}
+
+void DocumentWritesWindowTest::everyAllocationLeavesASavedDocumentAsItWas() {
+  // A small write into a document just read from its file, with each
+  // allocation from its start made to fail in turn (the write's own mark
+  // and its bookkeeping included, not only the text's blocks): the write
+  // says it failed, no exception leaves it, and the text, its star-less
+  // title and its empty history are as they were. (The caret's move and
+  // the drawing after a write are the editor component's own: it does not
+  // survive every allocation failing there.)
+  TMDIChild* child = OpenFile("saved.nc", kProgram, false);
+  const QByteArray read = BytesOf(child);
+  constexpr char kTyped[] = "Q";
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostAllocations, "the write never ended");
+    const QString at = QString("at allocation %1").arg(count);
+    bool written = false;
+    bool happened = false;
+    bool escaped = false;
+    child->Editor()->setCursorPosition(0, 0);
+    {
+      FailingAllocation failing(count);
+      try {
+        written = child->Document().ReplaceRange(0, 0, kTyped);
+      } catch (const std::bad_alloc&) {
+        escaped = true;
+      }
+      happened = failing.Happened();
+    }
+    QVERIFY2(!escaped, qPrintable(at));
+    if (written) {
+      // Whole (memory ran out only after the text was in, or not at all),
+      // and one Ctrl+Z away from the file's text.
+      QVERIFY2(BytesOf(child) == kTyped + read, qPrintable(at));
+      QVERIFY2(child->windowTitle().endsWith(" *"), qPrintable(at));
+      child->Editor()->undo();
+      QVERIFY2(BytesOf(child) == read && !child->IsModified(), qPrintable(at));
+      if (happened) continue;
+      QVERIFY2(count > 0, "the write met no failure point");
+      break;
+    }
+    QVERIFY2(happened, qPrintable(at));
+    QVERIFY2(BytesOf(child) == read, qPrintable(at));
+    QVERIFY2(!child->IsModified() && !child->Editor()->isModified(), qPrintable(at));
+    QVERIFY2(!child->windowTitle().endsWith(" *"), qPrintable(child->windowTitle() + " " + at));
+    QVERIFY2(!child->Editor()->isReadOnly() && child->Editor()->isEnabled(), qPrintable(at));
+    // Nothing of the write is left to take back.
+    child->Editor()->undo();
+    QVERIFY2(BytesOf(child) == read && !child->IsModified(), qPrintable(at));
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "appcore/editor_bytes.h"
+#include "appcore/out_of_memory_text.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/edit_insert_commands.h"
 #include "editing/find_ui/frmFindRep.h"
@@ -23,10 +24,13 @@
 #include "editing/find_ui/frmIAscii.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/editor_failure_point.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+
+Q_DECLARE_METATYPE(corvelle::test_support::Failure)
 using platform::MessageIcon;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
@@ -575,8 +579,8 @@ class FindUiTest : public QObject {
     editor->undo();
     QCOMPARE(TextOf(editor.get()), std::string("N10\r\nN20\r\nN30\r\nN40"));
 
-    QVERIFY(!InsertFileName(editor.get(), "^~^1", false));
-    QVERIFY(InsertFileName(editor.get(), "/jobs/part1.nc", true));
+    QCOMPARE(InsertFileName(editor.get(), "^~^1", false), InsertOutcome::Nothing);
+    QCOMPARE(InsertFileName(editor.get(), "/jobs/part1.nc", true), InsertOutcome::Inserted);
     QVERIFY(TextOf(editor.get()).find("/JOBS/PART1.NC") != std::string::npos);
 
     std::array<bool, 10> marks{};
@@ -595,6 +599,89 @@ class FindUiTest : public QObject {
     QCOMPARE(menu.actions().size(), 10);
     menu.actions()[7]->trigger();
     QCOMPARE(clicked, 7);
+  }
+
+  // Every write of these windows into a document goes through the guarded
+  // write: with memory running out at each of its changes in turn (said by
+  // the editor's status only, or thrown inside the editor's own change),
+  // the document is as it was (text, unmodified, nothing to undo) and the
+  // command says it ran out of memory; a read-only document takes nothing.
+  void insertsAreAllOrNothing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<test_support::Failure>("failure");
+    for (const char* command : {"Date/Time", "File Name", "Block Delete", "ASCII", "Abs/Inc"}) {
+      QTest::addRow("%s, status only", command) << command << test_support::Failure::Status;
+      QTest::addRow("%s, in the change", command) << command << test_support::Failure::InChange;
+    }
+  }
+  void insertsAreAllOrNothing() {
+    QFETCH(QString, command);
+    QFETCH(test_support::Failure, failure);
+    const std::string program = "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30";
+    // What the command says: inserted, refused (nothing, as in a read-only
+    // document), or out of memory (its outcome or its box).
+    enum class Said { Inserted, Nothing, OutOfMemory };
+    const auto run = [&](QsciScintilla* editor) {
+      messages_.Clear();
+      ScintillaFindEditor(editor).Select({1, 1}, {3, 1});
+      Said said = Said::Inserted;
+      if (command == "Date/Time" || command == "File Name") {
+        const InsertOutcome outcome = command == "File Name"
+                                          ? InsertFileName(editor, "/jobs/part1.nc", false)
+                                          : InsertDateTime(editor);
+        said = outcome == InsertOutcome::OutOfMemory ? Said::OutOfMemory
+               : outcome == InsertOutcome::Nothing   ? Said::Nothing
+                                                     : Said::Inserted;
+      } else if (command == "Block Delete") {
+        const int slashes = InsertBlockDeleteChars(editor);
+        said = slashes < 0 ? Said::OutOfMemory : slashes == 0 ? Said::Nothing : Said::Inserted;
+      } else if (command == "ASCII") {
+        TASCIIForm form;
+        const testing::AsciiControls ui(&form);
+        form.SetActiveEditor([editor] { return editor; });
+        form.show();
+        ui.asciilist->setCurrentRow(64);
+        QTest::mouseClick(ui.cmdInsert, Qt::LeftButton);
+      } else {
+        TAbsIncL dialog(editor, NcContext(), AbsIncEnvironment{});
+        const testing::AbsIncControls ui(&dialog);
+        for (QLineEdit* box : {ui.txtCurrX, ui.txtCurrY, ui.txtCurrZ}) box->setText("0.000");
+        ui.cmdOk->setEnabled(true);
+        QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
+      }
+      if (!messages_.Shown().empty())
+        said = messages_.Shown().back().text == kOutOfMemoryText ? Said::OutOfMemory : said;
+      return said;
+    };
+    for (long count = 0;; ++count) {
+      QVERIFY2(count < 40, "the write never ended");
+      const QString at = QString("at failure point %1").arg(count);
+      auto editor = NewEditor(program);
+      bool happened = false;
+      Said said = Said::Inserted;
+      {
+        const test_support::FailurePoint point(failure, count, editor.get());
+        said = run(editor.get());
+        happened = point.Happened();
+      }
+      if (!happened) {
+        QVERIFY2(said == Said::Inserted && EditorBytes(editor.get()) != program, qPrintable(at));
+        QVERIFY2(count > 0, "the write met no failure point");
+        break;
+      }
+      QVERIFY2(said == Said::OutOfMemory, qPrintable(at));
+      QVERIFY2(EditorBytes(editor.get()) == program, qPrintable(at));
+      QVERIFY2(!editor->isModified() && !editor->isReadOnly(), qPrintable(at));
+      editor->undo();
+      QVERIFY2(EditorBytes(editor.get()) == program, qPrintable(at));
+    }
+    // A read-only document takes none of them, and no box claims memory ran out.
+    auto locked = NewEditor(program);
+    locked->setReadOnly(true);
+    const test_support::FailurePoint point(failure, 0, locked.get());
+    QVERIFY(run(locked.get()) != Said::OutOfMemory);
+    QVERIFY(EditorBytes(locked.get()) == program);
+    QVERIFY(!point.Happened() && locked->isReadOnly() && !locked->isModified());
   }
 
   // The short date with all four digits of the year, one blank, the time
