@@ -41,14 +41,15 @@ struct Piece {
 // out cost what the picture shows. The picking's boxes take what holds them
 // all: the walk keeps them within its tolerance of the line it aims along,
 // between the two points read.
-void PassOver(PathReader& reader, LodWalk& walker, const CoordVal& before, int& j, int last,
+// False when it passed over none.
+bool PassOver(PathReader& reader, LodWalk& walker, const CoordVal& before, int& j, int last,
               PickBoxes& box) {
   const ArcChords* arc = reader.ArcRead();
-  if (arc == nullptr || !reader.InnerBefore() || last - j < kPassFrom) return;
+  if (arc == nullptr || !reader.InnerBefore() || last - j < kPassFrom) return false;
   const std::size_t ahead = std::min(reader.InnerAhead(), static_cast<std::size_t>(last - j));
-  if (ahead < kPassFrom) return;
+  if (ahead < kPassFrom) return false;
   const std::size_t n = walker.Passable(before, reader.Point(), *arc, ahead);
-  if (n < kPassFrom) return;
+  if (n < kPassFrom) return false;
   const CoordVal from = reader.Point();
   reader.PassInner(n);
   const CoordVal& to = reader.Point();
@@ -63,6 +64,7 @@ void PassOver(PathReader& reader, LodWalk& walker, const CoordVal& before, int& 
   box.WidenRange(static_cast<std::size_t>(j) + 1, static_cast<std::size_t>(j) + n, lo, hi);
   j += static_cast<int>(n);
   walker.Pass(j, to);
+  return true;
 }
 
 }  // namespace
@@ -136,13 +138,17 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       walker.Start(out, piece.From, reader.Point(), colour.At(piece.From));
       box.Widen(static_cast<std::size_t>(piece.From), reader.Point());
       CoordVal before;
+      // Where no point could be passed over, the next few are read before
+      // the next try: the points that stay close to a line come in runs.
+      int nextTry = 0;
       for (int j = piece.From + 1; j <= piece.To; ++j) {
         if (reader.ArcRead() != nullptr) before = reader.Point();
         reader.Next();
-        const Rgba at = colour.At(j);
-        walker.Step(out, j, reader.Point(), at);
+        walker.Step(out, j, reader.Point(), colour.At(j));
         box.Widen(static_cast<std::size_t>(j), reader.Point());
-        PassOver(reader, walker, before, j, std::min(piece.To, colour.Until(j) - 1), box);
+        if (j >= nextTry &&
+            !PassOver(reader, walker, before, j, std::min(piece.To, colour.Until(j) - 1), box))
+          nextTry = j + 2 * kPassFrom;
       }
       if (piece.EndsRun) walker.Finish(out);
       piece.OutEnd = out.Indices.size();
