@@ -650,6 +650,31 @@ void DocumentWritesWindowTest::everyAllocationLeavesASavedDocumentAsItWas() {
   }
   QVERIFY(BytesOf(child) == read);
   QVERIFY(!child->IsModified() && !child->windowTitle().endsWith(" *"));
+
+  // Marking the document modified (a received program, a conversion's
+  // output) is a write of its own: memory running out in either of its
+  // changes leaves the text as it was, and no exception leaves it.
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostAllocations, "the mark never ended");
+    const QString at = QString("marking modified, failure point %1").arg(count);
+    bool happened = false;
+    bool escaped = false;
+    {
+      const test_support::FailurePoint point(Failure::InChange, count, child->Editor());
+      try {
+        child->SetModified(true);
+      } catch (const std::bad_alloc&) {
+        escaped = true;
+      }
+      happened = point.Happened();
+    }
+    QVERIFY2(!escaped && BytesOf(child) == read, qPrintable(at));
+    if (!happened) {
+      QVERIFY(child->IsModified() && child->windowTitle().endsWith(" *"));
+      break;
+    }
+    child->SetModified(false);
+  }
 }
 
 QTEST_MAIN(DocumentWritesWindowTest)
