@@ -404,10 +404,34 @@ bool GuardedEditorWrite::Write(std::size_t adding, std::size_t removing,
     inPart_ = true;
     ok_ = WithinMemory(editor_, part);
     inPart_ = false;
+    // A text that memory ran out in inside the editor's own change refuses
+    // every change from then on, Undo too: it is made again from the parts.
+    if (!ok_) TakeBackBroken();
   } else {
     ok_ = false;
   }
   return ok_;
+}
+
+void GuardedEditorWrite::ReplaceInPart(long begin, long end, std::string_view bytes) {
+  KeepPart(begin, end);
+  ReplaceTarget(begin, end, bytes);
+  parts_.back().inserted = static_cast<long>(bytes.size());
+}
+
+void GuardedEditorWrite::KeepPart(long begin, long end) {
+  Part part;
+  part.begin = begin;
+  part.lengthBefore = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  part.removed.assign(EditorRangeBytes(editor_, begin, end));
+  parts_.push_back(std::move(part));
+}
+
+void GuardedEditorWrite::ReplaceTarget(long begin, long end, std::string_view bytes) {
+  // By target, which keeps NUL bytes that SCI_REPLACESEL would cut at.
+  editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(begin), end);
+  editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
+                         bytes.data());
 }
 
 bool GuardedEditorWrite::Change(long begin, long end, std::size_t adding,
@@ -415,11 +439,7 @@ bool GuardedEditorWrite::Change(long begin, long end, std::size_t adding,
   if (!ok_) return false;
   // What the part takes out is kept until the write ends: a text that
   // memory ran out in may refuse to give it back by Undo.
-  Part part;
-  part.begin = begin;
-  part.lengthBefore = editor_->SendScintilla(Sci::SCI_GETLENGTH);
-  part.removed.assign(EditorRangeBytes(editor_, begin, end));
-  parts_.push_back(std::move(part));
+  KeepPart(begin, end);
   return Write(adding, static_cast<std::size_t>(end - begin), [this, &calls] {
     calls();
     Part& done = parts_.back();
@@ -435,7 +455,9 @@ bool GuardedEditorWrite::CutShort() {
 }
 
 void GuardedEditorWrite::TakeBackBroken() {
-  if (!editor_ || !TextBroken()) return;  // Undo takes the write back whole
+  // Undo takes the write back whole; a text already put in new buffers has
+  // nothing of this write left.
+  if (!editor_ || rescued_ || !TextBroken()) return;
   const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
   std::string text;
   try {
@@ -478,12 +500,8 @@ bool GuardedEditorWrite::Replace(long begin, long end, std::string_view bytes) {
   // Memory may also run out in the write's own bookkeeping around the
   // change (what it keeps of the part, the calls' own storage).
   try {
-    if (Change(begin, end, bytes.size(), [this, begin, end, bytes] {
-          editor_->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(begin));
-          editor_->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<unsigned long>(end));
-          editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
-                                 bytes.data());
-        }))
+    if (Change(begin, end, bytes.size(),
+               [this, begin, end, bytes] { ReplaceTarget(begin, end, bytes); }))
       return true;
   } catch (const std::bad_alloc&) {
   }

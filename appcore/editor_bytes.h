@@ -131,6 +131,10 @@ class GuardedEditorWrite {
   // A part of this write is running: its room is taken, and calls made from
   // inside it write straight into the editor.
   bool InPart() const { return inPart_; }
+  // From inside a part (InPart): `bytes` in place of bytes [begin, end),
+  // into the room the part took, kept like a part of its own so that a text
+  // that memory ran out in can be made again as it was.
+  void ReplaceInPart(long begin, long end, std::string_view bytes);
   bool Ok() const { return ok_; }
   // Ends the write as cut short: with `oneUndoStep` what it wrote is taken
   // back whole when it ends, as after memory running out.
@@ -157,6 +161,10 @@ class GuardedEditorWrite {
   bool RestoreText(std::string_view text);
   // Runs `calls` as the part [begin, end) of the write.
   bool Change(long begin, long end, std::size_t adding, const std::function<void()>& calls);
+  // Keeps what [begin, end) holds as the next part, before it changes.
+  void KeepPart(long begin, long end);
+  // `bytes` in place of [begin, end), straight into the editor.
+  void ReplaceTarget(long begin, long end, std::string_view bytes);
   // Ends the write as failed (false): a text that memory ran out in and
   // that now refuses every change is made whole again.
   bool CutShort();

@@ -105,11 +105,8 @@ bool ScintillaFindEditor::ReplaceRange(std::size_t from, std::size_t to, std::st
   const auto begin = static_cast<long>(from);
   const auto end = static_cast<long>(to);
   if (write_ != nullptr && write_->InPart()) {
-    // The part took the room: by target, which keeps NUL bytes that
-    // SCI_REPLACESEL would cut at.
-    Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(begin), end);
-    editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
-                           text.data());
+    // The part took the room.
+    write_->ReplaceInPart(begin, end, text);
     return true;
   }
   if (write_ != nullptr) return write_->Replace(begin, end, text);

@@ -440,6 +440,9 @@ namespace {
 // The first feed of kProgram, and what Find's Replace puts in its place.
 constexpr char kFeed[] = "F100";
 constexpr char kNewFeed[] = "F250";
+// What Replace All replaces in kProgram (a dozen block numbers), and with what.
+constexpr char kNumbers[] = "N15";
+constexpr char kNewNumbers[] = "N99";
 }  // namespace
 
 void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing_data() {
@@ -447,6 +450,9 @@ void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing_data() {
   QTest::addColumn<Failure>("failure");
   QTest::newRow("Replace, memory runs out") << "Replace" << Failure::Thrown;
   QTest::newRow("Replace, status only") << "Replace" << Failure::Status;
+  QTest::newRow("Replace All, memory runs out") << "Replace All" << Failure::Thrown;
+  QTest::newRow("Replace All, status only") << "Replace All" << Failure::Status;
+  QTest::newRow("Replace All, in the change") << "Replace All" << Failure::InChange;
   QTest::newRow("Copy to Left, memory runs out") << "Copy to Left" << Failure::Thrown;
   QTest::newRow("Copy to Left, status only") << "Copy to Left" << Failure::Status;
 }
@@ -454,7 +460,8 @@ void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing_data() {
 void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing() {
   QFETCH(QString, command);
   QFETCH(Failure, failure);
-  const bool replace = command == "Replace";
+  const bool replace = command != "Copy to Left";
+  const bool all = command == "Replace All";
   // Holding a text, the first window takes no file opened after it.
   TMDIChild* child = ProgramWindow();
   TManualComparePanel* panel = nullptr;
@@ -469,19 +476,39 @@ void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing() {
   QByteArray after = kPiece + kProgram;
   if (replace) {
     after = kProgram;
-    after.replace(after.indexOf(kFeed), qstrlen(kFeed), kNewFeed);
+    if (all)
+      after.replace(kNumbers, kNewNumbers);
+    else
+      after.replace(after.indexOf(kFeed), qstrlen(kFeed), kNewFeed);
   }
+  const QString replacedAll =
+      QString("%1 occurrences were replaced.").arg(kProgram.count(kNumbers));
   for (long count = 0;; ++count) {
     QVERIFY2(count < kMostAllocations, "the write never ended");
     PutProgram(child);
     std::optional<FailurePoint> point;
+    QStringList told{kOutOfMemoryOperation};
     if (replace) {
-      const testing::FindReplaceControls findUi = FindWithReplace(kFeed, kNewFeed);
+      const testing::FindReplaceControls findUi =
+          all ? FindWithReplace(kNumbers, kNewNumbers) : FindWithReplace(kFeed, kNewFeed);
       QVERIFY(findUi.cmdRepFind->isEnabled());
       messages_.Clear();
+      // Replace All asks where to start: from the beginning.
+      if (all) messages_.ScriptAnswer(platform::kNo);
       point.emplace(failure, count, child->Editor());
-      QTest::mouseClick(findUi.cmdRepFind, Qt::LeftButton);
+      QTest::mouseClick(all ? findUi.cmdRepAll : findUi.cmdRepFind, Qt::LeftButton);
       findUi->hide();
+      if (all) {
+        // The question, then what the run did: all replaced, or nothing.
+        const QStringList said = Texts();
+        QVERIFY2(said.size() == 2, qPrintable(said.join('|')));
+        QVERIFY2(point->Happened()
+                     ? said[1] == QString(kOutOfMemoryOperation) + "\nNothing was replaced."
+                     : said[1] == replacedAll,
+                 qPrintable(said[1]));
+        messages_.Clear();
+        told.clear();
+      }
     } else {
       right->Editor()->selectAll();
       child->Editor()->setCursorPosition(0, 0);
@@ -490,7 +517,7 @@ void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing() {
     }
     const bool happened = point->Happened();
     point.reset();
-    CheckWholeOrAsBefore(child, after, {kOutOfMemoryOperation}, happened);
+    CheckWholeOrAsBefore(child, after, told, happened);
     if (QTest::currentTestFailed()) QFAIL(qPrintable(QString("at failure point %1").arg(count)));
     if (!happened) {
       QVERIFY2(count > 0, "the write met no failure point");
