@@ -214,6 +214,9 @@ void ShowBufferIn(QsciScintilla* buffer, QsciScintilla* view);
 // Windows follow changes through SCN_UPDATEUI and modificationChanged instead.
 unsigned long QuietEditNotifications(QsciScintilla* editor);
 
+// The two below write straight into an editor that holds no document (a
+// compare pane, the port terminal): text goes into a document only through
+// GuardedEditorWrite.
 // Replaces the whole text (line breaks written in `form`).
 void SetEditorBytes(QsciScintilla* editor, std::string_view text, LineBreakForm form);
 
