@@ -615,15 +615,16 @@ bool TBPlot::RebuildPath(bool fitView) {
     auto buildPercent = [&progress](int percent) {
       progress->SetPercent(percent * kPictureColoursPercent / 100);
     };
+    // A window to be closed builds no further.
+    auto stopRequested = [this, &progress] {
+      return progress->StopRequested() || state_.Is(PlotState::Closing);
+    };
     if (started) {
-      path_ = started->Take(*progress, buildPercent);
+      path_ = started->Take(stopRequested, buildPercent);
       started.reset();
     } else {
       request.Progress = buildPercent;
-      // A window to be closed builds no further.
-      request.StopRequested = [this, &progress] {
-        return progress->StopRequested() || state_.Is(PlotState::Closing);
-      };
+      request.StopRequested = stopRequested;
       path_.BuildToolpath(request, settings_);
     }
     stopped = progress->StopRequested();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/work_progress.h"
-
 namespace corvelle::backplot {
 
 namespace {
@@ -86,7 +84,7 @@ int PathBuildJob::MillisecondsStillRunning() const {
                               .count());
 }
 
-BackplotPath PathBuildJob::Take(platform::WorkProgress& progress,
+BackplotPath PathBuildJob::Take(const std::function<bool()>& stopRequested,
                                 const std::function<void(int)>& percent) {
   for (;;) {
     {
@@ -94,7 +92,7 @@ BackplotPath PathBuildJob::Take(platform::WorkProgress& progress,
       if (finished_.wait_for(lock, kLookEvery, [this] { return done_; })) break;
     }
     if (percent) percent(percent_.load(std::memory_order_relaxed));
-    if (progress.StopRequested()) stop_ = true;
+    if (stopRequested()) stop_ = true;
   }
   thread_.join();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));

@@ -23,10 +23,6 @@
 #include "backplot/path_model.h"
 #include "backplot/ui/backplot_host.h"
 
-namespace corvelle::platform {
-class WorkProgress;
-}
-
 namespace corvelle::backplot {
 
 // Programs from this size up are built ahead; a smaller one builds in a few
@@ -50,10 +46,12 @@ class PathBuildJob {
   bool BuildsFor(const ToolpathRequest& request, const BackplotSettings& settings) const;
   // How long the build has run while it runs; 0 once it has ended.
   int MillisecondsStillRunning() const;
-  // Waits for the build: `progress` hears its percent, and Stop or Esc on
-  // the progress window ends the build with the path made so far. What the
-  // build threw is thrown here.
-  BackplotPath Take(platform::WorkProgress& progress, const std::function<void(int)>& percent);
+  // Waits for the build: `percent` hears how far it has come, and once
+  // `stopRequested` says so (Stop or Esc on the progress window, the window
+  // closed) the build ends with the path made so far. What the build threw
+  // is thrown here.
+  BackplotPath Take(const std::function<bool()>& stopRequested,
+                    const std::function<void(int)>& percent);
 
  private:
   void Run();

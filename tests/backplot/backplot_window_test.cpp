@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "backplot/toolbar_layout.h"
@@ -149,6 +150,7 @@ class BackplotWindowTest : public QObject {
   void coarseCopyMadeAfterThePictureServesAfterAReplay();
   void escapeStopsALongBuild();
   void progressStaysUntilTheFirstPictureIsMade();
+  void aWindowClosedDuringItsBuildShowsNothingAfter_data();
   void aWindowClosedDuringItsBuildShowsNothingAfter();
   void aLargeProgramShowsItsProgressBeforeTheWindow();
 };
@@ -955,23 +957,38 @@ void BackplotWindowTest::progressStaysUntilTheFirstPictureIsMade() {
   w->close();
 }
 
+void BackplotWindowTest::aWindowClosedDuringItsBuildShowsNothingAfter_data() {
+  QTest::addColumn<std::size_t>("bytes");
+  // Long enough for the progress to show.
+  QTest::newRow("built in place") << kBuildAheadFromBytes * 7 / 8;
+  // Some seconds to build, on a thread of its own while the window starts.
+  QTest::newRow("built ahead") << 12 * kBuildAheadFromBytes;
+}
+
 // Closed while its first build's progress shows (a timer of the show, the
-// main window closing): the window goes, and no notice about the program it
-// read comes up over a window that is gone.
+// main window closing): the build stops, the window goes, and no notice
+// about the program it read comes up over a window that is gone.
 void BackplotWindowTest::aWindowClosedDuringItsBuildShowsNothingAfter() {
-  // Built in place (below the size built ahead), long enough for the
-  // progress to show.
-  constexpr std::size_t kBytes = kBuildAheadFromBytes * 7 / 8;
+  QFETCH(std::size_t, bytes);
+  // The build's share of the progress bar; a build that stops once the
+  // window closes gets nowhere near its end.
+  constexpr int kBuildShare = 70;
   FakeHost host;
   host.Text = "G0 X0 Y0. Z5.\n";  // X0: no decimal point
-  while (host.Text.size() < kBytes) host.Text += "G2 X0. Y0. I5. J0. F100.\n";
+  while (host.Text.size() < bytes) host.Text += "G2 X0. Y0. I5. J0. F100.\n";
   QPointer<TBPlot> w = new TBPlot(host);
   bool closedUnderProgress = false;
+  int atClose = 0, mostAfter = 0;
   QTimer watch;
   connect(&watch, &QTimer::timeout, [&] {
-    if (w && !closedUnderProgress &&
-        qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr) {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (progress == nullptr) return;
+    if (closedUnderProgress) {
+      mostAfter = std::max(mostAfter, progress->value());
+    } else if (w && progress->value() > 0) {
+      // The build has begun to tell how far it has come.
       closedUnderProgress = true;
+      atClose = progress->value();
       w->close();
     }
   });
@@ -981,6 +998,8 @@ void BackplotWindowTest::aWindowClosedDuringItsBuildShowsNothingAfter() {
   QTRY_VERIFY(w.isNull());
   watch.stop();
   QVERIFY(closedUnderProgress);
+  QVERIFY2(mostAfter < atClose + kBuildShare / 4,
+           qPrintable(QString("%1 at the close, %2 after").arg(atClose).arg(mostAfter)));
   QVERIFY(host.Informations.empty() && host.Messages.empty());
   QCOMPARE(host.Destroyed, 1);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
