@@ -1,5 +1,6 @@
 #include "analysis/placed_axes.h"
 
+#include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/motion_record.h"
 
@@ -7,13 +8,6 @@ namespace corvelle::analysis {
 namespace {
 
 constexpr std::uint32_t kEveryAxis = 0x7;
-
-std::uint32_t AxesGiven(const CorvelleExportRecMemory& r) {
-  std::uint32_t axes = 0;
-  for (int a = 0; a < 3; ++a)
-    if (HasLetter(r, static_cast<char>('X' + a))) axes |= 1u << a;
-  return axes;
-}
 
 }  // namespace
 
