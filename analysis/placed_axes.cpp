@@ -20,6 +20,10 @@ void PlacedAxes::Enter(const ResolvedMove& move) {
     workOffset_ = r.WorkOffset;
     unplaced_ = kEveryAxis;
   }
+  // Offset values the program sets (G10) may be those of the frame in
+  // force: the tool then stands at other numbers in it, which the control
+  // alone works out.
+  if (g & GCodeBits::G10) unplaced_ = kEveryAxis;
   // A control converts where the tool stands into the new unit; the
   // converter's numbers for it stay those of the old one.
   const std::uint32_t units = r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21);
