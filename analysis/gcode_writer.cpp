@@ -30,14 +30,6 @@ constexpr double kMotionBeforeAny = 1;
 
 constexpr std::string_view kAxisLetter[3] = {"X", "Y", "Z"};
 
-// The axes (bit 0 X, 1 Y, 2 Z) whose words a record gives.
-std::uint32_t AxesGiven(const CorvelleExportRecMemory& r) {
-  std::uint32_t axes = 0;
-  for (int a = 0; a < 3; ++a)
-    if (HasLetter(r, static_cast<char>('X' + a))) axes |= 1u << a;
-  return axes;
-}
-
 class GCodeWriter {
  public:
   GCodeWriter(const WriterInput& in, TextSink& sink)

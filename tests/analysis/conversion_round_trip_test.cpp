@@ -389,12 +389,6 @@ TEST(ConversionRoundTrip, ARefusedProgramNamesTheDocumentsOwnLine) {
   }
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 TEST(ConversionRoundTrip, ConversationalOutputReadsBackWhereTheSourceRuns) {
   const Trip trips[] = {
       // The G53 form (M91) is a move: the plunge after it is where it went.
@@ -532,12 +526,6 @@ TEST(ConversionRoundTrip, ConversationalRepeatsAfterAnOffsetChangeKeepTheirPlace
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "L X+10.0000  Y+10.0000  FMAX"), 1);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 // Absolute centres where the start is known only after a call or a move in
 // machine coordinates: from the walk through the calls where it knows the
 // start, else a form that names no absolute centre.
@@ -574,12 +562,6 @@ TEST(ConversionRoundTrip, AbsoluteCentresAfterACallOrAG53Move) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 // Label calls run where they are called, in every output: a G91 body
 // called twice leaves no G91 in force after it, and its moves stand at each
 // call.
@@ -604,12 +586,6 @@ TEST(ConversionRoundTrip, ConversationalLabelCallsRunWhereTheyAreCalled) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
   const Trip trips[] = {
       // A datum shift without values is named in a comment a control
@@ -625,12 +601,6 @@ TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
   };
   for (const Trip& trip : trips) Check(trip);
 }
-
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
 
 // Where each move of a program ends in the frame the program starts in (its
 // G92 shift and G52 offset added), as our reader of its format reads it.
@@ -799,12 +769,6 @@ TEST(ConversionRoundTrip, NothingIsDroppedWithoutAWord) {
   EXPECT_EQ(std::count(home.begin(), home.end(), "L X+10.0000  Y+10.0000  Z+5.0000  FMAX"), 2);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 // The output's own centre mode, never the source's: under a copied G90.1 a
 // control takes relative centres for absolute ones (a circle about another
 // point, without a word), under a copied G91.1 the other way round.
@@ -910,6 +874,14 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
        "=",
        {},
        {"R"}},
+      {"a full circle after the work offset in force is set anew",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z0", "G10 L2 P1 X5.", "G2 I10. J0", "G0 Z10.",
+              "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
       {"a full circle after a G28 that names no axis",
        FileTypeGCode,
        Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G28", "G2 I10. J0", "M30"}),
@@ -951,12 +923,6 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
   };
   for (const Trip& trip : trips) Check(trip);
 }
-
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
 
 // The usual retract before a tool change: a G28 that names its axes under
 // G91 moves from where the tool stands, which after G53 or a change of work
@@ -1003,12 +969,6 @@ TEST(ConversionRoundTrip, AnIncrementalG28StaysIncrementalThroughAptCl) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
   const Trip trips[] = {
       // RETURN would start in column 73.
@@ -1023,12 +983,6 @@ TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
   };
   for (const Trip& trip : trips) Check(trip);
 }
-
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
 
 // APT CL into G-code where the control alone knows where the tool stands
 // (after inserted blocks, in machine coordinates) and between cycles.
