@@ -442,7 +442,7 @@ constexpr char kFeed[] = "F100";
 constexpr char kNewFeed[] = "F250";
 // What Replace All replaces in kProgram (a dozen block numbers), and with what.
 constexpr char kNumbers[] = "N15";
-constexpr char kNewNumbers[] = "N99";
+constexpr char kNewNumbers[] = "N1500";
 }  // namespace
 
 void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing_data() {
