@@ -182,10 +182,7 @@ void DocumentWritesWindowTest::init() {
   dialogs_.readOnlyTicked = false;
   dialogs_.onPick = nullptr;
   SetFileDialogService(&dialogs_);
-  SetProgramArguments({});
-  form_ = std::make_unique<TMainForm>();
-  form_->FormCreate();
-  form_->show();
+  form_ = testing::StartMainForm({});
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   QVERIFY(Active());
 }
