@@ -575,10 +575,7 @@ class GCodeWriter {
     // wrote it between G91.1 and G90.1.
     const bool absoluteOut = in_.OutputKind == kGCodeAbsoluteCentres;
     const bool placed = placed_.PlanePlaced(move.Plane);
-    if (!placed && !SourceCentresRelative()) {
-      if (!absoluteOut) SourceCentresBlock(r, kAbsoluteCentresWord);
-      return;
-    }
+    if (AbsoluteSourceCentresKept(placed, r)) return;
     if (!placed && absoluteOut) {
       q.RadiusForm = move.Incremental;
       const ArcWords words = GCodeArcWords(q);
@@ -610,6 +607,7 @@ class GCodeWriter {
     // Where a call starts the body from a point only the control knows (a
     // change of work offset or of units, G53, G28 before it), the source's
     // relative centres hold and no absolute one does.
+    if (AbsoluteSourceCentresKept(called.Placed, r)) return;
     const bool sourceRelative = SourceCentresRelative();
     if (absoluteCentre && !called.Placed && called.SamePlane && sourceRelative) {
       RelativeCentresBlock(r);
@@ -641,6 +639,16 @@ class GCodeWriter {
       return;
     }
     RewriteArc(r, words);
+  }
+
+  // Absolute source centres where the start is the control's to know (not
+  // `placed`) hold as written, and nothing else does: the block runs as it
+  // stands (between G90.1 and G91.1 in an output of other centres). True
+  // when the block is so written.
+  bool AbsoluteSourceCentresKept(bool placed, const CorvelleExportRecMemory& r) {
+    if (placed || SourceCentresRelative()) return false;
+    if (in_.OutputKind != kGCodeAbsoluteCentres) SourceCentresBlock(r, kAbsoluteCentresWord);
+    return true;
   }
 
   void RelativeCentresBlock(const CorvelleExportRecMemory& r) {

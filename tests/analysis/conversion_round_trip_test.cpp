@@ -824,6 +824,11 @@ TEST(ConversionRoundTrip, EveryGCodeKindWritesItsOwnCentreMode) {
 // return, before a call's body as well), no centre is guessed: the arc runs
 // as the source gives it between G91.1 and G90.1.
 TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
+  // The second call starts where G55 puts the tool, which only the control
+  // knows: the body's absolute centre holds there, no relative one or R.
+  const std::string calledAfterOffsetChange =
+      Lines({"%", "O1000", "G21 G17 G90 G90.1 G54 F200.", "G0 X10. Y10. Z0", "M98 P100", "G55",
+             "M98 P100", "G0 Z10.", "M30", "O100", "G2 I20. J10.", "M99", "%"});
   const Trip trips[] = {
       {"an arc after a change of units",
        FileTypeGCode,
@@ -858,6 +863,27 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
        "=",
        {"G90.1", "G2 I20. J10.", "G91.1"},
        {"Not converted"}},
+      {"an absolute-centre circle in a body called again after a change of work offset",
+       FileTypeGCode,
+       calledAfterOffsetChange,
+       {kRelative},
+       "=",
+       {"G90.1", "G2 I20. J10.", "G91.1"},
+       {"Not converted"}},
+      {"the same, radius words",
+       FileTypeGCode,
+       calledAfterOffsetChange,
+       {kRadius},
+       "=",
+       {"G90.1", "G2 I20. J10.", "G91.1"},
+       {"Not converted"}},
+      {"the same, absolute centres",
+       FileTypeGCode,
+       calledAfterOffsetChange,
+       {kAbsolute},
+       "=",
+       {"G2 I20. J10."},
+       {"Not converted", "R"}},
       {"an absolute-centre arc after G53, radius words",
        FileTypeGCode,
        Lines({"G21 G17 G90 G90.1 G55 F200.", "G0 X10. Y10. Z0", "G53 G0 X0 Y0",
