@@ -1,19 +1,12 @@
 #include "analysis/centre_mode_words.h"
 
-#include <cmath>
-
 #include "ncmodel/nc_chars.h"
 
 namespace corvelle::analysis {
 namespace {
 
-constexpr double kSameCode = 1e-6;
-
 CentreModeWord ModeOf(int letter, double value) {
-  if (letter != 'G') return CentreModeWord::None;
-  if (std::fabs(value - 90.1) < kSameCode) return CentreModeWord::Absolute;
-  if (std::fabs(value - 91.1) < kSameCode) return CentreModeWord::Relative;
-  return CentreModeWord::None;
+  return letter == 'G' ? CentreReadingNamedBy(value) : CentreModeWord::None;
 }
 
 }  // namespace

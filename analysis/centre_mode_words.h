@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -15,7 +16,8 @@ namespace corvelle::analysis {
 inline constexpr std::string_view kAbsoluteCentresWord = "G90.1";
 inline constexpr std::string_view kRelativeCentresWord = "G91.1";
 
-enum class CentreModeWord { None, Absolute, Relative };
+// Which of the two a word names (None: neither).
+using CentreModeWord = NamedCentreReading;
 
 class CentreModeWords {
  public:

@@ -30,14 +30,6 @@ constexpr double kMotionBeforeAny = 1;
 
 constexpr std::string_view kAxisLetter[3] = {"X", "Y", "Z"};
 
-// The axes (bit 0 X, 1 Y, 2 Z) whose words a record gives.
-std::uint32_t AxesGiven(const CorvelleExportRecMemory& r) {
-  std::uint32_t axes = 0;
-  for (int a = 0; a < 3; ++a)
-    if (HasLetter(r, static_cast<char>('X' + a))) axes |= 1u << a;
-  return axes;
-}
-
 class GCodeWriter {
  public:
   GCodeWriter(const WriterInput& in, TextSink& sink)
@@ -136,6 +128,10 @@ class GCodeWriter {
     const SourceLines& src = *in_.Source;
     block_.clear();
     cycleNamedAgain_ = false;
+    if (feedAfterUnits_ && HasLetter(r, 'F')) {
+      writtenF_ = UnsetValue;
+      feedAfterUnits_ = false;
+    }
     const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
     if (in_.Comments) {
@@ -369,8 +365,11 @@ class GCodeWriter {
     for (double& v : last_)
       if (!IsUnset(v)) v *= factor;
     if (!IsUnset(cycleInitialZ_)) cycleInitialZ_ *= factor;
-    // A cycle's levels written in the other units are named again.
+    // A cycle's levels written in the other units are named again, and so
+    // is the next feed the source states (a control keeps the speed the
+    // last F gave: the same number in the new units is another speed).
     writtenCycleZ_ = writtenR_ = UnsetValue;
+    feedAfterUnits_ = true;
   }
 
   // After inserted blocks that left the control in another centre mode
@@ -583,10 +582,7 @@ class GCodeWriter {
     // wrote it between G91.1 and G90.1.
     const bool absoluteOut = in_.OutputKind == kGCodeAbsoluteCentres;
     const bool placed = placed_.PlanePlaced(move.Plane);
-    if (!placed && !SourceCentresRelative()) {
-      if (!absoluteOut) SourceCentresBlock(r, kAbsoluteCentresWord);
-      return;
-    }
+    if (AbsoluteSourceCentresKept(placed, r)) return;
     if (!placed && absoluteOut) {
       q.RadiusForm = move.Incremental;
       const ArcWords words = GCodeArcWords(q);
@@ -618,6 +614,7 @@ class GCodeWriter {
     // Where a call starts the body from a point only the control knows (a
     // change of work offset or of units, G53, G28 before it), the source's
     // relative centres hold and no absolute one does.
+    if (AbsoluteSourceCentresKept(called.Placed, r)) return;
     const bool sourceRelative = SourceCentresRelative();
     if (absoluteCentre && !called.Placed && called.SamePlane && sourceRelative) {
       RelativeCentresBlock(r);
@@ -649,6 +646,16 @@ class GCodeWriter {
       return;
     }
     RewriteArc(r, words);
+  }
+
+  // Absolute source centres where the start is the control's to know (not
+  // `placed`) hold as written, and nothing else does: the block runs as it
+  // stands (between G90.1 and G91.1 in an output of other centres). True
+  // when the block is so written.
+  bool AbsoluteSourceCentresKept(bool placed, const CorvelleExportRecMemory& r) {
+    if (placed || SourceCentresRelative()) return false;
+    if (in_.OutputKind != kGCodeAbsoluteCentres) SourceCentresBlock(r, kAbsoluteCentresWord);
+    return true;
   }
 
   void RelativeCentresBlock(const CorvelleExportRecMemory& r) {
@@ -891,6 +898,7 @@ class GCodeWriter {
   bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
   bool cycleNamedAgain_ = false;  // the record in hand names its cycle's code
+  bool feedAfterUnits_ = false;   // units changed: the next F the source states goes out
   SourceEcho echo_;
   int lastCopied_ = 0;
 };

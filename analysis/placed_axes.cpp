@@ -1,5 +1,6 @@
 #include "analysis/placed_axes.h"
 
+#include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/motion_record.h"
 
@@ -7,13 +8,6 @@ namespace corvelle::analysis {
 namespace {
 
 constexpr std::uint32_t kEveryAxis = 0x7;
-
-std::uint32_t AxesGiven(const CorvelleExportRecMemory& r) {
-  std::uint32_t axes = 0;
-  for (int a = 0; a < 3; ++a)
-    if (HasLetter(r, static_cast<char>('X' + a))) axes |= 1u << a;
-  return axes;
-}
 
 }  // namespace
 
@@ -26,6 +20,10 @@ void PlacedAxes::Enter(const ResolvedMove& move) {
     workOffset_ = r.WorkOffset;
     unplaced_ = kEveryAxis;
   }
+  // Offset values the program sets (G10) may be those of the frame in
+  // force: the tool then stands at other numbers in it, which the control
+  // alone works out.
+  if (g & GCodeBits::G10) unplaced_ = kEveryAxis;
   // A control converts where the tool stands into the new unit; the
   // converter's numbers for it stay those of the old one.
   const std::uint32_t units = r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21);

@@ -1,10 +1,11 @@
 #pragma once
 // Which axes of a G-code program the converter can place in program
-// coordinates. After a move in machine coordinates, a change of work offset,
-// a reference return or a change of units only the control knows where the
-// tool stands in the program's numbers, until a block gives the axis in G90.
-// An absolute arc centre needs the start in those numbers: where an axis of
-// the arc's plane is not placed, none may be guessed.
+// coordinates. After a move in machine coordinates, a change of work offset
+// (or of its values, G10), a reference return or a change of units only the
+// control knows where the tool stands in the program's numbers, until a
+// block gives the axis in G90. An absolute arc centre needs the start in
+// those numbers: where an axis of the arc's plane is not placed, none may be
+// guessed.
 #include <cstdint>
 
 #include "ncmodel/modal_walker.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the program writers build their words from.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ inline void AppendWord(std::string& out, std::string_view letter, double value, 
 
 inline bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
   return (r.Letters & LetterBits::Of(letter)) != 0;
+}
+
+// The axes (bit 0 X, 1 Y, 2 Z) whose words a record gives.
+inline std::uint32_t AxesGiven(const CorvelleExportRecMemory& r) {
+  std::uint32_t axes = 0;
+  for (int a = 0; a < 3; ++a)
+    if (HasLetter(r, static_cast<char>('X' + a))) axes |= 1u << a;
+  return axes;
 }
 
 // The motion mode once a canned cycle starts: the cycle takes the place of

@@ -454,6 +454,31 @@ bool GuardedEditorWrite::CutShort() {
   return false;
 }
 
+std::string GuardedEditorWrite::TextBeforeParts(std::string& text, std::size_t count) const {
+  // Parts each behind the one before (Replace All's matches) stand where
+  // they were written: one pass puts every old range back.
+  bool inOrder = true;
+  for (std::size_t i = 1; i < count && inOrder; ++i)
+    inOrder = parts_[i].begin >= parts_[i - 1].begin + parts_[i - 1].inserted;
+  if (!inOrder) {
+    for (std::size_t i = count; i-- > 0;) {
+      const Part& part = parts_[i];
+      text.replace(static_cast<std::size_t>(part.begin), static_cast<std::size_t>(part.inserted),
+                   part.removed);
+    }
+    return std::move(text);
+  }
+  std::string before;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto begin = static_cast<std::size_t>(parts_[i].begin);
+    before.append(text, at, begin - at).append(parts_[i].removed);
+    at = begin + static_cast<std::size_t>(parts_[i].inserted);
+  }
+  before.append(text, std::min(at, text.size()));
+  return before;
+}
+
 void GuardedEditorWrite::TakeBackBroken() {
   // Undo takes the write back whole; a text already put in new buffers has
   // nothing of this write left.
@@ -464,21 +489,23 @@ void GuardedEditorWrite::TakeBackBroken() {
     text.assign(EditorRangeBytes(editor_, 0, length));
     // The last part may have stopped between taking its range out and
     // putting its bytes in; the ones before it are whole.
-    for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) {
-      const auto at = static_cast<std::size_t>(part->begin);
-      const long removed = static_cast<long>(part->removed.size());
+    std::size_t whole = parts_.size();
+    if (whole > 0 && parts_.back().inserted < 0) {
+      const Part& part = parts_.back();
+      const auto at = static_cast<std::size_t>(part.begin);
+      const long removed = static_cast<long>(part.removed.size());
       const long now = static_cast<long>(text.size());
-      if (part->inserted >= 0) {
-        text.replace(at, static_cast<std::size_t>(part->inserted), part->removed);
-      } else if (now == part->lengthBefore - removed) {
-        text.insert(at, part->removed);
-      } else if (now != part->lengthBefore) {
+      if (now == part.lengthBefore - removed) {
+        text.insert(at, part.removed);
+      } else if (now != part.lengthBefore) {
         // Cut off inside its insert: the bytes before the range, its old
         // bytes, and the text after what went in.
-        const long tail = part->lengthBefore - part->begin - removed;
-        text = text.substr(0, at) + part->removed + text.substr(text.size() - tail);
+        const long tail = part.lengthBefore - part.begin - removed;
+        text = text.substr(0, at) + part.removed + text.substr(text.size() - tail);
       }
+      --whole;
     }
+    text = TextBeforeParts(text, whole);
     // Memory ran out in the write's own first mark, a character put in and
     // taken out again at the caret.
     if (parts_.empty() && static_cast<long>(text.size()) == lengthAtStart_ + 1)

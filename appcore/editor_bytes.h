@@ -172,6 +172,8 @@ class GuardedEditorWrite {
   // too), the text before the write is made from what it holds now and the
   // parts, and put in new buffers.
   void TakeBackBroken();
+  // `text` (moved from) as it was before the first `count` parts, all whole.
+  std::string TextBeforeParts(std::string& text, std::size_t count) const;
 
   // An editor closed while the write was open is left alone.
   QPointer<QsciScintilla> editor_;

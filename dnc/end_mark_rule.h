@@ -16,6 +16,8 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace corvelle::dnc {
 
@@ -67,25 +69,33 @@ class CommentReading {
 };
 
 // Reads a stream for one mark by the rule above. Bytes come raw (compared
-// with the mark as they stand) with the ASCII they read as.
+// with the mark as they stand) with the ASCII they read as. The last bytes
+// read wait in a ring as long as the mark and the byte before it: a send
+// reads a whole file through here.
 class MarkReading {
  public:
   explicit MarkReading(const QByteArray& mark = {}, char first = 0, char last = 0)
-      : mark_(mark), first_(first), last_(last) {}
+      : mark_(mark),
+        first_(first),
+        last_(last),
+        raw_(static_cast<size_t>(std::max<qsizetype>(mark.size() + 1, kWordBytes))),
+        ascii_(raw_.size()) {}
   // Reads one byte; true when it completes the mark outside comments, not
   // after a word it would continue. Whether it ends there is known from
   // the next byte: EndsBefore.
   bool Read(char raw, char ascii) {
     const bool plain = reading_.Read(ascii);
     plainRun_ = plain ? plainRun_ + 1 : 0;
-    recent_.append(plain ? ascii : ' ');
-    const qsizetype keep = std::max<qsizetype>(mark_.size() + 1, kWordBytes);
-    if (recent_.size() > keep) recent_.remove(0, recent_.size() - keep);
-    tail_.append(raw);
-    if (tail_.size() > mark_.size()) tail_.remove(0, tail_.size() - mark_.size());
-    const char preceding = Back(mark_.size());
-    return !mark_.isEmpty() && tail_ == mark_ && plainRun_ >= mark_.size() &&
-           MarkMayFollow(preceding, first_);
+    if (++at_ == raw_.size()) at_ = 0;
+    raw_[at_] = raw;
+    ascii_[at_] = plain ? ascii : ' ';
+    ++count_;
+    const qsizetype m = mark_.size();
+    if (m == 0 || plainRun_ < m || raw != mark_.back()) return false;
+    for (qsizetype k = 1; k < m; ++k) {
+      if (raw_[Slot(k)] != mark_.at(m - 1 - k)) return false;
+    }
+    return MarkMayFollow(Back(m), first_);
   }
   bool EndsBefore(char ascii) const { return MarkEndsBefore(last_, ascii); }
   // Whether the last byte read completes a word of program data.
@@ -98,11 +108,16 @@ class MarkReading {
   CommentReading reading_;
   qsizetype plainRun_ = 0;
   static constexpr qsizetype kWordBytes = 3;
-  // The `k`-th byte back as read (0 the last), a blank in a comment.
-  char Back(qsizetype k) const {
-    return recent_.size() > k ? recent_.at(recent_.size() - 1 - k) : '\n';
+  // The last bytes read, raw and as read (a blank in a comment); at_ holds
+  // the last of them.
+  std::vector<char> raw_, ascii_;
+  size_t at_ = static_cast<size_t>(-1);
+  int64_t count_ = 0;
+  size_t Slot(qsizetype k) const {
+    return (at_ + raw_.size() - static_cast<size_t>(k)) % raw_.size();
   }
-  QByteArray recent_, tail_;
+  // The `k`-th byte back as read (0 the last), a blank in a comment.
+  char Back(qsizetype k) const { return count_ > k ? ascii_[Slot(k)] : '\n'; }
 };
 
 }  // namespace corvelle::dnc

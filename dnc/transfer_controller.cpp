@@ -355,8 +355,8 @@ void DncTransferController::AskAboutEarlyInput() {
   } catch (const std::bad_alloc&) {
     // Too little memory even to show them: what came is kept for the user,
     // and the panel can start again.
-    const QByteArray bytes = std::exchange(early_, {}) + earlySplit_.Held() +
-                             std::exchange(earlyAfter_, {}) + link_.Read();
+    const QByteArray bytes = EarlyAsked() + std::exchange(earlyAfter_, {}) + link_.Read();
+    early_.clear();
     earlySplit_.Reset({}, false);
     QFile file(QString::fromStdString(transfer_.DncTempFile));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);

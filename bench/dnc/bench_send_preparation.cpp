@@ -57,8 +57,10 @@ constexpr size_t kBenchLines = 2700000;
 const std::string& ProgramCrLf() { return corvelle::bench::ProgramCrLf(kBenchLines); }
 const std::string& ProgramLf() { return corvelle::bench::ProgramLf(kBenchLines); }
 
-void RunPreparation(benchmark::State& state, const std::string& text, bool eia) {
+void RunPreparation(benchmark::State& state, const std::string& text, bool eia,
+                    const char* endSequence = "") {
   MEntry m;
+  m.SetTrigger(kTrigEndSequence, endSequence);
   m.Eob = 0;
   m.NoSendComments = true;
   m.NoSendSpaces = true;
@@ -100,11 +102,21 @@ void BM_PrepareSendFileEiaCrLf(benchmark::State& state) {
   RunPreparation(state, ProgramCrLf(), true);
 }
 void BM_PrepareSendFileEiaLf(benchmark::State& state) { RunPreparation(state, ProgramLf(), true); }
+// An end sequence the text does not hold: every byte is read for it as a
+// control would read it (outside comments, a whole word).
+void BM_PrepareSendFileEndSequenceCrLf(benchmark::State& state) {
+  RunPreparation(state, ProgramCrLf(), false, "M99");
+}
+void BM_PrepareSendFileEndSequenceLf(benchmark::State& state) {
+  RunPreparation(state, ProgramLf(), false, "M99");
+}
 
 BENCHMARK(BM_PrepareSendFileFiltersCrLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareSendFileFiltersLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareSendFileEiaCrLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareSendFileEiaLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareSendFileEndSequenceCrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareSendFileEndSequenceLf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -389,12 +389,6 @@ TEST(ConversionRoundTrip, ARefusedProgramNamesTheDocumentsOwnLine) {
   }
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 TEST(ConversionRoundTrip, ConversationalOutputReadsBackWhereTheSourceRuns) {
   const Trip trips[] = {
       // The G53 form (M91) is a move: the plunge after it is where it went.
@@ -532,12 +526,6 @@ TEST(ConversionRoundTrip, ConversationalRepeatsAfterAnOffsetChangeKeepTheirPlace
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "L X+10.0000  Y+10.0000  FMAX"), 1);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 // Absolute centres where the start is known only after a call or a move in
 // machine coordinates: from the walk through the calls where it knows the
 // start, else a form that names no absolute centre.
@@ -574,12 +562,6 @@ TEST(ConversionRoundTrip, AbsoluteCentresAfterACallOrAG53Move) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 // Label calls run where they are called, in every output: a G91 body
 // called twice leaves no G91 in force after it, and its moves stand at each
 // call.
@@ -604,12 +586,6 @@ TEST(ConversionRoundTrip, ConversationalLabelCallsRunWhereTheyAreCalled) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
   const Trip trips[] = {
       // A datum shift without values is named in a comment a control
@@ -625,12 +601,6 @@ TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
   };
   for (const Trip& trip : trips) Check(trip);
 }
-
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
 
 // Where each move of a program ends in the frame the program starts in (its
 // G92 shift and G52 offset added), as our reader of its format reads it.
@@ -799,12 +769,6 @@ TEST(ConversionRoundTrip, NothingIsDroppedWithoutAWord) {
   EXPECT_EQ(std::count(home.begin(), home.end(), "L X+10.0000  Y+10.0000  Z+5.0000  FMAX"), 2);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 // The output's own centre mode, never the source's: under a copied G90.1 a
 // control takes relative centres for absolute ones (a circle about another
 // point, without a word), under a copied G91.1 the other way round.
@@ -860,6 +824,11 @@ TEST(ConversionRoundTrip, EveryGCodeKindWritesItsOwnCentreMode) {
 // return, before a call's body as well), no centre is guessed: the arc runs
 // as the source gives it between G91.1 and G90.1.
 TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
+  // The second call starts where G55 puts the tool, which only the control
+  // knows: the body's absolute centre holds there, no relative one or R.
+  const std::string calledAfterOffsetChange =
+      Lines({"%", "O1000", "G21 G17 G90 G90.1 G54 F200.", "G0 X10. Y10. Z0", "M98 P100", "G55",
+             "M98 P100", "G0 Z10.", "M30", "O100", "G2 I20. J10.", "M99", "%"});
   const Trip trips[] = {
       {"an arc after a change of units",
        FileTypeGCode,
@@ -894,6 +863,27 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
        "=",
        {"G90.1", "G2 I20. J10.", "G91.1"},
        {"Not converted"}},
+      {"an absolute-centre circle in a body called again after a change of work offset",
+       FileTypeGCode,
+       calledAfterOffsetChange,
+       {kRelative},
+       "=",
+       {"G90.1", "G2 I20. J10.", "G91.1"},
+       {"Not converted"}},
+      {"the same, radius words",
+       FileTypeGCode,
+       calledAfterOffsetChange,
+       {kRadius},
+       "=",
+       {"G90.1", "G2 I20. J10.", "G91.1"},
+       {"Not converted"}},
+      {"the same, absolute centres",
+       FileTypeGCode,
+       calledAfterOffsetChange,
+       {kAbsolute},
+       "=",
+       {"G2 I20. J10."},
+       {"Not converted", "R"}},
       {"an absolute-centre arc after G53, radius words",
        FileTypeGCode,
        Lines({"G21 G17 G90 G90.1 G55 F200.", "G0 X10. Y10. Z0", "G53 G0 X0 Y0",
@@ -910,6 +900,14 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
        "=",
        {},
        {"R"}},
+      {"a full circle after the work offset in force is set anew",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z0", "G10 L2 P1 X5.", "G2 I10. J0", "G0 Z10.",
+              "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
       {"a full circle after a G28 that names no axis",
        FileTypeGCode,
        Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G28", "G2 I10. J0", "M30"}),
@@ -951,12 +949,6 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
   };
   for (const Trip& trip : trips) Check(trip);
 }
-
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
 
 // The usual retract before a tool change: a G28 that names its axes under
 // G91 moves from where the tool stands, which after G53 or a change of work
@@ -1003,12 +995,6 @@ TEST(ConversionRoundTrip, AnIncrementalG28StaysIncrementalThroughAptCl) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
   const Trip trips[] = {
       // RETURN would start in column 73.
@@ -1024,16 +1010,20 @@ TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-}  // namespace
-}  // namespace corvelle::analysis
-
-namespace corvelle::analysis {
-namespace {
-
 // APT CL into G-code where the control alone knows where the tool stands
 // (after inserted blocks, in machine coordinates) and between cycles.
 TEST(ConversionRoundTrip, AptClIntoGCodeAfterInsertsAndBetweenCycles) {
   const Trip trips[] = {
+      // 100 mm/min, then 100 in/min: a control keeps the speed the first F
+      // gave (and takes an F beside G20 in mm), so the move names it again.
+      {"the same feed number after a change of units",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "FEDRAT/ 100", "GOTO/ 0, 0, 0", "GOTO/ 10, 0, 0", "UNITS/ INCHES",
+              "FEDRAT/ 100", "GOTO/ 1, 1, 0", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G1 X0 Y0 Z0 F100.", "X10.", "G20", "X1. Y1. F100.", "M30"}),
+       {"G20 ", "X1.0000 Y1.0000 F100.000 "},
+       {}},
       {"a second cycle after a change of cycle",
        FileTypeAptCl,
        Lines({"UNITS/MM", "RAPID", "GOTO/0,0,20", "CYCLE/DRILL,DEPTH,10,CLEAR,2,FEEDR,100",

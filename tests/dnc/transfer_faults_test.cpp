@@ -4,6 +4,9 @@
 // leading "%", take EIA's "3" for XOFF, let the machine's chatter spoil a
 // good send, close the port before XModem's cancel has left, or take many
 // minutes to report an XModem peer that went quiet.
+#include <QFile>
+#include <new>
+
 #include "dnc/eia_table.h"
 #include "simulated_transfer_fixture.h"
 
@@ -144,6 +147,30 @@ TEST_P(QuestionCutShortTest, ALineGoneOrAStopWhileTheStartQuestionStandsKeepsWha
 }
 
 INSTANTIATE_TEST_SUITE_P(LineGoneOrStop, QuestionCutShortTest, ::testing::Bool());
+
+TEST_F(ReceiveTransferTest, MemoryRunningOutAtTheStartQuestionKeepsEveryByteOnce) {
+  // Two whole programs came before Start; memory runs out while the
+  // question about the first stands: both are kept, as they came, in the
+  // file the panel names, nothing of them twice.
+  const QByteArray first = "%\r\nO1111\r\nN10 G0 X1\r\nM30\r\n%\r\n";
+  const QByteArray second = "%\r\nO2222\r\nN10 G0 X2\r\nM30\r\n%\r\n";
+  const QString keptIn = " kept as received in ";
+  M().SetTrigger(kTrigReceiveStop, "%");
+  OpenForAsciiReceive();
+  M().SetTrigger(kTrigReceiveReady, "");
+  link_.PeerSend(first + second);
+  fake_.Advance(100 * kMs);  // all of it waits at the port before Start
+  host_.whileAsked = [] { throw std::bad_alloc(); };
+  controller_.cmdStartClick();
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond)) << Status();
+  const QString status = controller_.Panel().status;
+  ASSERT_TRUE(status.contains(keptIn)) << status.toStdString();
+  QFile kept(status.mid(status.indexOf(keptIn) + keptIn.size()));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << kept.fileName().toStdString();
+  EXPECT_EQ(kept.readAll(), first + second);
+  kept.remove();
+  EXPECT_TRUE(documents_.empty());
+}
 
 TEST_F(ReceiveTransferTest, CharactersLostOnTheLineAreNeverStoredAsComplete) {
   const struct {

@@ -29,6 +29,7 @@
 #include "menu_action.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
+#include "scripted_file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
@@ -89,20 +90,6 @@ bool ProgressShows() {
   return false;
 }
 
-class FileAnswers : public FileDialogService {
- public:
-  bool RunOpen(QWidget*, FileDialogRequest& request) override { return Answer(request); }
-  bool RunSave(QWidget*, FileDialogRequest& request) override { return Answer(request); }
-  QStringList answers;
-
- private:
-  bool Answer(FileDialogRequest& request) {
-    if (answers.isEmpty()) return false;
-    request.files = QStringList{answers.takeFirst()};
-    return true;
-  }
-};
-
 }  // namespace
 
 class BackplotKeyboardWindowTest : public QObject {
@@ -125,7 +112,7 @@ class BackplotKeyboardWindowTest : public QObject {
   void TypeAndCheckDocumentsUntouched(TBPlot* plot);
   void CheckKeyboardStaysIn(TBPlot* plot);
 
-  FileAnswers dialogs_;
+  testing::ScriptedFileDialogs dialogs_;
   QTemporaryDir config_;
   QTemporaryDir files_;
   std::unique_ptr<TMainForm> form_;
@@ -144,7 +131,7 @@ void BackplotKeyboardWindowTest::initTestCase() {
 
 void BackplotKeyboardWindowTest::init() {
   documents_.clear();
-  dialogs_ = FileAnswers();
+  dialogs_ = testing::ScriptedFileDialogs();
   SetFileDialogService(&dialogs_);
   form_ = testing::StartMainForm({});
   QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));

@@ -182,10 +182,7 @@ void DocumentWritesWindowTest::init() {
   dialogs_.readOnlyTicked = false;
   dialogs_.onPick = nullptr;
   SetFileDialogService(&dialogs_);
-  SetProgramArguments({});
-  form_ = std::make_unique<TMainForm>();
-  form_->FormCreate();
-  form_->show();
+  form_ = testing::StartMainForm({});
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   QVERIFY(Active());
 }
@@ -442,7 +439,7 @@ constexpr char kFeed[] = "F100";
 constexpr char kNewFeed[] = "F250";
 // What Replace All replaces in kProgram (a dozen block numbers), and with what.
 constexpr char kNumbers[] = "N15";
-constexpr char kNewNumbers[] = "N99";
+constexpr char kNewNumbers[] = "N1500";
 }  // namespace
 
 void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing_data() {

@@ -186,10 +186,7 @@ void EditorWritesWindowTest::init() {
   dialogs_.picks.clear();
   dialogs_.readOnlyTicked = false;
   SetFileDialogService(&dialogs_);
-  SetProgramArguments({});
-  form_ = std::make_unique<TMainForm>();
-  form_->FormCreate();
-  form_->show();
+  form_ = testing::StartMainForm({});
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   QVERIFY(Active());

@@ -25,6 +25,7 @@
 #include "menu_action.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
+#include "scripted_file_dialogs.h"
 #include "shell/command_line.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
@@ -59,29 +60,6 @@ int StackingIndex(const QWidget* window) {
   return XDisplay() ? testing::X11StackingIndex(XDisplay(), window->winId()) : -1;
 }
 
-// Answers the file dialogs with scripted files and keeps what was asked.
-class OverplotScriptedDialogs : public FileDialogService {
- public:
-  bool RunOpen(QWidget* parent, FileDialogRequest& request) override {
-    return Answer(parent, request);
-  }
-  bool RunSave(QWidget* parent, FileDialogRequest& request) override {
-    return Answer(parent, request);
-  }
-  QStringList answers;
-  std::vector<FileDialogRequest> asked;
-  std::vector<QWidget*> parents;
-
- private:
-  bool Answer(QWidget* parent, FileDialogRequest& request) {
-    asked.push_back(request);
-    parents.push_back(parent);
-    if (answers.isEmpty()) return false;
-    request.files = QStringList{answers.takeFirst()};
-    return true;
-  }
-};
-
 }  // namespace
 
 class OverplotDialogWindowTest : public QObject {
@@ -101,7 +79,7 @@ class OverplotDialogWindowTest : public QObject {
 
   platform::RecordingMessageService messages_;
   std::unique_ptr<platform::ScopedMessageService> scope_;
-  OverplotScriptedDialogs dialogs_;
+  testing::ScriptedFileDialogs dialogs_;
   QTemporaryDir config_;
   QTemporaryDir files_;
   std::unique_ptr<TMainForm> form_;
@@ -117,7 +95,7 @@ void OverplotDialogWindowTest::initTestCase() {
 void OverplotDialogWindowTest::init() {
   messages_.Clear();
   scope_ = std::make_unique<platform::ScopedMessageService>(&messages_);
-  dialogs_ = OverplotScriptedDialogs();
+  dialogs_ = testing::ScriptedFileDialogs();
   SetFileDialogService(&dialogs_);
   form_ = testing::StartMainForm({});
   QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
