@@ -128,6 +128,10 @@ class GCodeWriter {
     const SourceLines& src = *in_.Source;
     block_.clear();
     cycleNamedAgain_ = false;
+    if (feedAfterUnits_ && HasLetter(r, 'F')) {
+      writtenF_ = UnsetValue;
+      feedAfterUnits_ = false;
+    }
     const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
     if (in_.Comments) {
@@ -361,8 +365,11 @@ class GCodeWriter {
     for (double& v : last_)
       if (!IsUnset(v)) v *= factor;
     if (!IsUnset(cycleInitialZ_)) cycleInitialZ_ *= factor;
-    // A cycle's levels written in the other units are named again.
+    // A cycle's levels written in the other units are named again, and so
+    // is the next feed the source states (a control keeps the speed the
+    // last F gave: the same number in the new units is another speed).
     writtenCycleZ_ = writtenR_ = UnsetValue;
+    feedAfterUnits_ = true;
   }
 
   // After inserted blocks that left the control in another centre mode
@@ -891,6 +898,7 @@ class GCodeWriter {
   bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
   bool cycleNamedAgain_ = false;  // the record in hand names its cycle's code
+  bool feedAfterUnits_ = false;   // units changed: the next F the source states goes out
   SourceEcho echo_;
   int lastCopied_ = 0;
 };

@@ -1014,6 +1014,16 @@ TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
 // (after inserted blocks, in machine coordinates) and between cycles.
 TEST(ConversionRoundTrip, AptClIntoGCodeAfterInsertsAndBetweenCycles) {
   const Trip trips[] = {
+      // 100 mm/min, then 100 in/min: a control keeps the speed the first F
+      // gave (and takes an F beside G20 in mm), so the move names it again.
+      {"the same feed number after a change of units",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "FEDRAT/ 100", "GOTO/ 0, 0, 0", "GOTO/ 10, 0, 0", "UNITS/ INCHES",
+              "FEDRAT/ 100", "GOTO/ 1, 1, 0", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G1 X0 Y0 Z0 F100.", "X10.", "G20", "X1. Y1. F100.", "M30"}),
+       {"G20 ", "X1.0000 Y1.0000 F100.000 "},
+       {}},
       {"a second cycle after a change of cycle",
        FileTypeAptCl,
        Lines({"UNITS/MM", "RAPID", "GOTO/0,0,20", "CYCLE/DRILL,DEPTH,10,CLEAR,2,FEEDR,100",
