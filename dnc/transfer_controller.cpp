@@ -543,9 +543,10 @@ void DncTransferController::KeepForRecovery(const QString& path, const QByteArra
   }
   if (where == QString::fromStdString(transfer_.DncTempFile)) transfer_.DncTempFile.clear();
   const QString text = Text(t::kKeptInFile).arg(QFileInfo(where).size()).arg(where);
-  panel_.status = text;
+  // While the receive runs on it is told on the panel, not in a box over Stop.
+  if (phase_ != Phase::Protocol) panel_.status = text;
+  TellAboutStored(text, true);
   Changed();
-  emit MessageBox(text);
 }
 
 bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {

@@ -181,6 +181,7 @@ class DncWindowTest : public QObject {
   void aSendStopsOnlyAtAnEndMarkTheControlReads();
   void whatComesBeforeAProgramIsNotSavedUnderItsName();
   void memoryRunningOutNeverLosesAReceivedProgram();
+  void aProgramKeptForLackOfMemoryIsToldBesideStop();
   void theNextProgramIsKeptWhenItsFileCannotBeMade();
   void theCountsStandAfterASendEndsOrStops();
   void aLineThatNeverGoesQuietIsAskedAboutInTime();
@@ -1604,7 +1605,8 @@ void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
       const QString status = Status(*form);
       const QString path = status.mid(status.lastIndexOf(" in ") + 4);
       QVERIFY2(FileBytes(path) == program, qPrintable(status));
-      QVERIFY2(Shown().contains(status), qPrintable(Shown().join(" | ")));
+      QVERIFY2(testing::WaitFor([&] { return Shown().contains(status); }),
+               qPrintable(Shown().join(" | ")));
       QVERIFY(!Shown().contains(kSavedAs + "large.nc"));
       QVERIFY(!QFile::exists(file) || FileBytes(file) == program);
       QFile::remove(path);
@@ -1618,6 +1620,46 @@ void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
   }
   // Both the receive and the window ran out of memory in turn.
   QVERIFY2(kept >= 2, qPrintable(QString::number(kept)));
+}
+
+void DncWindowTest::aProgramKeptForLackOfMemoryIsToldBesideStop() {
+  // Memory runs out as the first program is to become a document while the
+  // next one comes: the panel says where it is kept and Stop stays free (no
+  // box stands over it); the box comes once the receive is over, and the
+  // file holds the program as the control sent it.
+  const QByteArray first = dnc::testing::Tape(600000, 1357);
+  // The next program, still coming: its end mark has not come.
+  const QByteArray second = dnc::testing::Tape(3000, 2468).chopped(3);
+  constexpr std::size_t kLarge = 256 * 1024;
+  const QString keptIn = " kept as received in ";
+  const QString file = work_.filePath("first.nc");
+  recorder_.Clear();
+  auto form = StartAutoSaveReceive(file);
+  KeepReceivesOpen(*form);
+  dnc::testing::WriteBurst(pty_->master(), first);
+  QVERIFY(testing::WaitFor([&] { return Received(*form) == first.size(); }, kLongWaitMs));
+  auto shortage = std::make_unique<dnc::testing::LargeAllocationsFail>(kLarge, 0);
+  dnc::testing::WriteBurst(pty_->master(), second);
+  QVERIFY2(testing::WaitFor([&] { return Status(*form).contains(keptIn); }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  shortage.reset();
+  QVERIFY2(!Shown().join(" | ").contains(keptIn), qPrintable(Shown().join(" | ")));
+  QVERIFY(Button(*form, "cmdStop")->isEnabled());
+  QVERIFY(testing::WaitFor([&] { return Received(*form) == second.size(); }, kLongWaitMs));
+  Button(*form, "cmdStop")->click();
+  QString told;
+  QVERIFY2(testing::WaitFor([&] {
+             for (const QString& text : Shown())
+               if (text.contains(keptIn)) told = text;
+             return !told.isEmpty();
+           }),
+           qPrintable(Shown().join(" | ")));
+  const QString path = told.mid(told.lastIndexOf(keptIn) + keptIn.size());
+  QCOMPARE(FileBytes(path), first);
+  QFile::remove(path);
+  QVERIFY(!QFile::exists(file));
+  for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+  form->close();
 }
 
 void DncWindowTest::theNextProgramIsKeptWhenItsFileCannotBeMade() {
