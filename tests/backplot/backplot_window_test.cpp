@@ -985,8 +985,9 @@ void BackplotWindowTest::aWindowClosedDuringItsBuildShowsNothingAfter() {
     if (progress == nullptr) return;
     if (closedUnderProgress) {
       mostAfter = std::max(mostAfter, progress->value());
-    } else if (w && progress->value() > 0) {
-      // The build has begun to tell how far it has come.
+    } else if (w && (progress->value() > 0 || bytes < kBuildAheadFromBytes)) {
+      // The build runs: one built ahead has begun to tell how far it has
+      // come (its progress shows before the window).
       closedUnderProgress = true;
       atClose = progress->value();
       w->close();
