@@ -814,6 +814,11 @@ void TBPlot::PanStep(int axis, bool positive) {
 }
 
 void TBPlot::closeEvent(QCloseEvent* event) {
+  // Work closing the window still runs: it closes the window at its end.
+  if (state_.Is(PlotState::Closing)) {
+    event->ignore();
+    return;
+  }
   if (!state_.MayMoveTo(PlotState::Closed)) {
     // Closed from the events a progress of the window runs (a timer of the
     // show, the main window closing): no window goes from inside its own

@@ -61,8 +61,15 @@ TBPlot::WorkScope::~WorkScope() {
 bool TBPlot::CloseIfAsked() {
   if (!state_.Is(PlotState::Closing)) return false;
   // Once the work's own events have run out: the window goes from the
-  // event loop, not from inside the work.
-  QTimer::singleShot(0, this, &QWidget::close);
+  // event loop, not from inside the work. A close asked for meanwhile is
+  // refused (the work still runs), so this one goes past the close event.
+  QTimer::singleShot(0, this, [this] {
+    if (!state_.Is(PlotState::Closing)) return;
+    FormClose();
+    FormDestroy();
+    hide();
+    deleteLater();
+  });
   return true;
 }
 

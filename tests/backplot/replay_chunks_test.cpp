@@ -177,8 +177,12 @@ class ProgressWatch {
         });
       }
       if (then == WhenShown::Escape) QTest::keyClick(progress, Qt::Key_Escape);
-      // As the show's timer closes it.
-      if (then == WhenShown::CloseTheWindow) window->close();
+      // As the show's timer closes it; asked twice, as the main window
+      // closing may after it: the window still waits for the jump to stop.
+      if (then == WhenShown::CloseTheWindow) {
+        window->close();
+        window->close();
+      }
     });
     look_.start(0);  // runs whenever the events do
   }
