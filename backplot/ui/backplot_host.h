@@ -86,9 +86,6 @@ class BackplotHost {
     (void)line;
     return {};
   }
-  // The texts the documents gave for a build have been read: a host that
-  // copied them for it may let the copies go.
-  virtual void DocumentsRead() {}
   // The window is gone: the host forgets it (and ends a backplot-only run).
   virtual void BackplotDestroyed() = 0;
 };

@@ -64,7 +64,6 @@ void TBPlot::cmdSetupClick() {
     fileType = doc.Document.Context->FileType();
     separator = doc.Document.Context->DecimalSeparator();
   }
-  host_.DocumentsRead();  // only its type was wanted
   TBPlotSetup dialog(this, {settings_, {view_.RotX, view_.RotY, view_.RotZ}, host_}, fileType,
                      separator);
   if (dialog.exec() == QDialog::Accepted) {

@@ -628,7 +628,6 @@ bool TBPlot::RebuildPath(bool fitView) {
       path_.BuildToolpath(request, settings_);
     }
     stopped = progress->StopRequested();
-    host_.DocumentsRead();
     FillToolList();
     NoteOverplotDropped();
     // A path of rapid moves only still needs extents to fit the view to.
