@@ -39,21 +39,28 @@ bool EndWordAt(const QByteArray& text, qsizetype i, char before) {
 
 bool IsBlankOrControl(char c) { return static_cast<uint8_t>(c) <= ' ' || c == 0x7F; }
 
-// A line without the blank tape, NULs and punch codes around it.
+// Blank tape and the punch's framing: blanks, NUL, DC2 (punch on), DC4
+// (punch off), Ctrl-Z (end of file) and DEL (leader, rub-out).
+bool IsFraming(char c) {
+  return c == ' ' || c == '\t' || c == '\0' || c == '\x12' || c == '\x14' || c == '\x1A' ||
+         c == '\x7F';
+}
+
+// A line without the framing around it.
 QByteArray TapeTrimmed(const QByteArray& line) {
   qsizetype b = 0;
   qsizetype e = line.size();
-  while (b < e && IsBlankOrControl(line.at(b))) ++b;
-  while (e > b && IsBlankOrControl(line.at(e - 1))) --e;
+  while (b < e && IsFraming(line.at(b))) ++b;
+  while (e > b && IsFraming(line.at(e - 1))) --e;
   return line.mid(b, e - b);
 }
 
 }  // namespace
 
-bool HoldsProgramEnd(const QByteArray& text) {
+bool HoldsProgramEnd(const QByteArray& text, std::string_view commentStarters) {
   // Read as the receive reads its end mark (dnc/end_mark_rule.h), after a
   // word of program data.
-  CommentReading reading;
+  CommentReading reading(commentStarters);
   bool word = false;
   char before = '\n';
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -72,31 +79,29 @@ bool HoldsProgramEnd(const QByteArray& text) {
   return false;
 }
 
-EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m) {
+EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m,
+                              std::string_view commentStarters) {
   EarlyInput input;
   input.count = waiting.size();
   const QByteArray text =
       QByteArray::fromStdString(StoreReceivedText(waiting.toStdString(), m, false));
+  // The lines that hold something, without the framing around them: a
+  // punch code or a leader on a line of its own is no line of the program.
   QList<QByteArray> lines;
   for (const QByteArray& line : text.split('\n')) {
-    // NULs are blank tape.
-    if (QByteArray(line).replace('\0', QByteArray()).trimmed().isEmpty()) continue;
-    lines << line.trimmed();
+    const QByteArray held = TapeTrimmed(line.trimmed());
+    if (!held.isEmpty()) lines << held;
   }
-  input.holdsEnd = HoldsProgramEnd(text);
+  input.holdsEnd = HoldsProgramEnd(text, commentStarters);
   if (lines.isEmpty()) return input;
   input.first = Shown(lines.first());
   input.last = Shown(lines.last());
   // Opened and closed by the tape mark, with data between: nothing of an
-  // earlier program, nothing cut off. The punch's DC2 and DC4 and blank
-  // tape around the marks change nothing.
-  const auto data = [](const QByteArray& line) {
-    const QByteArray t = TapeTrimmed(line);
-    return !t.isEmpty() && t != "%";
-  };
-  const auto firstData = std::find_if(lines.cbegin(), lines.cend(), data);
-  input.whole = input.holdsEnd && lines.size() > 2 && TapeTrimmed(lines.first()) == "%" &&
-                TapeTrimmed(lines.last()) == "%" && firstData != lines.cend();
+  // earlier program, nothing cut off.
+  const auto firstData = std::find_if(lines.cbegin(), lines.cend(),
+                                      [](const QByteArray& line) { return line != "%"; });
+  input.whole = input.holdsEnd && lines.size() > 2 && lines.first() == "%" && lines.last() == "%" &&
+                firstData != lines.cend();
   if (input.whole) input.first = Shown(*firstData);
   return input;
 }

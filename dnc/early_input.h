@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string_view>
 
+#include "dnc/end_mark_rule.h"
 #include "dnc/machine_table.h"
 
 namespace corvelle::dnc {
@@ -22,17 +24,20 @@ struct EarlyInput {
   // tail of an earlier program has.
   bool holdsEnd = false;
   // A whole program: it opens with the tape's "%", holds data and ends with
-  // its "%" (a control that sent it before Start). `first` is then its
-  // first line with data, the program number.
+  // its "%" (a control that sent it before Start); the punch's DC2 and DC4,
+  // NULs and DEL around it are framing, on its lines or on lines of their
+  // own. `first` is then its first line with data, the program number.
   bool whole = false;
 };
 
 // What waits, as the document would show it (the machine's filters and EIA
-// translation applied).
-EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m);
+// translation applied), its comments read with `commentStarters`.
+EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m,
+                              std::string_view commentStarters = kProgramCommentStarters);
 
 // Whether `text` (document text) holds a program end after program data.
-bool HoldsProgramEnd(const QByteArray& text);
+bool HoldsProgramEnd(const QByteArray& text,
+                     std::string_view commentStarters = kProgramCommentStarters);
 
 // The question put at Start; "Yes" keeps the bytes as the program's
 // beginning (or as the program, when whole), "No" discards them. `machine`

@@ -4,12 +4,17 @@
 // the question about what came before Start and the send's end sequence all
 // read marks by this one rule.
 //
-// A comment runs from "(" to ")" or to the end of its line. A mark that
-// begins with a letter does not follow a letter; one that begins with a
-// digit follows no letter, digit or point; one that ends with a digit is not
-// followed by a digit or point; one that ends with a letter is not followed
-// by a letter or digit. So, with the marks "%" and "M30":
+// Comments are read as the editor reads the program (ncmodel/comment_end.h,
+// with the comment starters of the program's file type): one begun by "("
+// ends at ")", every other one, and a "(" left open, at the end of its line.
+// A mark counts where it begins outside a comment (a "%" that is also a
+// comment starter still reads as the tape's mark). A mark that begins with a
+// letter does not follow a letter; one that begins with a digit follows no
+// letter, digit or point; one that ends with a digit is not followed by a
+// digit or point; one that ends with a letter is not followed by a letter or
+// digit. So, with the marks "%" and "M30" and the starters "(;":
 //   (FINISH PASS - FEED 100%)   no mark: inside a comment
+//   O1111 ; STEPOVER 40%        no mark: inside a comment to the line end
 //   N110 M30    N110M30         M30
 //   N110 M300   (ENDS WITH M30) no M30
 // Text read here is ASCII; an EIA tape is read through its translation.
@@ -17,7 +22,11 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+#include "ncmodel/comment_end.h"
+#include "ncmodel/nc_context.h"
 
 namespace corvelle::dnc {
 
@@ -47,25 +56,20 @@ inline bool IsNcWord(char before, char letter, char after) {
          (IsNcDigit(after) || after == '.' || after == '-' || after == '+');
 }
 
+// The comment starters a program is read with when its document's own
+// are not known: the editor's defaults for G-code.
+inline constexpr std::string_view kProgramCommentStarters = kDefaultCommentStarters;
+
 // Reads text byte by byte as a control does, telling comment from program.
 class CommentReading {
  public:
-  // Whether `c` is program text: neither inside a comment nor its bracket.
-  bool Read(char c) {
-    if (comment_) {
-      comment_ = c != ')' && !IsNcLineEnd(c);
-      return false;
-    }
-    if (c == '(') {
-      comment_ = true;
-      return false;
-    }
-    return true;
-  }
-  bool InComment() const { return comment_; }
+  explicit CommentReading(std::string_view starters) : stream_(starters) {}
+  // Whether `c` stands outside every comment (see CommentStream).
+  bool Read(char c) { return stream_.Read(c, IsNcLineEnd(c)); }
+  bool InComment() const { return stream_.InComment(); }
 
  private:
-  bool comment_ = false;
+  CommentStream stream_;
 };
 
 // Reads a stream for one mark by the rule above. Bytes come raw (compared
@@ -74,14 +78,18 @@ class CommentReading {
 // reads a whole file through here.
 class MarkReading {
  public:
-  explicit MarkReading(const QByteArray& mark = {}, char first = 0, char last = 0)
+  MarkReading() : MarkReading({}, 0, 0, {}) {}
+  MarkReading(const QByteArray& mark, char first, char last, std::string_view commentStarters)
       : mark_(mark),
         first_(first),
         last_(last),
+        reading_(commentStarters),
         raw_(static_cast<size_t>(std::max<qsizetype>(mark.size() + 1, kWordBytes))),
-        ascii_(raw_.size()) {}
-  // Reads one byte; true when it completes the mark outside comments, not
-  // after a word it would continue. Whether it ends there is known from
+        ascii_(raw_.size()),
+        outside_(raw_.size()) {}
+  // Reads one byte; true when it completes the mark begun outside comments
+  // (the mark's own comment starter hides none of it: "%BEG"), not after a
+  // word it would continue. Whether it ends there is known from
   // the next byte: EndsBefore.
   bool Read(char raw, char ascii) {
     const bool plain = reading_.Read(ascii);
@@ -89,9 +97,10 @@ class MarkReading {
     if (++at_ == raw_.size()) at_ = 0;
     raw_[at_] = raw;
     ascii_[at_] = plain ? ascii : ' ';
+    outside_[at_] = plain;
     ++count_;
     const qsizetype m = mark_.size();
-    if (m == 0 || plainRun_ < m || raw != mark_.back()) return false;
+    if (m == 0 || count_ < m || !outside_[Slot(m - 1)] || raw != mark_.back()) return false;
     for (qsizetype k = 1; k < m; ++k) {
       if (raw_[Slot(k)] != mark_.at(m - 1 - k)) return false;
     }
@@ -100,6 +109,8 @@ class MarkReading {
   bool EndsBefore(char ascii) const { return MarkEndsBefore(last_, ascii); }
   // Whether the last byte read completes a word of program data.
   bool EndsWord() const { return plainRun_ > 0 && IsNcWord(Back(2), Back(1), Back(0)); }
+  // Whether the last byte read stood outside every comment.
+  bool Outside() const { return plainRun_ > 0; }
   bool InComment() const { return reading_.InComment(); }
 
  private:
@@ -108,9 +119,9 @@ class MarkReading {
   CommentReading reading_;
   qsizetype plainRun_ = 0;
   static constexpr qsizetype kWordBytes = 3;
-  // The last bytes read, raw and as read (a blank in a comment); at_ holds
-  // the last of them.
-  std::vector<char> raw_, ascii_;
+  // The last bytes read, raw, as read (a blank in a comment) and whether
+  // they stood outside comments; at_ holds the last of them.
+  std::vector<char> raw_, ascii_, outside_;
   size_t at_ = static_cast<size_t>(-1);
   int64_t count_ = 0;
   size_t Slot(qsizetype k) const {

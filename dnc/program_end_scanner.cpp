@@ -1,5 +1,7 @@
 #include "dnc/program_end_scanner.h"
 
+#include <utility>
+
 namespace corvelle::dnc {
 
 namespace {
@@ -9,9 +11,11 @@ constexpr uint8_t kPunchOff = 0x14;   // DC4
 constexpr uint8_t kEndOfFile = 0x1A;  // Ctrl-Z
 }  // namespace
 
-void ProgramEndScanner::Reset(const QByteArray& sequence, bool eia) {
+void ProgramEndScanner::Reset(const QByteArray& sequence, bool eia,
+                              std::string_view commentStarters) {
   sequence_ = sequence;
   eia_ = eia;
+  commentStarters_.assign(commentStarters);
   if (eia) {
     BuildEiaTable(kEiaReceive, table_);
   } else {
@@ -20,18 +24,19 @@ void ProgramEndScanner::Reset(const QByteArray& sequence, bool eia) {
   tapeMark_ = sequence.size() == 1 && Ascii(sequence.front()) == '%';
   pos_ = -1;
   endedWhole_ = true;
+  endedKeeps_ = 0;
   StartProgram();
 }
 
 void ProgramEndScanner::StartProgram() {
-  reading_ = sequence_.isEmpty()
-                 ? MarkReading()
-                 : MarkReading(sequence_, Ascii(sequence_.front()), Ascii(sequence_.back()));
+  reading_ = sequence_.isEmpty() ? MarkReading()
+                                 : MarkReading(sequence_, Ascii(sequence_.front()),
+                                               Ascii(sequence_.back()), commentStarters_);
+  state_ = State::Program;
   wordAt_ = -1;
   noise_ = false;
-  held_ = false;
-  afterEnd_ = false;
-  endLine_ = false;
+  openedByTape_ = false;
+  begun_ = false;
 }
 
 bool ProgramEndScanner::IsBlank(char c) const {
@@ -47,76 +52,185 @@ bool ProgramEndScanner::IsTapeControl(char c) const {
   return u == kDel || (!eia_ && u < 0x20) || Ascii(c) == '%';
 }
 
-bool ProgramEndScanner::IsData(char c) const {
-  return !IsBlank(c) && !IsTapeControl(c) && !sequence_.contains(c);
+bool ProgramEndScanner::OpensTape(char c) const {
+  // In EIA, DEL is blank tape like NUL.
+  const auto u = static_cast<uint8_t>(c);
+  return !eia_ && (u == kDel || u == kPunchOn);
+}
+
+bool ProgramEndScanner::EndsTape(char c) const {
+  const auto u = static_cast<uint8_t>(c);
+  return IsBlank(c) || (!eia_ && (u == kPunchOff || u == kEndOfFile));
 }
 
 bool ProgramEndScanner::Read(char c) {
   ++pos_;
   if (IsData(c)) noise_ = true;
+  if (!begun_) {
+    // Blank tape, punch codes and the tape's "%" before the first data.
+    if (IsData(c)) begun_ = true;
+    if (Ascii(c) == '%') openedByTape_ = true;
+  }
   const bool mark = reading_.Read(c, Ascii(c));
   if (wordAt_ < 0 && reading_.EndsWord()) wordAt_ = pos_ - 1;
   // Only after a word that came before the mark itself.
   return mark && wordAt_ >= 0 && wordAt_ < pos_ - sequence_.size() + 1;
 }
 
+void ProgramEndScanner::EnterEnd(State state) {
+  state_ = state;
+  trailer_ = 0;
+  endedKeeps_ = 0;
+  closingFrom_ = -1;
+  nextOpenedByTape_ = false;
+}
+
+ProgramEndScanner::Byte ProgramEndScanner::BeginNext(char c, int64_t endedKeeps) {
+  const bool opened = nextOpenedByTape_;
+  endedKeeps_ = endedKeeps;
+  StartProgram();
+  openedByTape_ = opened;
+  Read(c);
+  endedWhole_ = true;
+  return Byte::NextProgram;
+}
+
 ProgramEndScanner::Byte ProgramEndScanner::Feed(char c) {
   if (sequence_.isEmpty()) return Byte::Program;
-  if (afterEnd_) {
-    if (endLine_ || !IsData(c)) {
-      if (IsLineEnd(c)) endLine_ = false;
-      if (Ascii(c) == '%') tapeEnded_ = true;
+  switch (state_) {
+    case State::Program:
+      if (Ascii(c) == '%' && noise_ && wordAt_ < 0 && !reading_.InComment()) {
+        // What came before this tape had no program data: a piece of its own.
+        endedKeeps_ = 0;
+        StartProgram();
+        Read(c);
+        endedWhole_ = false;
+        return Byte::NextProgram;
+      }
+      if (!Read(c)) return Byte::Program;
+      state_ = State::HeldMark;
+      return Byte::Held;
+    case State::HeldMark:
+      if (!reading_.EndsBefore(Ascii(c))) {  // M300: a word goes on
+        state_ = State::Program;
+        if (!Read(c)) return Byte::Program;
+        state_ = State::HeldMark;
+        return Byte::Held;
+      }
+      if (tapeMark_ && IsData(c)) {
+        // The next tape's header on the "%" line: it begins there.
+        endedKeeps_ = 0;
+        StartProgram();
+        Read(sequence_.front());
+        Read(c);
+        endedWhole_ = true;
+        return Byte::NextProgram;
+      }
+      EnterEnd(State::EndLine);
+      AfterEnd(c);  // on the mark's line: never a program's byte
+      return Byte::EndMark;
+    default:
+      return AfterEnd(c);
+  }
+}
+
+ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
+  ++trailer_;
+  const char ascii = Ascii(c);
+  const bool mark = Read(c);
+  const bool outside = reading_.Outside();
+  const bool tapeMark = ascii == '%' && outside;
+  switch (state_) {
+    case State::EndLine:
+      if (IsLineEnd(c)) {
+        endedKeeps_ = trailer_;
+        state_ = tapeMark_ ? State::Tail : State::AfterEndWord;
+      } else if (OpensTape(c) || (tapeMark && tapeMark_)) {
+        nextOpenedByTape_ = tapeMark;
+        state_ = State::NextTape;
+      } else {
+        endedKeeps_ = trailer_;
+        if (tapeMark) state_ = State::Closing;  // "M30 %"
+      }
       return Byte::Trailer;
-    }
-    if (!tapeMark_ && !tapeEnded_) {
-      // Blocks after an end word on the same tape (a subprogram after the
-      // main program's M30): the program goes on.
-      afterEnd_ = false;
-      Read(c);
-      return Byte::Program;
-    }
-    StartProgram();
-    Read(c);
-    endedWhole_ = true;
-    return Byte::NextProgram;
+    case State::AfterEndWord:
+      if (reading_.EndsWord()) {
+        // A block after the end word: the program goes on (a subprogram).
+        state_ = mark ? State::HeldMark : State::Program;
+        return mark ? Byte::Held : Byte::Program;
+      }
+      if (IsLineEnd(c)) {
+        endedKeeps_ = trailer_;  // a line without program words
+      } else if (tapeMark) {
+        closingFrom_ = trailer_ - 1;
+        closingRaw_ = c;
+        endedKeeps_ = trailer_;
+        state_ = State::Closing;
+      } else if (OpensTape(c)) {
+        endedKeeps_ = trailer_ - 1;
+        state_ = State::NextTape;
+      } else if (!IsBlank(c) && EndsTape(c)) {
+        endedKeeps_ = trailer_;
+        state_ = State::Tail;
+      }
+      return Byte::Trailer;
+    case State::Closing:
+      if (IsLineEnd(c)) {
+        endedKeeps_ = trailer_;
+        state_ = State::Tail;
+      } else if (IsData(c) && closingFrom_ == trailer_ - 2) {
+        // "%_N_B_MPF": the "%" heads the next tape.
+        const int64_t keeps = closingFrom_;
+        StartProgram();
+        Read(closingRaw_);
+        Read(c);
+        endedKeeps_ = keeps;
+        endedWhole_ = true;
+        return Byte::NextProgram;
+      } else if (OpensTape(c)) {
+        state_ = State::NextTape;
+      } else {
+        if (!IsBlank(c) && EndsTape(c)) closingFrom_ = -1;  // punched off: it closed
+        endedKeeps_ = trailer_;
+      }
+      return Byte::Trailer;
+    case State::Tail:
+      if (EndsTape(c)) {
+        if (!IsBlank(c)) closingFrom_ = -1;  // punched off: the "%" closed the tape
+        endedKeeps_ = trailer_;
+        return Byte::Trailer;
+      }
+      if (OpensTape(c) || ascii == '%') {
+        nextOpenedByTape_ = ascii == '%';
+        state_ = State::NextTape;
+        return Byte::Trailer;
+      }
+      if (openedByTape_ && closingFrom_ >= 0 && !reading_.InComment()) {
+        // A tape opened by "%" and not closed: the "%" line opens the next.
+        nextOpenedByTape_ = true;
+        return BeginNext(c, closingFrom_);
+      }
+      return BeginNext(c, endedKeeps_);
+    case State::NextTape:
+      if (ascii == '%') nextOpenedByTape_ = true;
+      if (IsData(c)) return BeginNext(c, endedKeeps_);
+      return Byte::Trailer;
+    case State::Program:
+    case State::HeldMark:
+      break;
   }
-  if (held_) {
-    held_ = false;
-    if (!reading_.EndsBefore(Ascii(c))) {  // M300: a word goes on
-      Read(c);
-      return Byte::Program;
-    }
-    if (tapeMark_ && IsData(c)) {
-      // The next tape's header on the "%" line: it begins there.
-      StartProgram();
-      Read(sequence_.front());
-      Read(c);
-      endedWhole_ = true;
-      return Byte::NextProgram;
-    }
-    afterEnd_ = true;
-    tapeEnded_ = false;
-    endLine_ = !IsLineEnd(c);
-    return Byte::EndMark;
-  }
-  if (Ascii(c) == '%' && noise_ && wordAt_ < 0 && !reading_.InComment()) {
-    // What came before this tape had no program data: a piece of its own.
-    StartProgram();
-    Read(c);
-    endedWhole_ = false;
-    return Byte::NextProgram;
-  }
-  if (!Read(c)) return Byte::Program;
-  held_ = true;
-  return Byte::Held;
+  return Byte::Trailer;
 }
 
 void ProgramEndScanner::ConfirmHeld() {
-  if (!held_) return;
-  held_ = false;
-  afterEnd_ = true;
-  tapeEnded_ = false;
-  endLine_ = true;
+  if (state_ != State::HeldMark) return;
+  EnterEnd(State::EndLine);
+}
+
+void ProgramEndScanner::TrailerPlaced() {
+  trailer_ = 0;
+  endedKeeps_ = 0;
+  closingFrom_ = -1;
 }
 
 void ProgramEndScanner::Prime(const QByteArray& bytes) {
@@ -125,44 +239,16 @@ void ProgramEndScanner::Prime(const QByteArray& bytes) {
     const Byte b = Feed(c);
     ended = ended || b == Byte::EndMark || b == Byte::NextProgram || b == Byte::Held;
   }
-  if (ended || afterEnd_ || held_) {
+  if (ended || state_ != State::Program) {
     // Kept as the beginning: a program's end in them ends nothing.
     StartProgram();
   }
   noise_ = false;
 }
 
-qsizetype ProgramEndScanner::TrailerOfEndedProgram(const QByteArray& trailer) const {
-  const qsizetype size = trailer.size();
-  qsizetype n = 0;
-  const auto lineEnds = [&] {
-    while (n < size && (IsLineEnd(trailer.at(n)) || IsBlank(trailer.at(n)))) ++n;
-  };
-  // The rest of the end mark's line and its line end; a punch-on, DEL or
-  // "%" on it opens the next tape.
-  const auto opensTape = [this](char c) {
-    const auto u = static_cast<uint8_t>(c);
-    return u == kDel || (!eia_ && u == kPunchOn) || Ascii(c) == '%';
-  };
-  while (n < size && !IsLineEnd(trailer.at(n)) && !opensTape(trailer.at(n))) ++n;
-  lineEnds();
-  // After an end word, the tape's closing "%" line.
-  if (!tapeMark_ && n < size && Ascii(trailer.at(n)) == '%') {
-    while (n < size && !IsLineEnd(trailer.at(n))) ++n;
-    lineEnds();
-  }
-  // Blank tape, punch-off and end-of-file codes.
-  while (n < size) {
-    const auto u = static_cast<uint8_t>(trailer.at(n));
-    const bool blank = IsBlank(trailer.at(n)) && u != kDel;
-    if (!blank && (eia_ || (u != kPunchOff && u != kEndOfFile))) break;
-    ++n;
-  }
-  return n;
-}
-
-void ProgramSplitter::Reset(const QByteArray& sequence, bool eia) {
-  scan_.Reset(sequence, eia);
+void ProgramSplitter::Reset(const QByteArray& sequence, bool eia,
+                            std::string_view commentStarters) {
+  scan_.Reset(sequence, eia, commentStarters);
   held_.clear();
   trailer_.clear();
 }
@@ -182,6 +268,9 @@ std::vector<ProgramSplitter::Part> ProgramSplitter::Take(const QByteArray& in) {
         data += c;
         break;
       case B::Held:
+        // What waited before a possible end mark is the program's.
+        data += std::exchange(held_, {});
+        data += std::exchange(trailer_, {});
         held_ += c;
         break;
       case B::EndMark:
@@ -194,7 +283,7 @@ std::vector<ProgramSplitter::Part> ProgramSplitter::Take(const QByteArray& in) {
         trailer_ += c;
         break;
       case B::NextProgram: {
-        const qsizetype ended = scan_.TrailerOfEndedProgram(trailer_);
+        const auto ended = static_cast<qsizetype>(scan_.TrailerOfEndedProgram());
         data += trailer_.left(ended);
         flush();
         parts.push_back({Part::Kind::Next, {}, scan_.EndedWhole()});
@@ -216,7 +305,10 @@ std::vector<ProgramSplitter::Part> ProgramSplitter::ConfirmHeld() {
 
 std::vector<ProgramSplitter::Part> ProgramSplitter::Quiet() {
   std::vector<Part> parts = ConfirmHeld();
-  if (!trailer_.isEmpty()) parts.push_back({Part::Kind::Data, std::exchange(trailer_, {})});
+  if (!trailer_.isEmpty()) {
+    parts.push_back({Part::Kind::Data, std::exchange(trailer_, {})});
+    scan_.TrailerPlaced();
+  }
   return parts;
 }
 

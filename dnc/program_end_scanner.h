@@ -2,28 +2,43 @@
 // Where one received program ends and the next begins.
 //
 // A machine's end-of-data sequence counts where a control would read it
-// (dnc/end_mark_rule.h: outside comments, a whole word), and only after a
-// word of program data: a tape's leading "%" opens the program. Whether it
-// is a whole word is known only from the byte after it, so its last byte is
-// held until then (or until the line goes quiet).
+// (dnc/end_mark_rule.h: outside comments, read with the program's comment
+// starters, a whole word), and only after a word of program data: a tape's
+// leading "%" and a stale M30 before any block open nothing and end nothing.
+// Whether it is a whole word is known only from the byte after it, so its
+// last byte is held until then (or until the line goes quiet).
 //
-// After an end word (M30) the program goes on when blocks follow before any
-// "%" (a subprogram on the same tape). After the end: the rest of its line
-// is the ended program's, then, after
-// an end word, a closing "%" line; then the blanks, NULs, punch-off (DC4)
-// and end-of-file (Ctrl-Z) codes left on the tape. From the first other
-// byte (a DC2, a DEL leader, the next tape's "%") the bytes belong to the
-// next program, which begins when data follows them. A "%" mark followed by
-// data on its own line ("%_N_B_MPF") is the next tape's header: the program
-// before ends there and the next begins with it. Bytes without a word of
-// program data before a tape's "%" (noise, a READY line) are a piece of their
-// own, not a program: never whole, never under a program's name.
+// After the end mark, byte by byte:
+//   EndLine      the rest of the mark's line is the ended program's, a "%"
+//                in a comment on it too: "N100 M30 (100% DONE)".
+//   AfterEndWord after an end word (M30), lines without program words (a
+//                comment, a READY) stay with the ended program; a line with
+//                a word continues it (a subprogram on the same tape:
+//                "M30" / "O2000" / "M99"); a "%" outside comments closes it.
+//   Closing      the tape's closing "%" line after an end word. Data on the
+//                "%" line itself ("%_N_B_MPF") heads the next tape instead.
+//   Tail         blank tape, NULs, punch-off (DC4) and end-of-file (Ctrl-Z)
+//                codes left on the tape are the ended program's; the first
+//                data begins the next program.
+//   NextTape     a punch-on (DC2), a DEL leader or the next tape's "%"
+//                opens the next program, which begins when data follows.
+// A "%" mark followed by data on its own line ("%_N_B_MPF") is the next
+// tape's header: the program before ends there and the next begins with it.
+// Tapes opened by "%" and not closed ("%" / "O1" / "M30" / "%" / "O2"):
+// after an end word, a "%" line that data follows directly, with nothing
+// but blanks between, opens the next tape when the ended program was itself
+// opened by one; it closes the ended program otherwise (closed tapes send
+// "%" / "%" between programs, or punch off after the closing one).
+// Bytes without a word of program data before a tape's "%" (noise, a READY
+// line) are a piece of their own, not a program: never whole, never under a
+// program's name.
 //
 // In ASCII, control codes, DEL and "%" are never data; in EIA, NUL and DEL
 // are blank tape and the end-of-block code is a line end.
 
 #include <QByteArray>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "dnc/eia_table.h"
@@ -42,44 +57,63 @@ class ProgramEndScanner {
   };
 
   // `sequence` empty: no end is ever seen. With `eia` the bytes are EIA
-  // codes, read through the receive translation.
-  void Reset(const QByteArray& sequence, bool eia);
+  // codes, read through the receive translation. Comments are read with
+  // `commentStarters`, those of the program's file type.
+  void Reset(const QByteArray& sequence, bool eia,
+             std::string_view commentStarters = kProgramCommentStarters);
   Byte Feed(char c);
   // At NextProgram: whether the piece before ended with its end mark (false:
   // bytes without program data before a tape's "%").
   bool EndedWhole() const { return endedWhole_; }
+  // At NextProgram: of the bytes after the end mark (from the one EndMark
+  // came with), how many belong to the program that ended.
+  int64_t TrailerOfEndedProgram() const { return endedKeeps_; }
   // The held byte counts as the end mark (the line went quiet after it).
   void ConfirmHeld();
+  // The bytes after the end mark so far went with the ended program.
+  void TrailerPlaced();
   // Bytes the user keeps as a program's beginning: read as program, never
   // as its end (an end in them is passed over).
   void Prime(const QByteArray& bytes);
 
-  // Of the held trailer bytes, how many belong to the program that ended.
-  qsizetype TrailerOfEndedProgram(const QByteArray& trailer) const;
-
  private:
+  enum class State { Program, HeldMark, EndLine, AfterEndWord, Closing, Tail, NextTape };
+
   char Ascii(char c) const { return static_cast<char>(table_[static_cast<uint8_t>(c)]); }
   bool IsBlank(char c) const;
   bool IsTapeControl(char c) const;
-  bool IsData(char c) const;
+  bool IsData(char c) const { return !IsBlank(c) && !IsTapeControl(c); }
   bool IsLineEnd(char c) const { return IsNcLineEnd(Ascii(c)); }
+  // A punch-on, a DEL leader: the next tape begins.
+  bool OpensTape(char c) const;
+  // Blank tape, punch-off, end of file: what a tape leaves after its end.
+  bool EndsTape(char c) const;
   void StartProgram();
   bool Read(char c);  // true: it completes the sequence as a control reads it
+  Byte AfterEnd(char c);
+  Byte BeginNext(char c, int64_t endedKeeps);
+  void EnterEnd(State state);
 
   QByteArray sequence_;
   bool eia_ = false;
+  std::string commentStarters_;
   EiaTable table_{};       // byte to the ASCII it reads as
   bool tapeMark_ = false;  // the sequence is the tape's "%"
+  State state_ = State::Program;
   // The running program.
   MarkReading reading_;
-  int64_t pos_ = -1;     // of the last byte read
-  int64_t wordAt_ = -1;  // of the first word's letter; -1: none yet
-  bool noise_ = false;   // data without a word
-  bool held_ = false;
-  // After its end.
-  bool afterEnd_ = false;
-  bool endLine_ = false;    // still on the end mark's line
-  bool tapeEnded_ = false;  // a "%" came after the end word
+  int64_t pos_ = -1;           // of the last byte read
+  int64_t wordAt_ = -1;        // of the first word's letter; -1: none yet
+  bool noise_ = false;         // data without a word
+  bool openedByTape_ = false;  // its first byte that is not blank is a "%"
+  bool begun_ = false;         // a byte other than blank tape came
+  // After its end: bytes since the end mark, those the ended program keeps,
+  // and where its closing "%" line began (-1: none yet).
+  int64_t trailer_ = 0;
+  int64_t endedKeeps_ = 0;
+  int64_t closingFrom_ = -1;
+  char closingRaw_ = 0;  // the closing "%" as it came
+  bool nextOpenedByTape_ = false;  // a "%" came in what opens the next tape
   bool endedWhole_ = true;
 };
 
@@ -92,7 +126,8 @@ class ProgramSplitter {
     QByteArray bytes;        // Data: bytes of the running program, in order
     bool endedWhole = true;  // Next: the piece before had its end mark
   };
-  void Reset(const QByteArray& sequence, bool eia);
+  void Reset(const QByteArray& sequence, bool eia,
+             std::string_view commentStarters = kProgramCommentStarters);
   void Prime(const QByteArray& bytes) { scan_.Prime(bytes); }
   std::vector<Part> Take(const QByteArray& in);
   // The bytes held, in order.

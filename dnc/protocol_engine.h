@@ -82,8 +82,11 @@ class DncProtocol : public QObject {
   void StartReceive(const QByteArray& leading = {}, const QByteArray& kept = {});
   // The end-of-data sequence of an ASCII receive (empty: none), set before
   // StartReceive: EndOfData fires where it ends, and data after it is a new
-  // program (NextProgram).
-  void SetEndOfData(const QByteArray& sequence, bool eia) { split_.Reset(sequence, eia); }
+  // program (NextProgram). Comments are read with `commentStarters`.
+  void SetEndOfData(const QByteArray& sequence, bool eia,
+                    std::string_view commentStarters = kProgramCommentStarters) {
+    split_.Reset(sequence, eia, commentStarters);
+  }
   // Called from NextProgram: the receive goes on into a new file at `path`
   // (empty: none could be made); what cannot be written is kept in memory.
   void ContinueInto(const QString& path);

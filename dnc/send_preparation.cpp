@@ -190,10 +190,11 @@ class PieceReader {
 
 // The first place from `from` where a control reads `mark`: outside
 // comments, as a whole word (dnc/end_mark_rule.h).
-uint64_t FindMarkInPieces(PieceReader& reader, std::string_view mark, uint64_t from) {
+uint64_t FindMarkInPieces(PieceReader& reader, std::string_view mark, uint64_t from,
+                          std::string_view commentStarters) {
   constexpr uint64_t npos = std::string_view::npos;
   const QByteArray bytes(mark.data(), static_cast<qsizetype>(mark.size()));
-  MarkReading reading(bytes, mark.front(), mark.back());
+  MarkReading reading(bytes, mark.front(), mark.back(), commentStarters);
   uint64_t candidate = npos;
   uint64_t found = npos;
   uint64_t offset = from;
@@ -467,7 +468,7 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     uint64_t from = 0;
     const std::string startSeq = m.TriggerText(kTrigStartSequence);
     if (transfer.SendStartLine == 1 && !startSeq.empty()) {
-      const uint64_t at = FindMarkInPieces(reader, startSeq, 0);
+      const uint64_t at = FindMarkInPieces(reader, startSeq, 0, input.commentStarters);
       if (!reader.Error().empty()) return fail(reader.Error());
       if (at != std::string_view::npos) {
         from = at + startSeq.size();
@@ -484,7 +485,7 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     const std::string endSeq = m.TriggerText(kTrigEndSequence);
     bool cut = false;
     if (!endSeq.empty()) {
-      const uint64_t at = FindMarkInPieces(reader, endSeq, from);
+      const uint64_t at = FindMarkInPieces(reader, endSeq, from, input.commentStarters);
       if (at != std::string_view::npos) {
         to = at;
         cut = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dnc/end_mark_rule.h"
 #include "dnc/include_resolver.h"
 #include "dnc/machine_table.h"
 #include "dnc/transfer_state.h"
@@ -41,6 +42,9 @@ struct SendPreparationInput {
   IncludeResolver* includes = nullptr;  // needed when the machine processes INCLUDE
   SendPrompts* prompts = nullptr;       // null: a missing start sequence sends all
   QString tempFolder;                   // empty: the system's temporary folder
+  // The document's comment starters: a start or end sequence in a comment
+  // is no mark.
+  std::string_view commentStarters = kProgramCommentStarters;
 };
 
 struct SendPreparationResult {

@@ -316,7 +316,7 @@ void DncTransferController::BeginEarlyInput() {
   panel_.status = Text(t::kReadingEarlyInput);
   earlyBeganUs_ = clock_.NowUs();
   earlySplit_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
-                    Machine().CharCode == 1);
+                    Machine().CharCode == 1, commentStarters_);
   ReadEarlyInput();
 }
 
@@ -372,7 +372,7 @@ void DncTransferController::AskAboutEarlyBytes() {
   // The bytes stay where they are while the question stands: a Stop or a
   // line gone meanwhile keeps them all for the user.
   const QByteArray asked = EarlyAsked();
-  const EarlyInput early = DescribeEarlyInput(asked, Machine());
+  const EarlyInput early = DescribeEarlyInput(asked, Machine(), commentStarters_);
   // A leader of blanks or NULs holds nothing that could mix into a program.
   const bool ask = !early.first.isEmpty();
   const bool keepByDefault = !early.holdsEnd || early.whole;
@@ -405,7 +405,7 @@ void DncTransferController::AfterReceiveReady() {
     // receive itself finds it in what it stores, so that data after it can
     // begin a program of its own.
     protocol_->SetEndOfData(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
-                            Machine().CharCode == 1);
+                            Machine().CharCode == 1, commentStarters_);
     transfer_.EndOfDataSeen = false;
     if (link_.CharReady() == 0 && leading_.isEmpty()) {
       phase_ = Phase::WaitFirstChar;  // the next received byte goes on
@@ -1153,7 +1153,7 @@ int64_t DncTransferController::KeepEarlyBytes() {
   earlyAfter_.clear();
   earlySplit_.Reset({}, false);
   // A leader of blanks is no program to keep.
-  if (DescribeEarlyInput(bytes, Machine()).first.isEmpty()) return 0;
+  if (DescribeEarlyInput(bytes, Machine(), commentStarters_).first.isEmpty()) return 0;
   // What the file cannot take (a full disk) waits in memory for the store.
   QFile file(QString::fromStdString(transfer_.DncTempFile));
   qsizetype written = 0;

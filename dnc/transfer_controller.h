@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,9 @@ class DncTransferController : public QObject {
   // Wall-clock time for the time display.
   void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
   void SetCloseAfterSend(bool on) { closeAfterSend_ = on; }
+  // The comment starters a received program is read with for its end of
+  // data (those of the editor's G-code documents).
+  void SetCommentStarters(std::string starters) { commentStarters_ = std::move(starters); }
 
   // The Send item armed a send: the port is open, the protocol set and the
   // file prepared (`oper` is the operation line).
@@ -331,6 +335,7 @@ class DncTransferController : public QObject {
   std::function<QString(const DncText&)> lookup_;
   std::function<QDateTime()> now_;
   bool closeAfterSend_ = false;
+  std::string commentStarters_{kProgramCommentStarters};
   DncProtocolSettings protocolSettings_;
   std::unique_ptr<DncProtocol> protocol_;
   std::unique_ptr<XonXoffSendLoop> loop_;

@@ -10,18 +10,28 @@
 // after it are read ("N10 (ROUGH) T3 M6"). Every other comment, and one in
 // parentheses that no ')' closes or that only blanks follow, runs to the end
 // of its block.
+//
+// Text that arrives a byte at a time (a program coming down a serial line)
+// is read by the same rule through CommentStream below.
+#include <bitset>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
 namespace corvelle {
 
+// The byte that closes a comment begun by `start` before its block ends:
+// ')' for '('; none (0) for every other comment start, which runs to the
+// end of its block.
+constexpr char CommentCloser(char start) { return start == '(' ? ')' : '\0'; }
+
 // The byte after the comment whose start character stands at `start`, in a
 // block that ends at `blockEnd` (its line break, or the end of the text):
 // the byte after the ')' that closes it, or `blockEnd`.
 inline const char* CommentEnd(const char* start, const char* blockEnd) {
-  if (start >= blockEnd || *start != '(') return blockEnd;
-  const void* found = std::memchr(start + 1, ')', static_cast<std::size_t>(blockEnd - start - 1));
+  if (start >= blockEnd || CommentCloser(*start) == '\0') return blockEnd;
+  const void* found =
+      std::memchr(start + 1, CommentCloser(*start), static_cast<std::size_t>(blockEnd - start - 1));
   if (found == nullptr) return blockEnd;
   const char* after = static_cast<const char*>(found) + 1;
   for (const char* q = after; q < blockEnd; ++q)
@@ -78,5 +88,48 @@ std::size_t FindOutsideComments(std::string_view block, IsStart isStart, Wanted 
   }
   return std::string_view::npos;
 }
+
+// The rule above read a byte at a time. Read tells whether a byte stands
+// outside every comment, that is whether no comment was open before it: a
+// comment's start byte stands outside (so a tape's "%" is read as one where
+// "%" also starts comments), the bytes after it are the comment's up to its
+// closer or its block's end, which the caller tells. Blanks between a ')'
+// and the end of its block belong to the comment by CommentEnd; a stream
+// cannot know yet that only blanks follow, and no word or mark is made of
+// blanks, so it ends the comment at the ')'. As for the tokenizer, a blank
+// or a line break never starts a comment.
+//   O1111 ; STEPOVER 40%    "%" inside: ";" runs to the end of the block
+//   (FEED 100%) N10 X1      "%" inside; "N10 X1" outside
+class CommentStream {
+ public:
+  explicit CommentStream(std::string_view starters = {}) {
+    for (const char c : starters) {
+      if (c != ' ' && c != '\r' && c != '\n' && c != '\0')
+        starts_.set(static_cast<unsigned char>(c));
+    }
+  }
+  // Reads `c`; `blockEnd`: it ends its block (a line break).
+  bool Read(char c, bool blockEnd) {
+    if (blockEnd) {
+      open_ = false;
+      return true;
+    }
+    if (open_) {
+      open_ = closer_ == '\0' || c != closer_;
+      return false;
+    }
+    if (starts_.test(static_cast<unsigned char>(c))) {
+      open_ = true;
+      closer_ = CommentCloser(c);
+    }
+    return true;
+  }
+  bool InComment() const { return open_; }
+
+ private:
+  std::bitset<256> starts_;
+  bool open_ = false;
+  char closer_ = '\0';
+};
 
 }  // namespace corvelle

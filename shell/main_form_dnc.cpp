@@ -279,6 +279,10 @@ void MainFormDnc::DncReceiveItemClick(int machine) {
   ApplyProtocol();
   LetPendingMessagesRun();
   controller_->SetProtocolSettings(protocol_);
+  // A received program becomes a G-code document: its end of data is read
+  // with the comments that documents have.
+  if (services_.run.Settings())
+    controller_->SetCommentStarters(services_.run.Settings()->GetCommentStarters(nullptr));
   controller_->ArmReceive(ReceiveOperation());
 }
 
@@ -451,6 +455,10 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   input.machine = &machines_.MachineTable[machines_.CurrentMachine];
   input.includes = &includes;
   input.prompts = this;
+  const std::string starters = services_.run.Settings()
+                                   ? services_.run.Settings()->GetCommentStarters(child)
+                                   : std::string(dnc::kProgramCommentStarters);
+  input.commentStarters = starters;
   const dnc::SendPreparationResult result = dnc::PrepareSendFile(input, transfer_);
   if (!result.ok) {
     if (result.insufficientMemory) {

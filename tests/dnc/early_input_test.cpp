@@ -30,6 +30,13 @@ TEST(EarlyInput, AProgramEndIsAnEndMarkOrEndWordAfterData) {
       {"N10 X1\r\n%_N_B_MPF\r\n", false},
       {"N10 X1M30\r\n", true},
       {"READY\r\n%\r\n", false},  // no program data before the "%"
+      // A ";" comment runs to the end of its line, as the editor reads it.
+      {"N10 X1\r\nN20 Y2 ; COOLANT 100%\r\n", false},
+      {"N10 X1 ; THEN M30\r\n", false},
+      {"N10 X1 ; COOLANT 100%\r\nM30\r\n", true},
+      // A stale end word before any program data ends nothing.
+      {"M30\r\n", false},
+      {"M30 (REWIND)\r\nO1234\r\nN10 X1\r\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -54,8 +61,10 @@ TEST(EarlyInput, TheQuestionNamesTheCountTheLinesAndAnEnd) {
   EXPECT_NE(question.find("Do they begin the program to be received?"), std::string::npos);
   // A leader holds no line worth showing.
   EXPECT_TRUE(DescribeEarlyInput(QByteArray(120, '\0') + "\r\n  \r\n", m).first.isEmpty());
-  // Bytes that cannot be shown are shown as "?".
-  EXPECT_EQ(DescribeEarlyInput("\x01X1\x7F\n", m).first.toStdString(), "?X1?");
+  // Bytes that cannot be shown are shown as "?"; the punch's framing
+  // around a line is no part of it.
+  EXPECT_EQ(DescribeEarlyInput("\x01X1\x03\n", m).first.toStdString(), "?X1?");
+  EXPECT_EQ(DescribeEarlyInput("\x12\x7FX1\x14\n", m).first.toStdString(), "X1");
 }
 
 TEST(EarlyInput, AWholeProgramIsOfferedAsOneByItsNumber) {
@@ -73,6 +82,12 @@ TEST(EarlyInput, AWholeProgramIsOfferedAsOneByItsNumber) {
       {"\x12%\r\nO5678\r\nN10 G0 X1\r\nM30\r\n%\x14\r\n", true, "O5678"},
       {QByteArray("\0\0\0%\r\nO5678\r\nN10 G0 X1\r\n%\r\n\0\0", 29), true, "O5678"},
       {"%\r\nO5678 (FEED 100%)\r\nN10 G0 X1\r\n", false, "%"},
+      {"%\r\nO5678 ; FEED 100%\r\nN10 G0 X1\r\n", false, "%"},
+      // Ended by M30 but not closed: the tail of a program, not a whole one.
+      {"%\r\nO5678\r\nN10 G0 X1\r\nM30\r\n", false, "%"},
+      // Framing on lines of its own, as a punch puts it out.
+      {"\x12\r\n%\r\nO5678\r\nN10 G0 X1\r\nM30\r\n%\r\n\x14", true, "O5678"},
+      {"\x12%\r\nO5678\r\nN10 G0 X1\r\nM30\r\n%\r\n\x14\r\n\x7F\x7F", true, "O5678"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.constData());

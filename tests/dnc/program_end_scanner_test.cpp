@@ -90,7 +90,35 @@ TEST(ProgramEndScanner, TheEndCountsWhereAControlReadsIt) {
       {"the closing % after M30", "M30", "%\nO1\nM30\n%\n%\nO2\nM30\n%\n",
        "%\nO1\nM30!\n%\n|%\nO2\nM30!\n%\n"},
       {"end of file after the end", "%", "%\nO1\n%\n\x1A", "%\nO1\n%!\n\x1A"},
-      {"end word bytes after the end", "M30", "O1\nM30\n%\nM30\n", "O1\nM30!\n%\nM30\n"},
+      // After an end and its "%", blocks made of the end word's letters and
+      // digits are a program like any other, and its end is read.
+      {"end word bytes after the end", "M30", "O1\nM30\n%\nM30\n", "O1\nM30!\n%\n|M30\n"},
+      {"M0 M30 after the end", "M30", "O1\nM30\n%\nM0 M30\n", "O1\nM30!\n%\n|M0 M30!\n"},
+      // A stale M30 before any program data ends nothing.
+      {"a stale M30 first", "M30", "M30\n%\nO1\nN10 X1\nM30\n%\n",
+       "M30\n%\nO1\nN10 X1\nM30!\n%\n"},
+      // Comments are read with the file type's starters: ";" as well.
+      {"a % in a ; comment", "%", "%\nO1111 ; STEPOVER 40%\nN10 X1\n%\n",
+       "%\nO1111 ; STEPOVER 40%\nN10 X1\n%!\n"},
+      {"M30 in a ; comment", "M30", "O1 ; ENDS WITH M30\nN10 X1\nM30\n",
+       "O1 ; ENDS WITH M30\nN10 X1\nM30!\n"},
+      // End of data M30: where one tape stops and the next begins.
+      {"a comment line before the closing %", "M30", "%\nO1\nM30\n(END OF PART)\n%\n%\nO2\nM30\n%\n",
+       "%\nO1\nM30!\n(END OF PART)\n%\n|%\nO2\nM30!\n%\n"},
+      {"a ; comment line before the closing %", "M30", "%\nO1\nM30\n; 100% DONE\n%\n%\nO2\nM30\n%\n",
+       "%\nO1\nM30!\n; 100% DONE\n%\n|%\nO2\nM30!\n%\n"},
+      {"a % in a comment on the end line", "M30", "%\nO1\nN100 M30 (100% DONE)\n%\n%\nO2\nM30\n%\n",
+       "%\nO1\nN100 M30! (100% DONE)\n%\n|%\nO2\nM30!\n%\n"},
+      {"tapes opened by % and not closed", "M30", "%\nO1\nM30\n%\nO2\nM30\n%\nO3\nM30\n",
+       "%\nO1\nM30!\n|%\nO2\nM30!\n|%\nO3\nM30!\n"},
+      {"tapes closed by % and not opened", "M30", "O1\nM30\n%\nO2\nM30\n%\n",
+       "O1\nM30!\n%\n|O2\nM30!\n%\n"},
+      {"a closing % punched off", "M30", "%\nO1\nM30\n%\x14\nO2\nM30\n",
+       "%\nO1\nM30!\n%\x14\n|O2\nM30!\n"},
+      {"a name header after M30", "M30", "%_N_A_MPF\nN10 X1\nM30\n%_N_B_MPF\nN10 X2\nM30\n",
+       "%_N_A_MPF\nN10 X1\nM30!\n|%_N_B_MPF\nN10 X2\nM30!\n"},
+      {"a subprogram after a comment line", "M30", "O1000\nM98 P2000\nM30\n(SUB)\nO2000\nM99\n%\n",
+       "O1000\nM98 P2000\nM30!\n(SUB)\nO2000\nM99\n%\n"},
       // What comes before a program is no program of its own name.
       {"a noise byte before the tape", "%", "#%\nO1\nN10 X1\n%\n", "#?|%\nO1\nN10 X1\n%!\n"},
       {"a READY line", "%", "READY\r\n%\r\nO1\r\n%\r\n", "READY\r\n?|%\r\nO1\r\n%!\r\n"},
@@ -107,7 +135,9 @@ TEST(ProgramEndScanner, EiaTapesAreReadThroughTheirTranslation) {
       {"two tapes", "%", "%\nO1\n%\n%\nO2\n%\n", "%\nO1\n%!\n|%\nO2\n%!\n"},
       {"M300 is no M30", "M30", "O1\nN10 M300\nN20 M30\n", "O1\nN10 M300\nN20 M30!\n"},
       {"a DEL trailer is blank tape", "%", "%\nO1\n%\n\x7F\x7F\x7F", "%\nO1\n%!\n\x7F\x7F\x7F"},
-      {"end word bytes after the end", "M30", "O1\nM30\n%\nM30\n", "O1\nM30!\n%\nM30\n"},
+      {"end word bytes after the end", "M30", "O1\nM30\n%\nM30\n", "O1\nM30!\n%\n|M30\n"},
+      {"two tapes ending M30", "M30", "%\nO1\nN10 X1\nM30\n%\n%\nO2\nN10 X2\nM30\n%\n",
+       "%\nO1\nN10 X1\nM30!\n%\n|%\nO2\nN10 X2\nM30!\n%\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(CutEia(c.sequence, c.stream), c.cut) << c.name;
 }
