@@ -85,11 +85,12 @@ void ProgramEndScanner::EnterEnd(State state) {
   nextOpenedByTape_ = false;
 }
 
-ProgramEndScanner::Byte ProgramEndScanner::BeginNext(char c, int64_t endedKeeps) {
+ProgramEndScanner::Byte ProgramEndScanner::BeginNext(char c, int64_t endedKeeps, bool afterHeld) {
   const bool opened = nextOpenedByTape_;
   endedKeeps_ = endedKeeps;
   StartProgram();
   openedByTape_ = opened;
+  if (afterHeld) Read(heldRaw_);
   Read(c);
   endedWhole_ = true;
   return Byte::NextProgram;
@@ -163,7 +164,7 @@ ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
         endedKeeps_ = trailer_;  // a line without program words
       } else if (tapeMark) {
         closingFrom_ = trailer_ - 1;
-        closingRaw_ = c;
+        heldRaw_ = c;
         endedKeeps_ = trailer_;
         state_ = State::Closing;
       } else if (OpensTape(c)) {
@@ -180,13 +181,7 @@ ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
         state_ = State::Tail;
       } else if (IsData(c) && closingFrom_ == trailer_ - 2) {
         // "%_N_B_MPF": the "%" heads the next tape.
-        const int64_t keeps = closingFrom_;
-        StartProgram();
-        Read(closingRaw_);
-        Read(c);
-        endedKeeps_ = keeps;
-        endedWhole_ = true;
-        return Byte::NextProgram;
+        return BeginNext(c, closingFrom_, true);
       } else if (OpensTape(c)) {
         state_ = State::NextTape;
       } else {
@@ -205,12 +200,20 @@ ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
         state_ = State::NextTape;
         return Byte::Trailer;
       }
-      if (openedByTape_ && closingFrom_ >= 0 && !reading_.InComment()) {
-        // A tape opened by "%" and not closed: the "%" line opens the next.
-        nextOpenedByTape_ = true;
-        return BeginNext(c, closingFrom_);
+      if (openedByTape_ && closingFrom_ >= 0 && (ascii == 'O' || ascii == ':')) {
+        // Whether a program number follows is known from the next byte.
+        heldRaw_ = c;
+        state_ = State::NumberAfterClosing;
+        return Byte::Trailer;
       }
       return BeginNext(c, endedKeeps_);
+    case State::NumberAfterClosing:
+      if (IsNcDigit(ascii)) {
+        // A tape opened by "%" and not closed: the "%" line opens the next.
+        nextOpenedByTape_ = true;
+        return BeginNext(c, closingFrom_, true);
+      }
+      return BeginNext(c, endedKeeps_, true);
     case State::NextTape:
       if (ascii == '%') nextOpenedByTape_ = true;
       if (IsData(c)) return BeginNext(c, endedKeeps_);

@@ -24,11 +24,14 @@
 //                opens the next program, which begins when data follows.
 // A "%" mark followed by data on its own line ("%_N_B_MPF") is the next
 // tape's header: the program before ends there and the next begins with it.
+//   NumberAfterClosing  an "O" or ":" right after the closing "%" line:
+//                whether a program number follows tells whose the "%" is.
 // Tapes opened by "%" and not closed ("%" / "O1" / "M30" / "%" / "O2"):
-// after an end word, a "%" line that data follows directly, with nothing
-// but blanks between, opens the next tape when the ended program was itself
-// opened by one; it closes the ended program otherwise (closed tapes send
-// "%" / "%" between programs, or punch off after the closing one).
+// after an end word, a "%" line that a program number (O2, :2) follows
+// directly, nothing but blanks between, opens the next tape when the ended
+// program was itself opened by one; it closes the ended program otherwise
+// (closed tapes send "%" / "%" between programs, or punch off after the
+// closing one), and before any other data ("%" / "M0 M30").
 // Bytes without a word of program data before a tape's "%" (noise, a READY
 // line) are a piece of their own, not a program: never whole, never under a
 // program's name.
@@ -77,7 +80,16 @@ class ProgramEndScanner {
   void Prime(const QByteArray& bytes);
 
  private:
-  enum class State { Program, HeldMark, EndLine, AfterEndWord, Closing, Tail, NextTape };
+  enum class State {
+    Program,
+    HeldMark,
+    EndLine,
+    AfterEndWord,
+    Closing,
+    Tail,
+    NumberAfterClosing,
+    NextTape
+  };
 
   char Ascii(char c) const { return static_cast<char>(table_[static_cast<uint8_t>(c)]); }
   bool IsBlank(char c) const;
@@ -91,7 +103,8 @@ class ProgramEndScanner {
   void StartProgram();
   bool Read(char c);  // true: it completes the sequence as a control reads it
   Byte AfterEnd(char c);
-  Byte BeginNext(char c, int64_t endedKeeps);
+  // The next program begins with `c` (after the byte held in heldRaw_).
+  Byte BeginNext(char c, int64_t endedKeeps, bool afterHeld = false);
   void EnterEnd(State state);
 
   QByteArray sequence_;
@@ -112,7 +125,7 @@ class ProgramEndScanner {
   int64_t trailer_ = 0;
   int64_t endedKeeps_ = 0;
   int64_t closingFrom_ = -1;
-  char closingRaw_ = 0;  // the closing "%" as it came
+  char heldRaw_ = 0;               // the closing "%", or the "O" after it, as it came
   bool nextOpenedByTape_ = false;  // a "%" came in what opens the next tape
   bool endedWhole_ = true;
 };

@@ -45,9 +45,10 @@ const QString kKeptInMemory = "kept in memory";
 const QString kFileTooLarge = "File too large";
 
 // The machines, as the Receive menu lists them.
-const QString kPercent = "Percent";  // its end of data "%"
-const QString kEndWord = "EndWord";  // its end of data "M30"
-const QString kEia = "Eia";          // EIA codes, its end of data the code of "%"
+const QString kPercent = "Percent";        // its end of data "%"
+const QString kEndWord = "EndWord";        // its end of data "M30"
+const QString kEia = "Eia";                // EIA codes, its end of data the code of "%"
+const QString kEiaEndWord = "EiaEndWord";  // EIA codes, its end of data the codes of "M30"
 
 const char kPunchOn = '\x12';
 const char kPunchOff = '\x14';
@@ -162,6 +163,9 @@ void DncTapeWindowTest::init() {
   dnc::MEntry eia = Receiver("Eia", ToEia("%").toStdString());
   eia.CharCode = 1;
   dnc::WriteMachineKey(store, key + "2", eia);
+  dnc::MEntry eiaEndWord = Receiver("EiaEndWord", ToEia("M30").toStdString());
+  eiaEndWord.CharCode = 1;
+  dnc::WriteMachineKey(store, key + "3", eiaEndWord);
   QVERIFY(store.Save());
 }
 
@@ -210,6 +214,16 @@ void DncTapeWindowTest::tapeFramingStaysWithItsProgram() {
   const QByteArray eia1 = Program("%\r\nO1111\r\n", 3000, "%\r\n");
   const QByteArray eia2 = Program("%\r\nO2222\r\n", 4000, "%\r\n");
   const QByteArray delTrailer(10, kDel);
+  // Comments read as the editor reads them, ";" too.
+  const QByteArray semicolon1 = Program("%\r\nO1111 ; STEPOVER 40%\r\n", 3000, "%\r\n");
+  // End of data M30: a comment line or a "%" in a comment after it, tapes
+  // opened by "%" and not closed, a program made of the end word's letters.
+  const QByteArray commentLine1 =
+      Program("%\r\nO1111\r\n", 3000, "M30\r\n(END OF PART 1)\r\n%\r\n");
+  const QByteArray doneComment1 = Program("%\r\nO1111\r\n", 3000, "N9990 M30 (100% DONE)\r\n%\r\n");
+  const QByteArray opened1 = Program("%\r\nO1111\r\n", 3000, "M30\r\n");
+  const QByteArray opened2 = Program("%\r\nO2222\r\n", 4000, "M30\r\n");
+  const QByteArray endLetters = "M0 M30\r\n";
   const struct {
     const char* name;
     QString machine;
@@ -236,6 +250,14 @@ void DncTapeWindowTest::tapeFramingStaysWithItsProgram() {
       {"an EIA DEL trailer", kEia, ToEia(eia1) + delTrailer, ToEia(eia2) + delTrailer,
        eia1 + QByteArray(delTrailer.size(), '?') + "\r\n",
        eia2 + QByteArray(delTrailer.size(), '?') + "\r\n", true},
+      {"a % in a ; comment", kPercent, semicolon1, percentTape2, semicolon1, percentTape2, true},
+      {"a comment line before the closing %", kEndWord, commentLine1, closing2, commentLine1,
+       closing2, true},
+      {"a % in a comment on the M30 line", kEndWord, doneComment1, closing2, doneComment1, closing2,
+       true},
+      {"tapes opened by % and not closed", kEndWord, opened1, opened2, opened1, opened2, true},
+      {"M0 M30 after the end", kEndWord, closing1, endLetters, closing1, endLetters, true},
+      {"EIA ending M30", kEiaEndWord, ToEia(closing1), ToEia(closing2), closing1, closing2, true},
   };
   for (const auto& c : cases) {
     const QString file = work_.filePath("first.nc");

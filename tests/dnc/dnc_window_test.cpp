@@ -185,6 +185,7 @@ class DncWindowTest : public QObject {
   void theNextProgramIsKeptWhenItsFileCannotBeMade();
   void theCountsStandAfterASendEndsOrStops();
   void aLineThatNeverGoesQuietIsAskedAboutInTime();
+  void aWholeProgramFollowedByAnotherIsAskedAboutAtOnce();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -1067,6 +1068,26 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
       // The question is about the tail only: the program after its end is the receive's.
       {"a tail and the next program at once", kTape, "N3980 G1 X398.\r\nM30\r\n%\r\n", program,
        platform::kNo, "hold the end of a program", platform::kNo, QByteArray(), program},
+      // A ";" comment runs to the end of its line: the "%" in it ends nothing.
+      {"a control that began early, a % in a ; comment",
+       kTape,
+       "%\r\nO1234\r\nN10 G0 X1 ; COOLANT 100%\r\n",
+       {},
+       platform::kYes,
+       "from \"%\" to \"N10 G0 X1 ; COOLANT 100%\"",
+       platform::kYes,
+       "N20 G1 Y2\r\nM30\r\n%",
+       "%\r\nO1234\r\nN10 G0 X1 ; COOLANT 100%\r\nN20 G1 Y2\r\nM30\r\n%\r\n"},
+      // Punch codes are framing wherever they stand, on lines of their own too.
+      {"a whole program punched between DC2 and DC4",
+       kTape,
+       "\x12" + whole + "\x14",
+       {},
+       platform::kYes,
+       ": a whole program, \"O5678\".",
+       platform::kYes,
+       QByteArray(),
+       "\x12" + whole + "\x14\r\n"},
       {"a leader of blanks",
        kTape,
        leader,
@@ -1502,6 +1523,12 @@ void DncWindowTest::anEndMarkInACommentOrAWordEndsNothing() {
        "%\r\nO1000 (ENDS WITH M30)\r\nN10 M300\r\nN20 G0 X1\r\nM30\r\n%\r\n"},
       {"a subprogram after M30", "M30",
        "%\r\nO1000\r\nN10 M98 P2000\r\nM30\r\nO2000\r\nN10 G1 X1\r\nM99\r\n%\r\n"},
+      // The editor's comment starters: ";" runs to the end of its line.
+      {"a % in ; comments", "%",
+       "%\r\nO1111 ; STEPOVER 40%\r\nN10 G0 X1\r\n; FINISH PASS 100%\r\nN20 G1 X2\r\n%\r\n"},
+      {"M30 in a ; comment", "M30", "%\r\nO1000 ; ENDS WITH M30\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
+      // An end word before any program data ends nothing.
+      {"a stale M30 before the program", "M30", "M30\r\n%\r\nO1000\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
   };
   for (const auto& c : cases) {
     StoreMachine(kTapeIndex, TapeMachine(c.end));
@@ -1523,17 +1550,18 @@ void DncWindowTest::anEndMarkInACommentOrAWordEndsNothing() {
 }
 
 void DncWindowTest::aSendStopsOnlyAtAnEndMarkTheControlReads() {
-  // Start and end "%": the "%" of a comment neither begins nor ends what
-  // is sent, and the control gets the whole program.
+  // Start and end "%": the "%" of a comment, "(...)" or ";", neither
+  // begins nor ends what is sent, and the control gets the whole program.
   dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctReceive, kMillPort);
   mill.SetTrigger(dnc::kTrigStartSequence, "%");
   mill.SetTrigger(dnc::kTrigEndSequence, "%");
   StoreMachine(kMillIndex, mill);
   const QByteArray program =
-      "(STOCK 10% OVERSIZE)\r\n%\r\nO1111\r\nN10 G0 X1\r\n(FINISH PASS - FEED 100%)\r\n"
-      "N100 G1 X40. F100\r\nM30\r\n%\r\n";
+      "(STOCK 10% OVERSIZE)\r\n%\r\nO1111 ; STEPOVER 40%\r\nN10 G0 X1\r\n"
+      "(FINISH PASS - FEED 100%)\r\nN100 G1 X40. F100\r\nM30\r\n%\r\n";
   const QByteArray sent =
-      "\r\nO1111\r\nN10 G0 X1\r\n(FINISH PASS - FEED 100%)\r\nN100 G1 X40. F100\r\nM30\r\n";
+      "\r\nO1111 ; STEPOVER 40%\r\nN10 G0 X1\r\n(FINISH PASS - FEED 100%)\r\n"
+      "N100 G1 X40. F100\r\nM30\r\n";
   QFile doc(work_.filePath("prog.nc"));
   QVERIFY(doc.open(QIODevice::WriteOnly | QIODevice::Truncate));
   doc.write(program);
@@ -1750,6 +1778,45 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
   QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
            qPrintable(Status(*form)));
   QVERIFY(FileBytes(file) == program);
+  form->close();
+}
+
+void DncWindowTest::aWholeProgramFollowedByAnotherIsAskedAboutAtOnce() {
+  // A control sent a whole program before Start and goes straight on with
+  // the next, never pausing: Start asks about the first as soon as the next
+  // begins, long before the line would go quiet or the limit would come.
+  constexpr int kNeverMs = 60000;  // the quiet and the limit Start would wait for
+  constexpr int kAskedWithinMs = 10000;
+  const QByteArray whole = dnc::testing::Tape(1071, 5678);
+  const QByteArray next = dnc::testing::Tape(20000, 1234);
+  const QString file = work_.filePath("first.nc");
+  auto form = ArmAutoSaveReceive(file);
+  dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
+  timeouts.asciiEofMs = 2000;
+  timeouts.earlyQuietMs = timeouts.earlyLimitMs = kNeverMs;
+  form->Dnc()->Controller().SetTimeouts(timeouts);
+  dnc::testing::PacedControl control(pty_->master(), whole + next, 8);
+  QTest::qWait(kArrivalMs);
+  SlowAnswers user;  // presses Enter: Yes, it is the program
+  ScopedMessageService scope(&user);
+  qsizetype writtenWhenAsked = 0;
+  user.whileAsked = [&] { writtenWhenAsked = control.Written(); };
+  Button(*form, "cmdStart")->click();
+  QVERIFY2(testing::WaitFor([&] { return !user.Shown().empty(); }, kAskedWithinMs),
+           qPrintable(Status(*form)));
+  QVERIFY(writtenWhenAsked < whole.size() + next.size());
+  QVERIFY2(user.Shown()[0].text.startsWith(QString::number(whole.size()) + " characters") &&
+               user.Shown()[0].text.contains(": a whole program, \"O5678\"."),
+           qPrintable(user.Shown()[0].text));
+  QCOMPARE(user.Shown()[0].defaultButton, platform::kYes);
+  // The first is saved under the name, the next opens in a window of its own.
+  QVERIFY2(testing::WaitFor([&] { return Status(*form) == kStoredAtEnd; }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  QVERIFY(FileBytes(file) == whole);
+  TMDIChild* second = form->Children().back();
+  QVERIFY(second->IsUntitled());
+  QVERIFY(DocumentBytes(second) == next);
+  second->SetModified(false);
   form->close();
 }
 

@@ -94,18 +94,21 @@ TEST(ProgramEndScanner, TheEndCountsWhereAControlReadsIt) {
       // digits are a program like any other, and its end is read.
       {"end word bytes after the end", "M30", "O1\nM30\n%\nM30\n", "O1\nM30!\n%\n|M30\n"},
       {"M0 M30 after the end", "M30", "O1\nM30\n%\nM0 M30\n", "O1\nM30!\n%\n|M0 M30!\n"},
+      {"M0 M30 after an opened tape's end", "M30", "%\nO1\nM30\n%\nM0 M30\n",
+       "%\nO1\nM30!\n%\n|M0 M30!\n"},
       // A stale M30 before any program data ends nothing.
-      {"a stale M30 first", "M30", "M30\n%\nO1\nN10 X1\nM30\n%\n",
-       "M30\n%\nO1\nN10 X1\nM30!\n%\n"},
+      {"a stale M30 first", "M30", "M30\n%\nO1\nN10 X1\nM30\n%\n", "M30\n%\nO1\nN10 X1\nM30!\n%\n"},
       // Comments are read with the file type's starters: ";" as well.
       {"a % in a ; comment", "%", "%\nO1111 ; STEPOVER 40%\nN10 X1\n%\n",
        "%\nO1111 ; STEPOVER 40%\nN10 X1\n%!\n"},
       {"M30 in a ; comment", "M30", "O1 ; ENDS WITH M30\nN10 X1\nM30\n",
        "O1 ; ENDS WITH M30\nN10 X1\nM30!\n"},
       // End of data M30: where one tape stops and the next begins.
-      {"a comment line before the closing %", "M30", "%\nO1\nM30\n(END OF PART)\n%\n%\nO2\nM30\n%\n",
+      {"a comment line before the closing %", "M30",
+       "%\nO1\nM30\n(END OF PART)\n%\n%\nO2\nM30\n%\n",
        "%\nO1\nM30!\n(END OF PART)\n%\n|%\nO2\nM30!\n%\n"},
-      {"a ; comment line before the closing %", "M30", "%\nO1\nM30\n; 100% DONE\n%\n%\nO2\nM30\n%\n",
+      {"a ; comment line before the closing %", "M30",
+       "%\nO1\nM30\n; 100% DONE\n%\n%\nO2\nM30\n%\n",
        "%\nO1\nM30!\n; 100% DONE\n%\n|%\nO2\nM30!\n%\n"},
       {"a % in a comment on the end line", "M30", "%\nO1\nN100 M30 (100% DONE)\n%\n%\nO2\nM30\n%\n",
        "%\nO1\nN100 M30! (100% DONE)\n%\n|%\nO2\nM30!\n%\n"},
