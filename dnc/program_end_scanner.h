@@ -20,18 +20,18 @@
 //   Tail         blank tape, NULs, punch-off (DC4) and end-of-file (Ctrl-Z)
 //                codes left on the tape are the ended program's; the first
 //                data begins the next program.
+//   NumberAfterClosing  an "O" or ":" right after the closing "%" line:
+//                whether a program number follows tells whose the "%" is.
 //   NextTape     a punch-on (DC2), a DEL leader or the next tape's "%"
 //                opens the next program, which begins when data follows.
 // A "%" mark followed by data on its own line ("%_N_B_MPF") is the next
 // tape's header: the program before ends there and the next begins with it.
-//   NumberAfterClosing  an "O" or ":" right after the closing "%" line:
-//                whether a program number follows tells whose the "%" is.
 // Tapes opened by "%" and not closed ("%" / "O1" / "M30" / "%" / "O2"):
 // after an end word, a "%" line that a program number (O2, :2) follows
 // directly, nothing but blanks between, opens the next tape when the ended
-// program was itself opened by one; it closes the ended program otherwise
-// (closed tapes send "%" / "%" between programs, or punch off after the
-// closing one), and before any other data ("%" / "M0 M30").
+// program was itself opened by one. It closes the ended program otherwise:
+// closed tapes send "%" / "%" between programs or punch off after the
+// closing one, and other data after it is no tape's start ("%" / "M0 M30").
 // Bytes without a word of program data before a tape's "%" (noise, a READY
 // line) are a piece of their own, not a program: never whole, never under a
 // program's name.

@@ -111,6 +111,7 @@ class DncTapeWindowTest : public QObject {
   void aReceiveFileThatFillsUpKeepsWhatCame();
   void aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable();
   void stopWhileStartReadsKeepsWhatTheFileCannotTake();
+  void theEditorsOwnCommentStartersAreRead();
 
  private:
   // A fresh main window with a receive from `machine` started, Auto Save
@@ -397,6 +398,23 @@ void DncTapeWindowTest::stopWhileStartReadsKeepsWhatTheFileCannotTake() {
   QVERIFY(Bytes(doc) == early + more);
   QVERIFY(doc->windowTitle().contains(kIncompleteCaption));
   doc->SetModified(false);
+  form->close();
+}
+
+void DncTapeWindowTest::theEditorsOwnCommentStartersAreRead() {
+  // This user's G-code comments also begin with "'": a "%" in one ends
+  // nothing, as the editor shows it inside a comment.
+  platform::RegistryStore store(config_->path() + "/registry.reg");
+  store.Load();
+  store.WriteString("\\Software\\Corvelle9", "Comments", "(;'");
+  QVERIFY(store.Save());
+  const QByteArray program = Program("%\r\nO1111 ' STEPOVER 40%\r\n", 3000, "%\r\n");
+  const QString file = work_.filePath("first.nc");
+  auto form = StartReceive(kPercent, file, kQuietMs);
+  dnc::testing::WriteBurst(pty_->master(), program);
+  QVERIFY2(testing::WaitFor([&] { return ShownSaved("first.nc"); }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  QVERIFY(FileBytes(file) == program);
   form->close();
 }
 
