@@ -50,11 +50,12 @@ QByteArray TapeTrimmed(const QByteArray& line) {
 
 }  // namespace
 
-bool HoldsProgramEnd(const QByteArray& text) {
+bool HoldsProgramEnd(const QByteArray& text, bool* programData) {
   // Read as the receive reads its end mark (dnc/end_mark_rule.h), after a
   // word of program data.
   CommentReading reading;
   bool word = false;
+  const auto sawData = [&] { return !programData || (*programData = word); };
   char before = '\n';
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char c = text.at(i);
@@ -64,11 +65,12 @@ bool HoldsProgramEnd(const QByteArray& text) {
       continue;
     }
     // A "%" with data after it on its line opens a tape: no end.
-    if (word && c == '%' && (IsBlankOrControl(after) || after == '%')) return true;
-    if (word && EndWordAt(text, i, before)) return true;
+    if (word && c == '%' && (IsBlankOrControl(after) || after == '%')) return sawData();
+    if (word && EndWordAt(text, i, before)) return sawData();
     if (IsNcWord(before, c, after)) word = true;
     before = c;
   }
+  sawData();
   return false;
 }
 
@@ -83,7 +85,7 @@ EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m) {
     if (QByteArray(line).replace('\0', QByteArray()).trimmed().isEmpty()) continue;
     lines << line.trimmed();
   }
-  input.holdsEnd = HoldsProgramEnd(text);
+  input.holdsEnd = HoldsProgramEnd(text, &input.programData);
   if (lines.isEmpty()) return input;
   input.first = Shown(lines.first());
   input.last = Shown(lines.last());

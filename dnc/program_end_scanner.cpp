@@ -29,6 +29,7 @@ void ProgramEndScanner::StartProgram() {
                  : MarkReading(sequence_, Ascii(sequence_.front()), Ascii(sequence_.back()));
   wordAt_ = -1;
   noise_ = false;
+  kept_ = false;
   held_ = false;
   afterEnd_ = false;
   endLine_ = false;
@@ -99,7 +100,7 @@ ProgramEndScanner::Byte ProgramEndScanner::Feed(char c) {
     endLine_ = !IsLineEnd(c);
     return Byte::EndMark;
   }
-  if (Ascii(c) == '%' && noise_ && wordAt_ < 0 && !reading_.InComment()) {
+  if (Ascii(c) == '%' && noise_ && wordAt_ < 0 && !kept_ && !reading_.InComment()) {
     // What came before this tape had no program data: a piece of its own.
     StartProgram();
     Read(c);
@@ -130,6 +131,9 @@ void ProgramEndScanner::Prime(const QByteArray& bytes) {
     StartProgram();
   }
   noise_ = false;
+  // Nor does a tape after them: status lines kept, and more of them after
+  // Start, stay at the start of the program.
+  kept_ = !bytes.isEmpty();
 }
 
 qsizetype ProgramEndScanner::TrailerOfEndedProgram(const QByteArray& trailer) const {

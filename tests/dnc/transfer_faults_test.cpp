@@ -315,6 +315,33 @@ TEST_F(SendTransferTest, StopDuringXmodemPutsTheCancelOnTheWireBeforeThePortClos
   }
 }
 
+TEST_F(ReceiveTransferTest, AnEndWordOnASlowLineWaitsTwoCharactersForTheByteAfterIt) {
+  // A teletype at 110 baud (two stop bits: 100 ms a character) pauses a
+  // little within M300: the M30 in it is no end, and the machine is told of
+  // the end once, at the real one.
+  constexpr int kSlowBaud = 110;
+  constexpr int64_t kPauseUs = 50 * kMs;  // less than a character takes
+  M().Baud = kSlowBaud;
+  M().StopBits = 2;
+  M().SetTrigger(kTrigReceiveStop, "M30");
+  DncTimeouts timeouts = timeouts_;
+  timeouts.asciiEofMs = 2000;  // the silence that ends the receive: many characters
+  controller_.SetTimeouts(timeouts);
+  ArmAsciiReceive();
+  const QByteArray head = "%\r\nO1\r\nN10 M30";
+  const QByteArray tail = "0 S2\r\nN20 X1\r\nM30\r\n%\r\n";
+  link_.PeerSend(head);
+  ASSERT_TRUE(RunUntil([&] { return controller_.Protocol().GetBytesTransferred() == head.size(); },
+                       10 * kSecond));
+  fake_.Advance(kPauseUs);
+  link_.PeerSend(tail);
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 30 * kSecond));
+  EXPECT_EQ(Status(), kEndOfDataStored);
+  EXPECT_EQ(Peer().count("M30"), 1);
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], head + tail);
+}
+
 TEST_F(SendTransferTest, AnXmodemPeerThatGoesQuietIsReportedWithinAMinute) {
   controller_.SetTimeouts(DncTimeouts{});  // the program's own time-outs
   M().Handshake = kHandshakeNone;
