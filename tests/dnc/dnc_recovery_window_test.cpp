@@ -8,14 +8,13 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
-#include "appcore/file_dialogs.h"
+#include "armed_receive_window.h"
 #include "control_peer.h"
 #include "dnc/machine_table.h"
 #include "dnc/ui/dnc_panel.h"
@@ -23,11 +22,9 @@
 #include "large_allocation_failure.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
-#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
-#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -48,20 +45,6 @@ const QString kNoMemory = "Not enough memory to open the received program in the
 const QString kKeptWholeIn = " characters are kept as received in ";
 const QString kFileTooLarge = "File too large";
 const QString kRecoveryPrefix = "received-";
-
-// The save dialog answers with the test's name.
-class ChosenFile : public FileDialogService {
- public:
-  explicit ChosenFile(QString name) : name_(std::move(name)) {}
-  bool RunOpen(QWidget*, FileDialogRequest&) override { return false; }
-  bool RunSave(QWidget*, FileDialogRequest& request) override {
-    request.files = {name_};
-    return true;
-  }
-
- private:
-  QString name_;
-};
 
 // Sets an environment variable for as long as it stands.
 class ScopedEnv {
@@ -161,28 +144,9 @@ void DncRecoveryWindowTest::cleanup() {
 }
 
 std::unique_ptr<TMainForm> DncRecoveryWindowTest::StartReceive(const QString& autoSave) {
-  SetProgramArguments({"-dnc"});
-  auto form = std::make_unique<TMainForm>();
-  form->FormCreate();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form.get()) ||
-      !QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000))
-    qWarning("the main window was never shown");
   dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(0.01);
   timeouts.asciiEofMs = kQuietMs;
-  form->Dnc()->Controller().SetTimeouts(timeouts);
-  auto* menu = form->findChild<QMenu*>("mnuDNC");
-  menu->popup(QPoint(0, 0));
-  if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) qWarning("no DNC menu");
-  menu->hide();
-  for (QAction* item : form->Action("mnuDNCUp")->menu()->actions())
-    if (item->text() == kMachine) item->trigger();
-  if (!autoSave.isEmpty()) {
-    ChosenFile dialog(autoSave);
-    SetFileDialogService(&dialog);
-    form->Dnc()->Panel()->findChild<QPushButton*>("cmdDNCSaveAs")->click();
-    SetFileDialogService(nullptr);
-  }
+  auto form = dnc::testing::ArmedReceiveWindow(kMachine, autoSave, timeouts);
   form->Dnc()->Panel()->findChild<QPushButton*>("cmdStart")->click();
   return form;
 }
