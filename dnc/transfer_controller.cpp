@@ -550,8 +550,8 @@ void DncTransferController::KeepForRecovery(const QString& path, const QByteArra
       !autoSaveName.isEmpty() ? autoSaveName : QString::fromStdString(transfer_.AutoSaveName);
   const QString chosenFolder =
       chosen.isEmpty() ? autoSaveFolder_ : QFileInfo(chosen).absolutePath();
-  QStringList folders{platform::TemporaryFolder()};
-  for (const QString& folder : {chosenFolder, QDir::homePath()}) {
+  QStringList folders;
+  for (const QString& folder : {platform::TemporaryFolder(), chosenFolder, QDir::homePath()}) {
     if (!folder.isEmpty() && !folders.contains(QDir::cleanPath(folder)))
       folders << QDir::cleanPath(folder);
   }
