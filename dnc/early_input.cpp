@@ -57,11 +57,12 @@ QByteArray TapeTrimmed(const QByteArray& line) {
 
 }  // namespace
 
-bool HoldsProgramEnd(const QByteArray& text, std::string_view commentStarters) {
+bool HoldsProgramEnd(const QByteArray& text, std::string_view commentStarters, bool* programData) {
   // Read as the receive reads its end mark (dnc/end_mark_rule.h), after a
   // word of program data.
   CommentReading reading(commentStarters);
   bool word = false;
+  const auto sawData = [&] { return !programData || (*programData = word); };
   char before = '\n';
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char c = text.at(i);
@@ -71,11 +72,12 @@ bool HoldsProgramEnd(const QByteArray& text, std::string_view commentStarters) {
       continue;
     }
     // A "%" with data after it on its line opens a tape: no end.
-    if (word && c == '%' && (IsBlankOrControl(after) || after == '%')) return true;
-    if (word && EndWordAt(text, i, before)) return true;
+    if (word && c == '%' && (IsBlankOrControl(after) || after == '%')) return sawData();
+    if (word && EndWordAt(text, i, before)) return sawData();
     if (IsNcWord(before, c, after)) word = true;
     before = c;
   }
+  sawData();
   return false;
 }
 
@@ -92,7 +94,7 @@ EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m,
     const QByteArray held = TapeTrimmed(line.trimmed());
     if (!held.isEmpty()) lines << held;
   }
-  input.holdsEnd = HoldsProgramEnd(text, commentStarters);
+  input.holdsEnd = HoldsProgramEnd(text, commentStarters, &input.programData);
   if (lines.isEmpty()) return input;
   input.first = Shown(lines.first());
   input.last = Shown(lines.last());

@@ -23,6 +23,9 @@ struct EarlyInput {
   // began early has not got that far (our XOFF holds it long before); a
   // tail of an earlier program has.
   bool holdsEnd = false;
+  // They hold a word of program data (N10, X1.5; a READY or a status line
+  // holds none): discarded without their end, the program lacks them.
+  bool programData = false;
   // A whole program: it opens with the tape's "%", holds data and ends with
   // its "%" (a control that sent it before Start); the punch's DC2 and DC4,
   // NULs and DEL around it are framing, on its lines or on lines of their
@@ -35,9 +38,11 @@ struct EarlyInput {
 EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m,
                               std::string_view commentStarters = kProgramCommentStarters);
 
-// Whether `text` (document text) holds a program end after program data.
+// Whether `text` (document text) holds a program end after program data;
+// `programData`, when given, whether it holds program data at all.
 bool HoldsProgramEnd(const QByteArray& text,
-                     std::string_view commentStarters = kProgramCommentStarters);
+                     std::string_view commentStarters = kProgramCommentStarters,
+                     bool* programData = nullptr);
 
 // The question put at Start; "Yes" keeps the bytes as the program's
 // beginning (or as the program, when whole), "No" discards them. `machine`

@@ -35,6 +35,7 @@ void ProgramEndScanner::StartProgram() {
   state_ = State::Program;
   wordAt_ = -1;
   noise_ = false;
+  kept_ = false;
   openedByTape_ = false;
   begun_ = false;
 }
@@ -100,7 +101,7 @@ ProgramEndScanner::Byte ProgramEndScanner::Feed(char c) {
   if (sequence_.isEmpty()) return Byte::Program;
   switch (state_) {
     case State::Program:
-      if (Ascii(c) == '%' && noise_ && wordAt_ < 0 && !reading_.InComment()) {
+      if (Ascii(c) == '%' && noise_ && wordAt_ < 0 && !kept_ && !reading_.InComment()) {
         // What came before this tape had no program data: a piece of its own.
         endedKeeps_ = 0;
         StartProgram();
@@ -247,6 +248,9 @@ void ProgramEndScanner::Prime(const QByteArray& bytes) {
     StartProgram();
   }
   noise_ = false;
+  // Nor does a tape after them: status lines kept, and more of them after
+  // Start, stay at the start of the program.
+  kept_ = !bytes.isEmpty();
 }
 
 void ProgramSplitter::Reset(const QByteArray& sequence, bool eia,

@@ -118,6 +118,7 @@ class ProgramEndScanner {
   int64_t pos_ = -1;           // of the last byte read
   int64_t wordAt_ = -1;        // of the first word's letter; -1: none yet
   bool noise_ = false;         // data without a word
+  bool kept_ = false;          // begun by bytes the user kept: nothing before its tape is apart
   bool openedByTape_ = false;  // its first byte that is not blank is a "%"
   bool begun_ = false;         // a byte other than blank tape came
   // After its end: bytes since the end mark, those the ended program keeps,

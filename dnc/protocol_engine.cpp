@@ -269,7 +269,13 @@ void DncProtocol::ReceiveAscii(const QByteArray& in) { StoreParts(split_.Take(in
 
 void DncProtocol::WaitForQuiet() {
   if (phase_ != Phase::AsciiReceiving) return;
-  waitTimer_->Start((split_.HoldsMark() ? timeouts_.heldMarkMs : timeouts_.asciiEofMs) * 1000);
+  waitTimer_->Start(split_.HoldsMark() ? HeldMarkUs() : timeouts_.asciiEofMs * 1000);
+}
+
+int64_t DncProtocol::HeldMarkUs() const {
+  // On a slow line the byte that tells (the "0" of M300) comes a character
+  // or so later: at 110 baud one character takes 100 ms.
+  return std::max(timeouts_.heldMarkMs * 1000, link_.LineTimeUs(kHeldMarkChars));
 }
 
 void DncProtocol::StoreParts(const std::vector<ProgramSplitter::Part>& parts) {

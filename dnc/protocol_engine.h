@@ -35,6 +35,10 @@ inline constexpr int kErrorFileWrite = -101;    // writing the received file fai
 inline constexpr int kErrorLineGone = -7001;    // the serial line went away
 inline constexpr int kErrorPortClosed = -7002;  // the port is not open
 
+// A possible end mark waits at least as long as the line takes to carry
+// this many characters for the byte that tells whether it is one.
+inline constexpr int kHeldMarkChars = 2;
+
 // The message of an error code, as shown after "Send stopped ".
 QString ErrorMsg(int code);
 
@@ -156,6 +160,8 @@ class DncProtocol : public QObject {
   void ReceiveAscii(const QByteArray& in);
   void StoreParts(const std::vector<ProgramSplitter::Part>& parts);
   void WaitForQuiet();  // the end of the receive, or of a held end mark's wait
+  // How long a possible end mark waits for the byte after it.
+  int64_t HeldMarkUs() const;
   // The bytes after an end mark that were held belong to the program that ended.
   void XmodemRxParse();
   void XmodemRxNak();

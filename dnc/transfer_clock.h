@@ -79,7 +79,8 @@ struct DncTimeouts {
   int blockRetry = 10;         // resends of one block before giving up
   int64_t asciiEofMs = 10000;  // silence that ends an ASCII receive
   // How long a possible end mark waits for the byte that tells whether it
-  // is one (M30 or M300, a "%" alone or heading a tape) before it counts.
+  // is one (M30 or M300, a "%" alone or heading a tape) before it counts;
+  // never less than two characters take on the line (kHeldMarkChars).
   int64_t heldMarkMs = 100;
   // Silence after bytes that came before Start: what came before it is
   // what Start asks about.

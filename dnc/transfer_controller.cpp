@@ -1,5 +1,6 @@
 #include "dnc/transfer_controller.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -7,6 +8,7 @@
 #include "dnc/dnc_times.h"
 #include "dnc/early_input.h"
 #include "dnc/received_file.h"
+#include "dnc/received_file_recovery.h"
 #include "platform/temporary_folder.h"
 
 namespace corvelle::dnc {
@@ -265,6 +267,10 @@ bool DncTransferController::NewReceiveFile() {
 
 bool DncTransferController::StartDncReceive() {
   transfer_.EndOfDataSeen = false;
+  discardedBeginning_ = 0;
+  autoSaveFolder_ = transfer_.AutoSaveName.empty()
+                        ? QString()
+                        : QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).absolutePath();
   storeNote_.clear();
   savedNote_.clear();
   receiveLost_ = false;
@@ -358,12 +364,9 @@ void DncTransferController::AskAboutEarlyInput() {
     const QByteArray bytes = EarlyAsked() + std::exchange(earlyAfter_, {}) + link_.Read();
     early_.clear();
     earlySplit_.Reset({}, false);
-    QFile file(QString::fromStdString(transfer_.DncTempFile));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
-    file.close();
     ShowDncTimes(0, -1);
     EnterEnded();
-    KeepForRecovery(file.fileName());
+    KeepForRecovery(QString(), bytes, QString::fromStdString(transfer_.AutoSaveName));
   }
 }
 
@@ -386,6 +389,11 @@ void DncTransferController::AskAboutEarlyBytes() {
   // while the question stood, is the receive's. Kept as the beginning of
   // the program, they end nothing (a whole program is read as one).
   const bool asBeginning = keep && ask && !early.whole;
+  // Discarded, the beginning of a program the control goes on sending
+  // leaves the rest of it without its first blocks: never passed off as
+  // whole, and said.
+  discardedBeginning_ =
+      !keep && ask && !earlyEnded_ && !early.holdsEnd && early.programData ? asked.size() : 0;
   leadingKept_ = asBeginning ? asked : QByteArray();
   leading_ = (keep && !asBeginning ? asked : QByteArray()) + earlyAfter_;
   early_.clear();
@@ -438,13 +446,14 @@ void DncTransferController::OnNextProgram(bool endedWhole) {
   // tape without program data is no program: never saved under its name.
   // The document opens from the event loop, not inside the port's event:
   // opening it may ask.
-  const bool whole = endedWhole && !receiveLost_;
-  const ReceivedState state = !endedWhole    ? ReceivedState::NoEndMark
-                              : receiveLost_ ? ReceivedState::Incomplete
-                                             : ReceivedState::Complete;
+  const int64_t lacking = std::exchange(discardedBeginning_, 0);
+  const bool whole = endedWhole && !receiveLost_ && lacking == 0;
+  const ReceivedState state = !endedWhole                   ? ReceivedState::NoEndMark
+                              : receiveLost_ || lacking > 0 ? ReceivedState::Incomplete
+                                                            : ReceivedState::Complete;
   ended_.push_back({QString::fromStdString(transfer_.DncTempFile), state,
                     whole ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
-                    protocol_->TakeSpill()});
+                    protocol_->TakeSpill(), lacking});
   if (whole) transfer_.AutoSaveName.clear();
   transfer_.DncTempFile.clear();
   transfer_.EndOfDataSeen = false;
@@ -496,7 +505,7 @@ void DncTransferController::StoreEndedPrograms() {
   while (!ended_.empty()) {
     const EndedProgram p = ended_.front();
     ended_.erase(ended_.begin());
-    if (HandOver(p.path, p.spill, p.autoSaveName, p.state) && !p.autoSaveName.isEmpty())
+    if (HandOver(p.path, p.spill, p.autoSaveName, p.state, p.lacking) && !p.autoSaveName.isEmpty())
       emit AutoSavedAndReceiving(p.autoSaveName);
   }
 }
@@ -513,7 +522,8 @@ QByteArray DncTransferController::ReceivedText(const QString& path, const QByteA
 }
 
 bool DncTransferController::HandOver(const QString& path, const QByteArray& spill,
-                                     const QString& autoSaveName, ReceivedState state) {
+                                     const QString& autoSaveName, ReceivedState state,
+                                     int64_t lacking) {
   // The receive file goes only once a document holds its program.
   programHeld_ = true;
   try {
@@ -524,25 +534,39 @@ bool DncTransferController::HandOver(const QString& path, const QByteArray& spil
   }
   if (programHeld_) {
     if (!path.isEmpty()) QFile::remove(path);
-    return true;
+  } else {
+    KeepForRecovery(path, spill, autoSaveName);
   }
-  KeepForRecovery(path, spill);
-  return false;
+  if (lacking > 0) TellAboutStored(Text(t::kLacksBeginning).arg(lacking), true);
+  return programHeld_;
 }
 
-void DncTransferController::KeepForRecovery(const QString& path, const QByteArray& spill) {
-  // Renamed, not copied: nothing more is asked of the memory, and no later
-  // receive or Close removes it.
-  const QString kept =
-      platform::TemporaryFolder() + "/received-" + now_().toString("yyyyMMdd-hhmmss-zzz") + ".nc";
-  QString where = !path.isEmpty() && QFile::rename(path, kept) ? kept : path;
-  if (!spill.isEmpty()) {
-    QFile file(where.isEmpty() ? kept : where);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(spill);
-    where = file.fileName();
+void DncTransferController::KeepForRecovery(const QString& path, const QByteArray& spill,
+                                            const QString& autoSaveName) {
+  // Under a name of its own that no later receive or Close removes. A
+  // temporary folder that is full leaves the folder the user chose for
+  // received programs, then the home folder, to take it.
+  const QString chosen =
+      !autoSaveName.isEmpty() ? autoSaveName : QString::fromStdString(transfer_.AutoSaveName);
+  const QString chosenFolder =
+      chosen.isEmpty() ? autoSaveFolder_ : QFileInfo(chosen).absolutePath();
+  QStringList folders;
+  for (const QString& folder : {platform::TemporaryFolder(), chosenFolder, QDir::homePath()}) {
+    if (!folder.isEmpty() && !folders.contains(QDir::cleanPath(folder)))
+      folders << QDir::cleanPath(folder);
   }
-  if (where == QString::fromStdString(transfer_.DncTempFile)) transfer_.DncTempFile.clear();
-  const QString text = Text(t::kKeptInFile).arg(QFileInfo(where).size()).arg(where);
+  const RecoveredProgram kept = KeepReceivedProgram(
+      path, spill, folders, "received-" + now_().toString("yyyyMMdd-hhmmss-zzz") + ".nc");
+  if (!path.isEmpty() && path == QString::fromStdString(transfer_.DncTempFile))
+    transfer_.DncTempFile.clear();
+  // One pass over the text: a name holding "%1" stays as it is.
+  const QString total = QString::number(kept.total);
+  const QString text = kept.Whole() ? Text(t::kKeptInFile).arg(total, kept.path)
+                       : kept.path.isEmpty()
+                           ? Text(t::kNotKept).arg(total, kept.error)
+                           : Text(t::kKeptInPart)
+                                 .arg(QString::number(kept.kept), total, kept.path,
+                                      QString::number(kept.total - kept.kept), kept.error);
   // While the receive runs on it is told on the panel, not in a box over Stop.
   if (phase_ != Phase::Protocol) panel_.status = text;
   TellAboutStored(text, true);
@@ -552,13 +576,26 @@ void DncTransferController::KeepForRecovery(const QString& path, const QByteArra
 bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
   // Programs that ended before this one become documents first.
   StoreEndedPrograms();
+  savedUnderName_ = false;
+  storedLacks_.clear();
   const QByteArray spill = std::exchange(earlyHeld_, {}) + protocol_->TakeSpill();
   if (transfer_.DncTempFile.empty() && spill.isEmpty()) {
     emit MessageBox(Text({1042, "No current received file"}));
     return false;
   }
-  return HandOver(QString::fromStdString(transfer_.DncTempFile), spill,
-                  autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(), state);
+  // Without its first blocks a program is not whole, whatever its end:
+  // never saved under the name chosen for it.
+  const int64_t lacking = std::exchange(discardedBeginning_, 0);
+  if (lacking > 0) {
+    state = ReceivedState::Incomplete;
+    autoSave = false;
+    storedLacks_ = " - " + Text(t::kLacksBeginning).arg(lacking);
+  }
+  const QString name = autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString();
+  const bool held =
+      HandOver(QString::fromStdString(transfer_.DncTempFile), spill, name, state, lacking);
+  savedUnderName_ = held && !name.isEmpty();
+  return held;
 }
 
 void DncTransferController::StoreIfPending() {
@@ -727,7 +764,14 @@ void DncTransferController::OnLoopFinished(XonXoffSendLoop::Outcome outcome, con
   transfer_.SendLoopAbort = false;
   timer2_->Stop();
   progressTimer_->Stop();
-  if (outcome == XonXoffSendLoop::Outcome::Aborted) return;  // Stop has set the panel
+  if (outcome == XonXoffSendLoop::Outcome::Aborted) {
+    // Stop has set the panel; what left the port until it closed is the
+    // count a restart can go by.
+    transfer_.DncDoneChars = static_cast<int32_t>(loop_->SentBytes());
+    panel_.sentChars = QString::number(transfer_.DncDoneChars);
+    Changed();
+    return;
+  }
   // What left the port, also of a send the line cut short.
   transfer_.DncDoneChars = static_cast<int32_t>(loop_->SentBytes());
   panel_.sentChars = QString::number(transfer_.DncDoneChars);
@@ -804,14 +848,13 @@ void DncTransferController::EnterEnded() {
 }
 
 void DncTransferController::cmdStopClick() {
-  // What of a send reaches the control: what had left the port, and with
-  // the own loop what waits in its queue unless an XOFF holds it (Stop
-  // drops it then).
+  // What of a send reaches the control: what has left the port. What waits
+  // in its queue is dropped (the own loop flushes it as it ends, and then
+  // counts again).
   const bool sending = transfer_.DncMode == kDncModeSend;
   int64_t sentBeforeStop = -1;
   if (transfer_.SendLoopActive)
-    sentBeforeStop = loop_->SentBytes() +
-                     (link_.GetFlowState() == FlowState::XOutHold ? 0 : link_.OutBuffUsed());
+    sentBeforeStop = loop_->SentBytes();
   else if (protocol_->InProgress())
     sentBeforeStop = protocol_->GetBytesTransferred();
   transfer_.StopRequested = true;
@@ -870,19 +913,20 @@ void DncTransferController::cmdStopClick() {
     transfer_.EndOfDataSeen = false;
     panel_.sentChars = QString::number(receivedInAll);
     held = StoreReceivedFile(ReceivedState::Complete, true);
-    if (held) panel_.status = Text(t::kStoredAtEnd);
+    if (held) panel_.status = Text(t::kStoredAtEnd) + storedLacks_;
   } else if (received > 0 || early > 0) {
     panel_.sentChars = QString::number(receivedInAll + early);
     if (StoreReceivedFile(ReceivedState::Incomplete, false))
-      panel_.status = Text(t::kCancelledPartKept) + storeNote_;
+      panel_.status = Text(t::kCancelledPartKept) + storeNote_ + storedLacks_;
   } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
     panel_.totChars.clear();
-    if (StoreReceivedFile(pendingState_, false)) panel_.status = Text(t::kFileCopied);
+    if (StoreReceivedFile(pendingState_, false))
+      panel_.status = Text(t::kFileCopied) + storedLacks_;
   }
   Changed();
   TellAfterReceive();
-  if (whole && held && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
+  if (whole && held && savedUnderName_) emit AutoSaveClose();
 }
 
 void DncTransferController::ReleaseTrigger() {
@@ -1062,9 +1106,11 @@ void DncTransferController::ReceiveFinished(int code) {
       KeepPending(ReceivedState::Incomplete, count);
     }
   } else if (status == kProtocolStatusEndFile) {
-    panel_.status = Text({1029, "Receive complete"});
+    // Each text that says the program is in the editor stands only once it
+    // is: memory may run out on the way (and a box say so meanwhile).
     transfer_.ReceivePending = false;
     stored = StoreReceivedFile(ReceivedState::Complete, true);
+    if (stored) panel_.status = Text({1029, "Receive complete"}) + storedLacks_;
     panel_.progress = 0;
   } else if (status == kProtocolStatusTimeout && !endedWithData) {
     panel_.status = Text({1035, "Receive stopped due to timeout"});
@@ -1075,10 +1121,10 @@ void DncTransferController::ReceiveFinished(int code) {
   } else if (!endedWithData && noEndSequence && !transfer_.AutoSaveName.empty()) {
     // Saved as chosen, but never passed off as whole: the status and the
     // document's caption say that no end-of-data mark came.
-    panel_.status = Text(t::kNoEndMarkWarning);
     transfer_.ReceivePending = false;
     panel_.sentChars = QString::number(count);
     stored = StoreReceivedFile(ReceivedState::NoEndMark, true);
+    if (stored) panel_.status = Text(t::kNoEndMarkWarning) + storedLacks_;
   } else if (!endedWithData) {
     // Without its end of data a receive may have been cut anywhere: the
     // user decides with Stop.
@@ -1087,11 +1133,11 @@ void DncTransferController::ReceiveFinished(int code) {
               "Sender has stopped transmitting - Probable end of data - Press Stop to store file"});
     KeepPending(ReceivedState::NoEndMark, count);
   } else {
-    panel_.status = Text(t::kStoredAtEnd);
     transfer_.ReceivePending = false;
     panel_.totChars.clear();
     panel_.sentChars = QString::number(count);
     stored = StoreReceivedFile(ReceivedState::Complete, true);
+    if (stored) panel_.status = Text(t::kStoredAtEnd) + storedLacks_;
     transfer_.EndOfDataSeen = false;
   }
   // The count is of every program the receive brought.
@@ -1111,7 +1157,7 @@ void DncTransferController::ReceiveFinished(int code) {
   Changed();
   TellAfterReceive();
   // With an Auto Save name the window saves the program and closes the panel.
-  if (stored && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
+  if (stored && savedUnderName_) emit AutoSaveClose();
 }
 
 void DncTransferController::OnDisconnected() {

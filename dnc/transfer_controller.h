@@ -80,11 +80,27 @@ inline constexpr DncText kKeptInFile{
     -1,
     "Not enough memory to open the received program in the editor: its %1 characters are "
     "kept as received in %2"};
+// No folder could take all of such a program (full disks): what is kept and
+// what is missing from it, and why.
+inline constexpr DncText kKeptInPart{
+    -1,
+    "Not enough memory to open the received program in the editor, and no folder could take "
+    "all of it: the first %1 of its %2 characters are kept as received in %3; the last %4 "
+    "could not be written (%5)"};
+inline constexpr DncText kNotKept{
+    -1,
+    "Not enough memory to open the received program in the editor, and no folder could take "
+    "it: its %1 characters could not be written (%2)"};
 // A receive file could not take what came (after the file and the reason).
 inline constexpr DncText kHeldInMemory{
     -1, " - %1 - what comes is kept in memory and stored with the program"};
 // File > Exit while a receive runs.
 inline constexpr DncText kStopReceiveAndExit{-1, "A receive is running: stop it and exit?"};
+// A program whose first blocks came before Start and were discarded there.
+inline constexpr DncText kLacksBeginning{
+    -1,
+    "The received program lacks its beginning: the %1 characters of it that came before Start "
+    "were discarded"};
 // After the caption of a received program that may not be whole.
 inline constexpr DncText kIncompleteTitle{-1, " (incomplete)"};
 inline constexpr DncText kNoEndMarkTitle{-1, " (no end-of-data mark)"};
@@ -246,10 +262,13 @@ class DncTransferController : public QObject {
  private:
   // Hands the program in `path` to a document; when none holds it (memory
   // ran out) the file is kept under a name the user is told. True: held.
+  // `lacking`: the bytes of its beginning that were discarded at Start.
   bool HandOver(const QString& path, const QByteArray& spill, const QString& autoSaveName,
-                ReceivedState state);
-  // Keeps the file at `path` (and after it `spill`, bytes only memory held).
-  void KeepForRecovery(const QString& path, const QByteArray& spill = {});
+                ReceivedState state, int64_t lacking = 0);
+  // Keeps the file at `path` (and after it `spill`, bytes only memory held)
+  // in the temporary folder, else beside the Auto Save name, else in the
+  // user's home, and tells the user where and how much of it.
+  void KeepForRecovery(const QString& path, const QByteArray& spill, const QString& autoSaveName);
   // A new private receive file; the reason when none can be made.
   QString MakeReceiveFile();
   const MEntry& Machine() const;
@@ -289,7 +308,8 @@ class DncTransferController : public QObject {
   void StartReceiving();
   // `autoSave`: the program is saved under the Auto Save name (a receive
   // that ended by itself); data kept after Stop or a failure opens unsaved.
-  // True when a document holds the program.
+  // True when a document holds the program (savedUnderName_: and was given
+  // the Auto Save name).
   bool StoreReceivedFile(ReceivedState state, bool autoSave);
   // The document text of the receive file at `path`, which is removed.
   QByteArray ReceivedText(const QString& path, const QByteArray& spill) const;
@@ -356,7 +376,13 @@ class DncTransferController : public QObject {
   bool receiveLost_ = false;  // the line lost characters of the running receive
   bool programHeld_ = true;   // the last program handed over is in a document
   QString storeNote_;         // why received bytes are held in memory
-  QString savedNote_;         // what became of the last program stored while the receive ran on
+  QString autoSaveFolder_;    // of the Auto Save name the receive began with
+  // No at Start discarded the beginning of the program now coming: its
+  // size, until that program is stored.
+  int64_t discardedBeginning_ = 0;
+  bool savedUnderName_ = false;  // the last program stored was given the Auto Save name
+  QString storedLacks_;          // what the last program stored lacks; empty: nothing
+  QString savedNote_;            // what became of the last program stored while the receive ran on
   std::vector<std::pair<QString, bool>> notes_;  // all of it, for the boxes (warning or not)
   std::unique_ptr<TransferTimer> noticeTimer_;
   ReceivedState pendingState_ = ReceivedState::NoEndMark;  // of the data ReceivePending keeps
@@ -377,6 +403,7 @@ class DncTransferController : public QObject {
     ReceivedState state;
     QString autoSaveName;
     QByteArray spill;  // what its file could not take
+    int64_t lacking;   // bytes of its beginning discarded at Start
   };
   std::vector<EndedProgram> ended_;  // not yet documents, in the order they came
   std::unique_ptr<TransferTimer> storeTimer_;

@@ -107,6 +107,10 @@ int PortIo::Queued() const {
 void PortIo::FlushOutput() {
   std::lock_guard lock(mutex_);
   out_.clear();
+  // What the device still holds never reaches the line: not counted as sent.
+  int kernel = 0;
+  if (::ioctl(fd_, TIOCOUTQ, &kernel) == 0 && kernel > 0)
+    dataWritten_ = std::max<int64_t>(0, dataWritten_ - kernel);
   ::tcflush(fd_, TCOFLUSH);
   lineFreeUs_ = NowUs();
 }

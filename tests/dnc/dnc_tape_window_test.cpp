@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "appcore/file_dialogs.h"
+#include "armed_receive_window.h"
 #include "control_peer.h"
 #include "dnc/eia_table.h"
 #include "dnc/machine_table.h"
@@ -85,20 +85,6 @@ dnc::MEntry Receiver(const std::string& name, const std::string& end) {
   m.SetTrigger(dnc::kTrigReceiveStop, end);
   return m;
 }
-
-// The save dialog answers with the test's name.
-class ChosenFile : public FileDialogService {
- public:
-  explicit ChosenFile(QString name) : name_(std::move(name)) {}
-  bool RunOpen(QWidget*, FileDialogRequest&) override { return false; }
-  bool RunSave(QWidget*, FileDialogRequest& request) override {
-    request.files = {name_};
-    return true;
-  }
-
- private:
-  QString name_;
-};
 
 }  // namespace
 
@@ -179,26 +165,9 @@ std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machin
                                                            const QString& file, int quietMs,
                                                            const QByteArray& before, bool fresh) {
   if (fresh) QFile::remove(file);
-  SetProgramArguments({"-dnc"});
-  auto form = std::make_unique<TMainForm>();
-  form->FormCreate();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form.get()) ||
-      !QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000))
-    qWarning("the main window was never shown");
   dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(0.01);
   timeouts.asciiEofMs = timeouts.earlyQuietMs = timeouts.earlyLimitMs = quietMs;
-  form->Dnc()->Controller().SetTimeouts(timeouts);
-  auto* menu = form->findChild<QMenu*>("mnuDNC");
-  menu->popup(QPoint(0, 0));
-  if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) qWarning("no DNC menu");
-  menu->hide();
-  for (QAction* item : form->Action("mnuDNCUp")->menu()->actions())
-    if (item->text() == machine) item->trigger();
-  ChosenFile dialog(file);
-  SetFileDialogService(&dialog);
-  Button(*form, "cmdDNCSaveAs")->click();
-  SetFileDialogService(nullptr);
+  auto form = dnc::testing::ArmedReceiveWindow(machine, file, timeouts);
   dnc::testing::WriteBurst(pty_->master(), before);
   QTest::qWait(kSettleMs);
   Button(*form, "cmdStart")->click();

@@ -58,6 +58,7 @@ const QString kMill = "Mill";
 const QString kLathe = "Lathe";
 const QString kCheck = "Checker";  // waits for the machine's "OK" after the program
 const QString kDrip = "Drip";      // Xon/Xoff with a line delay: blocks can be followed
+const QString kStream = "Stream";  // Xon/Xoff without delays: the port's queue kept full
 const QString kPlain = "Plain";    // receives, with no trigger at all (as a new machine)
 const QString kTape = "Tape";  // receives with Xon/Xoff up to its "%", storing every byte as sent
 const QString kClickStop = "Click Stop to cancel transfer";
@@ -106,6 +107,7 @@ dnc::MEntry TapeMachine(const std::string& end) {
 
 constexpr int kTapeIndex = 5;
 constexpr int kMillIndex = 0;
+constexpr int kStreamIndex = 6;
 
 // The user reads the Start question for a while before answering: the port
 // goes on meanwhile, as under the real modal box. Answers are the default
@@ -116,7 +118,10 @@ class SlowAnswers : public platform::RecordingMessageService {
   std::function<void()> whileAsked;
   // Runs once, while the box saying a received program was not saved stands.
   std::function<void()> whileToldUnsaved;
+  // Runs while any box stands, with its text.
+  std::function<void(const QString&)> whileShown;
   platform::MessageButton Show(const platform::MessageRequest& request) override {
+    if (whileShown) whileShown(request.text);
     if (request.text.contains(" before Start") && whileAsked) std::exchange(whileAsked, {})();
     if (request.text.contains(kNotSaved) && whileToldUnsaved) std::exchange(whileToldUnsaved, {})();
     return RecordingMessageService::Show(request);
@@ -1088,6 +1093,17 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
        platform::kYes,
        QByteArray(),
        "\x12" + whole + "\x14\r\n"},
+      // Kept at its start, and so is what the control says after Start
+      // before its tape: nothing of them is a window apart.
+      {"status lines kept",
+       kTape,
+       "STATUS OK\r\nALARM 1001\r\n",
+       {},
+       platform::kYes,
+       "from \"STATUS OK\" to \"ALARM 1001\"",
+       platform::kYes,
+       "READY\r\n" + program,
+       "STATUS OK\r\nALARM 1001\r\nREADY\r\n" + program},
       {"a leader of blanks",
        kTape,
        leader,
@@ -1615,12 +1631,25 @@ void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
   const QByteArray program = dnc::testing::Tape(600000, 2468);
   constexpr std::size_t kLarge = 256 * 1024;
   const QString keptIn = " kept as received in ";
+  const QString outOfMemory = "Insufficient memory";
   int kept = 0;
   int saved = 0;
+  // While the editor's box about memory stands, the panel does not say the
+  // program is in the editor.
+  int outOfMemoryBoxes = 0;
+  QStringList saidMeanwhile;
+  SlowAnswers user;
+  ScopedMessageService scope(&user);
   for (int skip = 0; skip < 6; ++skip) {
     const QString file = work_.filePath("large.nc");
-    recorder_.Clear();
+    user.Clear();
     auto form = StartAutoSaveReceive(file);
+    user.whileShown = [&](const QString& text) {
+      if (!text.startsWith(outOfMemory)) return;
+      ++outOfMemoryBoxes;
+      QCoreApplication::processEvents();
+      saidMeanwhile << form->Dnc()->Controller().Panel().status << Status(*form);
+    };
     dnc::testing::WriteBurst(pty_->master(), program);
     QVERIFY(testing::WaitFor([&] { return Received(*form) == program.size(); }, kLongWaitMs));
     auto shortage = std::make_unique<dnc::testing::LargeAllocationsFail>(kLarge, skip);
@@ -1633,9 +1662,13 @@ void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
       const QString status = Status(*form);
       const QString path = status.mid(status.lastIndexOf(" in ") + 4);
       QVERIFY2(FileBytes(path) == program, qPrintable(status));
-      QVERIFY2(testing::WaitFor([&] { return Shown().contains(status); }),
-               qPrintable(Shown().join(" | ")));
-      QVERIFY(!Shown().contains(kSavedAs + "large.nc"));
+      const auto told = [&](const QString& text) {
+        for (const auto& m : user.Shown())
+          if (m.text == text) return true;
+        return false;
+      };
+      QVERIFY2(testing::WaitFor([&] { return told(status); }), qPrintable(status));
+      QVERIFY(!told(kSavedAs + "large.nc"));
       QVERIFY(!QFile::exists(file) || FileBytes(file) == program);
       QFile::remove(path);
       ++kept;
@@ -1643,11 +1676,14 @@ void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
       QVERIFY2(FileBytes(file) == program, qPrintable(QString::number(skip)));
       ++saved;
     }
+    user.whileShown = nullptr;
     for (TMDIChild* doc : form->Children()) doc->SetModified(false);
     form->close();
   }
   // Both the receive and the window ran out of memory in turn.
   QVERIFY2(kept >= 2, qPrintable(QString::number(kept)));
+  QVERIFY(outOfMemoryBoxes > 0);
+  QVERIFY2(!saidMeanwhile.contains(kStoredAtEnd), qPrintable(saidMeanwhile.join(" | ")));
 }
 
 void DncWindowTest::aProgramKeptForLackOfMemoryIsToldBesideStop() {
@@ -1722,7 +1758,11 @@ void DncWindowTest::theNextProgramIsKeptWhenItsFileCannotBeMade() {
 
 void DncWindowTest::theCountsStandAfterASendEndsOrStops() {
   // A short send that went whole shows its rate; a send stopped halfway
-  // shows how many characters the control got.
+  // shows how many characters the control got, not what still waited in
+  // the port's queue (a restart point taken from it would skip blocks).
+  dnc::MEntry stream = Machine("Stream", dnc::kFunctSend, kMillPort);
+  stream.Handshake = 1;
+  StoreMachine(kStreamIndex, stream);
   auto form = Start({"-dnc"});
   ArmSend(*form, kMill);
   Button(*form, "cmdStart")->click();
@@ -1733,52 +1773,92 @@ void DncWindowTest::theCountsStandAfterASendEndsOrStops() {
   QVERIFY2(number && rate > 0, qPrintable(Label(*form, "lblDNCcps")->text()));
   Button(*form, "cmdCloseDNC")->click();
 
+  // Longer than the line carries in the test's time at 9600 baud.
   QByteArray longer;
-  for (int n = 10; longer.size() < 4000; n += 10)
+  for (int n = 10; longer.size() < 20000; n += 10)
     longer += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + "\r\n";
   TMDIChild* doc = form->ActiveChild();
   doc->Editor()->setText(QString::fromLatin1(longer));
-  ArmSend(*form, kDrip);  // a line every 20 ms
-  Button(*form, "cmdStart")->click();
-  const QByteArray got = ReadPeer(400);
-  QVERIFY(got.size() >= 400);
-  Button(*form, "cmdStop")->click();
-  QCOMPARE(Status(*form), kSendCancelled);
-  QTest::qWait(kArrivalMs);
-  const QByteArray all = got + pty_->ReadAll();
-  QVERIFY(all.size() < longer.size());
-  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(all.size()));
+  constexpr int kReadBeforeStop = 400;
+  for (const QString& machine : {kDrip /* a line every 20 ms */, kStream}) {
+    pty_->ReadAll();
+    ArmSend(*form, machine);
+    Button(*form, "cmdStart")->click();
+    const QByteArray got = ReadPeer(kReadBeforeStop);
+    QVERIFY(got.size() >= kReadBeforeStop);
+    Button(*form, "cmdStop")->click();
+    QCOMPARE(Status(*form), kSendCancelled);
+    QTest::qWait(kArrivalMs);
+    const QByteArray all = got + pty_->ReadAll();
+    QVERIFY(all.size() < longer.size());
+    QVERIFY2(longer.startsWith(all), qPrintable(machine));
+    QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(all.size()));
+    Button(*form, "cmdCloseDNC")->click();
+  }
   doc->SetModified(false);
   form->close();
 }
 
 void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
   // A control drip-feeds its program from before Start: Start asks about
-  // what came within its limit, the program goes on arriving, and Yes keeps
-  // all of it.
+  // what came within its limit while the program goes on arriving. Yes
+  // keeps all of it; after No the rest is in the editor, marked and said to
+  // lack its beginning, and never saved under the Auto Save name.
   constexpr int kLimitMs = 1500;
-  const QByteArray program = dnc::testing::Tape(24000, 7777);
-  const QString file = work_.filePath("drip.nc");
-  auto form = ArmAutoSaveReceive(file);
-  dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
-  timeouts.asciiEofMs = 2000;
-  timeouts.earlyLimitMs = kLimitMs;
-  form->Dnc()->Controller().SetTimeouts(timeouts);
-  dnc::testing::PacedControl control(pty_->master(), program, 4);
-  QTest::qWait(kArrivalMs);
-  SlowAnswers user;  // presses Enter: Yes, they begin the program
-  ScopedMessageService scope(&user);
-  qsizetype writtenWhenAsked = 0;
-  user.whileAsked = [&] { writtenWhenAsked = control.Written(); };
-  Button(*form, "cmdStart")->click();
-  QVERIFY2(testing::WaitFor([&] { return !user.Shown().empty(); }, 4 * kLimitMs),
-           qPrintable(Status(*form)));
-  QVERIFY(writtenWhenAsked < program.size());
-  QCOMPARE(user.Shown()[0].defaultButton, platform::kYes);
-  QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
-           qPrintable(Status(*form)));
-  QVERIFY(FileBytes(file) == program);
-  form->close();
+  const QString lacks =
+      "The received program lacks its beginning: the %1 characters of it that "
+      "came before Start were discarded";
+  const struct {
+    const char* name;
+    platform::MessageButton answer;
+    int bytes;
+  } cases[] = {{"Yes", platform::kYes, 24000}, {"No", platform::kNo, 8000}};
+  for (const auto& c : cases) {
+    const QByteArray program = dnc::testing::Tape(c.bytes, 7777);
+    const QString file = work_.filePath("drip.nc");
+    auto form = ArmAutoSaveReceive(file);
+    const int before = form->Children().size();
+    dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
+    timeouts.asciiEofMs = 2000;
+    timeouts.earlyLimitMs = kLimitMs;
+    form->Dnc()->Controller().SetTimeouts(timeouts);
+    dnc::testing::PacedControl control(pty_->master(), program, 4);
+    QTest::qWait(kArrivalMs);
+    SlowAnswers user;  // presses Enter (Yes) unless told otherwise
+    if (c.answer == platform::kNo) user.ScriptAnswer(platform::kNo);
+    ScopedMessageService scope(&user);
+    qsizetype writtenWhenAsked = 0;
+    user.whileAsked = [&] { writtenWhenAsked = control.Written(); };
+    Button(*form, "cmdStart")->click();
+    QVERIFY2(testing::WaitFor([&] { return !user.Shown().empty(); }, 4 * kLimitMs),
+             qPrintable(Status(*form)));
+    QVERIFY(writtenWhenAsked < program.size());
+    QCOMPARE(user.Shown()[0].defaultButton, platform::kYes);
+    if (c.answer == platform::kYes) {
+      QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
+               qPrintable(Status(*form)));
+      QVERIFY(FileBytes(file) == program);
+      form->close();
+      continue;
+    }
+    const qsizetype discarded = user.Shown()[0].text.section(' ', 0, 0).toLongLong();
+    QVERIFY(discarded > 0 && discarded < program.size());
+    QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kStoredAtEnd); }, kLongWaitMs),
+             qPrintable(Status(*form)));
+    QVERIFY2(Status(*form).contains(lacks.arg(discarded)), qPrintable(Status(*form)));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(form->Children().size(), before + 1);
+    TMDIChild* rest = form->Children().back();
+    QVERIFY(DocumentBytes(rest) == program.mid(discarded));
+    QVERIFY(rest->IsUntitled());
+    QVERIFY2(rest->windowTitle().contains(kIncompleteCaption), qPrintable(rest->windowTitle()));
+    QVERIFY(testing::WaitFor([&] {
+      return user.Shown().size() == 2 && user.Shown()[1].text == lacks.arg(discarded) &&
+             user.Shown()[1].icon == platform::MessageIcon::Warning;
+    }));
+    rest->SetModified(false);
+    form->close();
+  }
 }
 
 void DncWindowTest::aWholeProgramFollowedByAnotherIsAskedAboutAtOnce() {

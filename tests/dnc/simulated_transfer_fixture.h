@@ -48,8 +48,10 @@ class FakeHost : public DncSendHost {
   }
   bool KeepEarlyInput(const QString&, bool keepByDefault) override {
     if (whileAsked) std::exchange(whileAsked, {})();
-    return keepByDefault;
+    return discardEarly ? false : keepByDefault;
   }
+  // The user answers No to the question about bytes from before Start.
+  bool discardEarly = false;
   // Runs once while the question about bytes from before Start stands.
   std::function<void()> whileAsked;
   bool prepared = true;

@@ -315,6 +315,66 @@ TEST_F(SendTransferTest, StopDuringXmodemPutsTheCancelOnTheWireBeforeThePortClos
   }
 }
 
+TEST_F(ReceiveTransferTest, AProgramWhoseBeginningWasDiscardedIsNeverSavedAsWhole) {
+  // The control began before Start; the user discards what came. The rest
+  // of that program is marked incomplete and opens unsaved; the Auto Save
+  // name goes to the next whole program.
+  const QByteArray early = "%\r\nO1111\r\nN10 G0 X1\r\n";
+  const QByteArray rest = "N20 G1 X2\r\nM30\r\n%\r\n";
+  const QByteArray next = "%\r\nO2222\r\nN10 G0 X3\r\nM30\r\n%\r\n";
+  M().SetTrigger(kTrigReceiveStop, "%");
+  transfer_.AutoSaveName = kAutoSaveName;
+  OpenForAsciiReceive();
+  M().SetTrigger(kTrigReceiveReady, "");
+  std::vector<ReceivedState> states;
+  QObject::connect(
+      &controller_, &DncTransferController::ReceivedProgram,
+      [&](const QByteArray&, const QString&, ReceivedState state) { states.push_back(state); });
+  link_.PeerSend(early);
+  fake_.Advance(100 * kMs);
+  host_.discardEarly = true;
+  controller_.cmdStartClick();
+  ASSERT_TRUE(
+      RunUntil([&] { return Status() == "Waiting for data from machine tool"; }, 10 * kSecond))
+      << Status();
+  link_.PeerSend(rest + next);
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond)) << Status();
+  ASSERT_EQ(documents_.size(), 2u);
+  EXPECT_EQ(documents_[0], rest);
+  EXPECT_TRUE(autoSaveNames_[0].isEmpty());
+  EXPECT_EQ(states[0], ReceivedState::Incomplete);
+  EXPECT_EQ(documents_[1], next);
+  EXPECT_EQ(autoSaveNames_[1], QString(kAutoSaveName));
+  EXPECT_EQ(states[1], ReceivedState::Complete);
+}
+
+TEST_F(ReceiveTransferTest, AnEndWordOnASlowLineWaitsTwoCharactersForTheByteAfterIt) {
+  // A teletype at 110 baud (two stop bits: 100 ms a character) pauses a
+  // little within M300: the M30 in it is no end, and the machine is told of
+  // the end once, at the real one.
+  constexpr int kSlowBaud = 110;
+  constexpr int64_t kPauseUs = 50 * kMs;  // less than a character takes
+  M().Baud = kSlowBaud;
+  M().StopBits = 2;
+  M().SetTrigger(kTrigReceiveStop, "M30");
+  DncTimeouts timeouts = timeouts_;
+  timeouts.asciiEofMs = 2000;  // the silence that ends the receive: many characters
+  controller_.SetTimeouts(timeouts);
+  ArmAsciiReceive();
+  const QByteArray head = "%\r\nO1\r\nN10 M30";
+  const QByteArray tail = "0 S2\r\nN20 X1\r\nM30\r\n%\r\n";
+  link_.PeerSend(head);
+  ASSERT_TRUE(RunUntil([&] { return controller_.Protocol().GetBytesTransferred() == head.size(); },
+                       10 * kSecond));
+  fake_.Advance(kPauseUs);
+  link_.PeerSend(tail);
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 30 * kSecond));
+  EXPECT_EQ(Status(), kEndOfDataStored);
+  EXPECT_EQ(Peer().count("M30"), 1);
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], head + tail);
+}
+
 TEST_F(SendTransferTest, AnXmodemPeerThatGoesQuietIsReportedWithinAMinute) {
   controller_.SetTimeouts(DncTimeouts{});  // the program's own time-outs
   M().Handshake = kHandshakeNone;
