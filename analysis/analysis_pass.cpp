@@ -290,6 +290,9 @@ std::string ReadConversationalBudgeted(std::string_view text, const NcContext& c
   return budget.Message();
 }
 
+// The Min/Max rows of a conversational program: X, Y, Z, then F and S.
+constexpr int kFirstNonAxisStat = 3;
+
 void ScanConversational(std::string_view text, const NcContext& context, ProgramScan& scan) {
   scan.Conversational = true;
   scan.Letters = std::string(kConversationalMinMaxLetters);
@@ -307,8 +310,18 @@ void ScanConversational(std::string_view text, const NcContext& context, Program
       for (std::size_t k = 0; k < count; ++k) {
         const CorvelleExportRecMemory& r = records[k];
         const double values[] = {r.X, r.Y, r.Z, r.Feed, r.Speed};
-        for (int i = 0; i < 5; ++i)
-          if (!IsUnset(values[i])) Note(scan_.Stats[i], values[i], r.Line);
+        // A position counts where the block gives its axis: not the start
+        // the reader assumes before the first move, and nothing of a block
+        // the reader could not place (a datum shift before the tool's place
+        // is known, a Q parameter's word, a machine position).
+        const bool unplaced = (r.Errors & ErrorBits::UnreadableValue) != 0;
+        for (int i = 0; i < 5; ++i) {
+          if (IsUnset(values[i])) continue;
+          const bool axis = i < kFirstNonAxisStat;
+          if (axis && (unplaced || !(r.Letters & LetterBits::Of(static_cast<char>('X' + i)))))
+            continue;
+          Note(scan_.Stats[i], values[i], r.Line);
+        }
         tools.Take(r);
       }
       return true;

@@ -34,6 +34,10 @@ enum class WorkEnd {
   // The reader's own bound on expanded subprogram calls and label repeats
   // ended the records (ErrorBits::ExpansionTooLarge on the last one).
   ExpansionLimit,
+  // A subprogram call that never returns (it calls a subprogram that is
+  // running already): a control stops there with an alarm
+  // (ErrorBits::SubprogramCallsItself on the call's record).
+  CallsItself,
 };
 
 class WorkBudget {
@@ -49,7 +53,8 @@ class WorkBudget {
   // caller ends its reading there, keeping what it has.
   bool Charge(std::size_t count, std::size_t itemBytes, std::int32_t line);
   // Charge for what `record` made; when the reader marked the record as the
-  // last its expansion bound let through, the reading ends there as well.
+  // last its expansion bound let through, or as a call of a subprogram that
+  // is running already, the reading ends there as well.
   bool ChargeFor(const CorvelleExportRecMemory& record, std::size_t count, std::size_t itemBytes);
   // Whether the reading is still wanted, for work that charges nothing for a
   // long time (a reader expanding subprogram calls): false once the budget
