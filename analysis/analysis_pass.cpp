@@ -285,6 +285,7 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
 std::string ReadConversationalBudgeted(std::string_view text, const NcContext& context,
                                        MotionRecordSink& sink) {
   WorkBudget budget;
+  budget.StopAtCallsThatNeverReturn();
   BudgetedSink budgeted(sink, budget);
   ReadConversationalProgram(text, context, ConversationalReadOptions{}, budgeted);
   return budget.Message();
@@ -523,6 +524,8 @@ void EstimateReadings::Read(std::string_view text, const NcContext& context, Rea
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
   WorkBudget budget(workBytes, stopRequested);
+  // The machine stops at a call that never returns: so does its time.
+  budget.StopAtCallsThatNeverReturn();
   BudgetedSink budgeted(sink, budget);
   ++reads_;
   try {

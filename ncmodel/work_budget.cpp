@@ -61,7 +61,7 @@ bool WorkBudget::StillWanted(std::int32_t line) {
 bool WorkBudget::ChargeFor(const CorvelleExportRecMemory& record, std::size_t count,
                            std::size_t itemBytes) {
   if (!Charge(count, itemBytes, record.Line)) return false;
-  if (record.Errors & ErrorBits::SubprogramCallsItself)
+  if (stopAtRecursion_ && (record.Errors & ErrorBits::SubprogramCallsItself))
     end_ = WorkEnd::CallsItself;
   else if (record.Errors & ErrorBits::ExpansionTooLarge)
     end_ = WorkEnd::ExpansionLimit;

@@ -511,6 +511,20 @@ TEST(Estimate, ReadingEndsAtTheBudgetOrTheStop) {
   EXPECT_EQ(stopped.Reads(), 2);
 }
 
+// A main program that calls itself five times over: the estimate times the
+// moves up to the call, where a control stops, and says so; nothing is read
+// up to the work limit.
+TEST(Estimate, ACallThatNeverReturnsEndsTheEstimateThere) {
+  const std::string text =
+      Text({"O2", "G0 X0 Y0 Z5", "G91 G1 X10 F100", "G90", "M98 P2 L5", "G1 X100", "M30"});
+  const ProgramScan scan = ScanProgram(text, kGCode);
+  RecordCache cache;
+  const EstimatePass pass = RunEstimate(scan, text, kGCode, {}, cache);
+  EXPECT_EQ(pass.WorkMessage,
+            "Subroutine calls itself at line 5: the program is shown up to there");
+  EXPECT_DOUBLE_EQ(pass.Estimate.Totals.LinearDistance, 10.0);
+}
+
 TEST(Conversational, RowsFromRecordsWithoutTests) {
   NcContext context;
   context.SetFileType(FileTypeConversational);

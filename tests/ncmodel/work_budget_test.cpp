@@ -113,8 +113,9 @@ TEST(WorkBudget, ExpansionBoundEndsTheReadingWithItsMessage) {
 }
 
 // A subprogram that calls itself, directly or through another, never
-// returns: the drawing and the estimate end at the call, as a control stops
-// there, and say so, in a G-code program and a conversational one alike.
+// returns: a reading that asks for it (the estimate's) ends at the call, as
+// a control stops there, and says so, in a G-code program and a
+// conversational one alike.
 TEST(WorkBudget, ACallThatNeverReturnsEndsTheReadingThere) {
   const std::string gcode =
       "O1\r\nG0 X0 Y0 Z5\r\nM98 P2 L5\r\nM30\r\nO2\r\nG91 G1 X1 F100\r\n"
@@ -123,6 +124,7 @@ TEST(WorkBudget, ACallThatNeverReturnsEndsTheReadingThere) {
   request.Text = gcode;
   Records g;
   WorkBudget gBudget;
+  gBudget.StopAtCallsThatNeverReturn();
   BudgetedRecordCollector collector(g, gBudget);
   BuildMotionRecords(NcContext(), request, collector);
   EXPECT_EQ(gBudget.End(), WorkEnd::CallsItself);
@@ -140,11 +142,20 @@ TEST(WorkBudget, ACallThatNeverReturnsEndsTheReadingThere) {
   Records c;
   ReadConversationalProgram(conv, NcContext(), ConversationalReadOptions{}, c);
   WorkBudget cBudget;
+  cBudget.StopAtCallsThatNeverReturn();
   ChargeReadRecords(cBudget, c);
   EXPECT_EQ(cBudget.End(), WorkEnd::CallsItself);
   EXPECT_EQ(cBudget.LineReached(), 11);  // LBL 2's call of LBL 1, which is running
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(c.back().Line, 11);
+
+  // A drawing goes on past the call (it names it in its own status text).
+  Records drawn;
+  WorkBudget drawing;
+  BudgetedRecordCollector all(drawn, drawing);
+  BuildMotionRecords(NcContext(), request, all);
+  EXPECT_FALSE(drawing.Ended());
+  EXPECT_GT(drawn.size(), g.size());
 }
 
 TEST(WorkBudget, ChargingReadRecordsDropsThoseBeyondTheBound) {
