@@ -133,7 +133,9 @@ std::string WithinCardColumns(std::string_view text) {
 std::string AptStatementEndingAt(const SourceLines& source, int line) {
   int first = line;
   while (first > 1 && AptCardContinues(AptCardText(source.Line(first - 1)))) --first;
-  if (first == line) return std::string(AptCardText(source.Line(line)));
+  // A statement on one card is read as it stands (a comment keeps what its
+  // card holds past column 72).
+  if (first == line) return std::string(source.Line(line));
   std::string statement;
   for (int n = first; n <= line; ++n) {
     std::string_view card = AptCardText(source.Line(n));
