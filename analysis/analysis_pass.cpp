@@ -285,10 +285,14 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
 std::string ReadConversationalBudgeted(std::string_view text, const NcContext& context,
                                        MotionRecordSink& sink) {
   WorkBudget budget;
+  budget.StopAtCallsThatNeverReturn();
   BudgetedSink budgeted(sink, budget);
   ReadConversationalProgram(text, context, ConversationalReadOptions{}, budgeted);
   return budget.Message();
 }
+
+// The Min/Max rows of a conversational program: X, Y, Z, then F and S.
+constexpr int kFirstNonAxisStat = 3;
 
 void ScanConversational(std::string_view text, const NcContext& context, ProgramScan& scan) {
   scan.Conversational = true;
@@ -307,8 +311,18 @@ void ScanConversational(std::string_view text, const NcContext& context, Program
       for (std::size_t k = 0; k < count; ++k) {
         const CorvelleExportRecMemory& r = records[k];
         const double values[] = {r.X, r.Y, r.Z, r.Feed, r.Speed};
-        for (int i = 0; i < 5; ++i)
-          if (!IsUnset(values[i])) Note(scan_.Stats[i], values[i], r.Line);
+        // A position counts where the block gives its axis: not the start
+        // the reader assumes before the first move, and nothing of a block
+        // the reader could not place (a datum shift before the tool's place
+        // is known, a Q parameter's word, a machine position).
+        const bool unplaced = (r.Errors & ErrorBits::UnreadableValue) != 0;
+        for (int i = 0; i < 5; ++i) {
+          if (IsUnset(values[i])) continue;
+          const bool axis = i < kFirstNonAxisStat;
+          if (axis && (unplaced || !(r.Letters & LetterBits::Of(static_cast<char>('X' + i)))))
+            continue;
+          Note(scan_.Stats[i], values[i], r.Line);
+        }
         tools.Take(r);
       }
       return true;
@@ -510,6 +524,8 @@ void EstimateReadings::Read(std::string_view text, const NcContext& context, Rea
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
   WorkBudget budget(workBytes, stopRequested);
+  // The machine stops at a call that never returns: so does its time.
+  budget.StopAtCallsThatNeverReturn();
   BudgetedSink budgeted(sink, budget);
   ++reads_;
   try {

@@ -1,16 +1,24 @@
 #include "analysis/apt_card_lines.h"
 
+#include <vector>
+
+#include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/nc_chars.h"
 
 namespace corvelle::analysis {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kContinued = " $";
 constexpr std::string_view kIndent = "    ";
 
-bool KeptWhole(std::string_view line) {
-  return line.starts_with("$$") || line.starts_with("PPRINT") || line.starts_with("INSERT");
+// Texts that stand on their cards as they are: the heads of their kind.
+constexpr std::string_view kTextHeads[] = {"$$", "PPRINT", "PARTNO"};
+constexpr std::string_view kInsertHead = "INSERT";
+
+std::string_view TextHead(std::string_view line) {
+  for (const std::string_view head : kTextHeads)
+    if (line.starts_with(head)) return head;
+  return {};
 }
 
 std::size_t BreakAt(std::string_view head) {
@@ -47,6 +55,58 @@ void AppendStatement(std::string& out, std::string_view line) {
   out.append(kCrLf);
 }
 
+// The length of the first piece of `text` that fits in `room` columns: up to
+// the last blank inside it, or the whole room where it has none.
+std::size_t PieceLength(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return text.size();
+  const std::size_t blank = text.substr(0, room + 1).rfind(' ');
+  return blank == std::string_view::npos || blank == 0 ? room : blank;
+}
+
+// An INSERT block continued between its words: the control takes the joined
+// text as one block, as its words must stay together.
+void AppendInsert(std::string& out, std::string_view line) {
+  std::string_view rest = line;
+  std::string_view indent;
+  while (indent.size() + rest.size() > kAptCardColumns) {
+    const std::size_t room = kAptCardColumns - indent.size() - kContinued.size();
+    const std::size_t blank = rest.substr(0, room + 1).rfind(' ');
+    if (blank == std::string_view::npos || blank <= kInsertHead.size()) break;
+    out.append(indent);
+    // The blank stays before the mark: the joined block keeps its words apart.
+    out.append(rest.substr(0, blank));
+    out.append(kContinued);
+    out.append(kCrLf);
+    rest = rest.substr(blank + 1);
+    indent = kIndent;
+  }
+  out.append(indent);
+  out.append(rest);
+  out.append(kCrLf);
+}
+
+// A text on as many lines of its own kind as it needs.
+void AppendText(std::string& out, std::string_view head, std::string_view line) {
+  std::string_view text = line.substr(head.size());
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  // A comment "( ... )" is closed on every line, so that each reads as one.
+  const bool comment = text.size() >= 2 && text.front() == '(' && text.back() == ')' &&
+                       text.find_first_of("()", 1) == text.size() - 1;
+  if (comment) text = text.substr(1, text.size() - 2);
+  const std::size_t room = kAptCardColumns - head.size() - 1 - (comment ? 2 : 0);
+  while (!text.empty()) {
+    const std::size_t length = PieceLength(text, room);
+    out.append(head);
+    out += ' ';
+    if (comment) out += '(';
+    out.append(text.substr(0, length));
+    if (comment) out += ')';
+    out.append(kCrLf);
+    text.remove_prefix(length);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+}
+
 }  // namespace
 
 std::string WithinCardColumns(std::string_view text) {
@@ -56,14 +116,33 @@ std::string WithinCardColumns(std::string_view text) {
     const std::size_t end = text.find(kCrLf);
     const std::string_view line = end == std::string_view::npos ? text : text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + kCrLf.size());
-    if (line.size() <= kAptCardColumns || KeptWhole(line)) {
+    if (line.size() <= kAptCardColumns) {
       out.append(line);
       if (end != std::string_view::npos) out.append(kCrLf);
-      continue;
+    } else if (const std::string_view head = TextHead(line); !head.empty()) {
+      AppendText(out, head, line);
+    } else if (line.starts_with(kInsertHead)) {
+      AppendInsert(out, line);
+    } else {
+      AppendStatement(out, line);
     }
-    AppendStatement(out, line);
   }
   return out;
+}
+
+std::string AptStatementEndingAt(const SourceLines& source, int line) {
+  int first = line;
+  while (first > 1 && AptCardContinues(AptCardText(source.Line(first - 1)))) --first;
+  // A statement on one card is read as it stands (a comment keeps what its
+  // card holds past column 72).
+  if (first == line) return std::string(source.Line(line));
+  std::string statement;
+  for (int n = first; n <= line; ++n) {
+    std::string_view card = AptCardText(source.Line(n));
+    if (n < line) card.remove_suffix(1);  // its "$"
+    statement.append(card);
+  }
+  return statement;
 }
 
 }  // namespace corvelle::analysis

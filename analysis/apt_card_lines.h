@@ -7,13 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/conversion_text.h"
+
 namespace corvelle::analysis {
 
 inline constexpr std::size_t kAptCardColumns = 72;
 
 // `text` (statements, each ending in CR LF) with every statement longer than
-// the card broken after a comma. Print and inserted text ("$$", PPRINT,
-// INSERT) stays on its line: it is taken from the line as it stands.
+// the card broken: a statement after a comma; an INSERT, whose text is one
+// block for the control, between its words, continued the same way; a text
+// no continuation may enter (a "$$" comment, PPRINT, PARTNO: a "$" would be
+// part of the text) on several lines of its own kind, between words where
+// it has blanks, each piece of a parenthesised comment closed on its line.
 std::string WithinCardColumns(std::string_view text);
+
+// The statement that ends on source line `line` (1-based) of an APT CL
+// program, with the lines it continues joined as the APT CL reader joins
+// them (INSERT text that went on over several cards comes back whole).
+std::string AptStatementEndingAt(const SourceLines& source, int line);
 
 }  // namespace corvelle::analysis

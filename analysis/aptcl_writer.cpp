@@ -47,8 +47,9 @@ class AptClWriter {
       : in_(in), sink_(sink), sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
 
   void Run() {
-    sink_.Write("PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n");
-    if (!in_.Notice.empty()) sink_.Write("$$ " + in_.Notice + "\r\n");
+    std::string head = "PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n";
+    if (!in_.Notice.empty()) head += "$$ " + in_.Notice + "\r\n";
+    sink_.Write(WithinCardColumns(head));
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
     // An axis the program never gives stays where the reader put it: a GOTO
@@ -84,7 +85,8 @@ class AptClWriter {
     move_ = &move;
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
-        sink_.Write("$$" + in_.Texts->InputBlockComment + std::string(line) + " )\r\n");
+        sink_.Write(
+            WithinCardColumns("$$" + in_.Texts->InputBlockComment + std::string(line) + " )\r\n"));
       });
     }
     text_.clear();
@@ -98,6 +100,18 @@ class AptClWriter {
     inCycle_ = move.Cycle.Code != 0;
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
+    // A block no statement can say stands as its "Not converted" line
+    // alone, as the G-code output writes it: no statement of it is live (a
+    // datum set from a start the program never gave, a move to the number
+    // of a Q parameter, a call that never returns).
+    const std::string_view call = UnfollowedCallLine(in_, r);
+    if (!call.empty() || (r.Errors & ErrorBits::UnreadableValue)) {
+      // The axes it names stand where the control alone knows.
+      known_ &= ~AxesGiven(r);
+      sink_.Write(
+          WithinCardColumns(NotConvertedLine(call.empty() ? source : call) + std::string(kCrLf)));
+      return;
+    }
 
     const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
     if (blockDelete && !optionSkip_) {
@@ -258,8 +272,7 @@ class AptClWriter {
     if (m & (MCodeBits::M30 | MCodeBits::M2)) Line("END");
     // Blocks the reader could not convert stay visible as APT comments, which
     // the APT reader skips.
-    if (r.Errors & (ErrorBits::UnreadableValue | ErrorBits::EmptyDatumShift))
-      Line(NotConvertedLine(source));
+    if (r.Errors & ErrorBits::EmptyDatumShift) Line(NotConvertedLine(source));
     if (!text_.empty()) sink_.Write(WithinCardColumns(text_));
   }
 
@@ -525,6 +538,9 @@ class AptClWriter {
     }
     Line(insert);
     if (m.Incremental) Line("INSERT G90");
+    // The control is left in the centre mode it runs without a word: a
+    // CIRCLE after it goes out with centres from the start.
+    if (arc && placed) Line("INSERT G91.1");
     readerBehind_ = true;
   }
 
@@ -585,8 +601,12 @@ class AptClWriter {
     }
     if (motionMode_ != 2 && motionMode_ != 3) return;
     double centre[3] = {position_.V[3], position_.V[4], position_.V[5]};
-    if (IsUnset(centre[2])) centre[2] = position_.V[2];
     const PlaneAxes axes = AxesOfPlane(arcPlane_);
+    // The circle lies in the plane through the arc's start: its centre on
+    // the plane's own axis is the start's (an absolute centre names none, and
+    // a K word on a G17 arc is no level of it).
+    centre[axes.Third] = move_->Start[axes.Third];
+    if (!IsUnset(centre[axes.Third])) centre[axes.Third] += move_->LocalOffset[axes.Third];
     // An R too small for its chord names no circle (the reader marks it):
     // any centre would be a guess.
     const bool noCircle = (move_->Record->Errors & ErrorBits::RadiusTooSmall) != 0;

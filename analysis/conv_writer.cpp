@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/apt_card_lines.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
@@ -147,6 +148,11 @@ class ConversationalWriter {
     const std::uint32_t m = r.MCodes;
     const int conversionCase = in_.ConversionCase;
 
+    if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
+      Line(Quoted(";( ", in_.Texts->NotConverted, call));
+      sink_.Write(text_);
+      return;
+    }
     if (conversionCase == kCaseGCode && (r.ContentFlags & ContentFlagBits::Comment)) {
       const std::size_t open = source.find('(');
       if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
@@ -285,7 +291,8 @@ class ConversationalWriter {
         if (at + kKeywordLength < source.size()) rest.append(source.substr(at + kKeywordLength));
         line = "; " + rest;
       } else if (r.OffsetNumber == kAptInsert) {
-        line = "; " + in_.Texts->NotConverted + std::string(source) + std::string(kStars) + ")";
+        line = "; " + in_.Texts->NotConverted + AptStatementEndingAt(*in_.Source, r.Line) +
+               std::string(kStars) + ")";
       } else {
         return false;
       }

@@ -1,5 +1,7 @@
 #include "analysis/conversion_text.h"
 
+#include "ncmodel/subprogram_expansion.h"
+
 namespace corvelle::analysis {
 
 TextSourceLines::TextSourceLines(std::string_view text) : text_(text) {
@@ -63,6 +65,18 @@ std::string BracketParentheses(std::string_view text) {
       c = ']';
   }
   return out;
+}
+
+std::string_view UnfollowedCallLine(const WriterInput& input, const CorvelleExportRecMemory& r) {
+  constexpr std::uint32_t kUnfollowed = ErrorBits::SubprogramCallsItself |
+                                        ErrorBits::SubprogramNotFound |
+                                        ErrorBits::SubprogramMaxLevel;
+  if (!(r.Errors & kUnfollowed)) return {};
+  const std::string_view line = input.Source->Line(r.Line);
+  // "(xRecErr", which every marker line opens with.
+  constexpr std::size_t kMarkerHead = 8;
+  const bool marker = line.starts_with(kMarkerCallsItself.substr(0, kMarkerHead));
+  return marker ? input.Source->Line(r.Line - 1) : line;
 }
 
 }  // namespace corvelle::analysis

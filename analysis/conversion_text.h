@@ -171,6 +171,14 @@ void EchoSourceLines(const WriterInput& input, SourceEcho& echo, const CorvelleE
   echo.LastSubprogram = r.Subprogram;
 }
 
+// A subprogram call the reading could not follow: it calls a subprogram
+// that is running already (itself, directly or through another), names none
+// that exists, or nests too deep. A control stops there with an alarm; the
+// writers name the call "Not converted" where it stands. The call's source
+// line for such a record (an expanded G-code program marks the failure on a
+// line of its own right after the call), else empty.
+std::string_view UnfollowedCallLine(const WriterInput& input, const CorvelleExportRecMemory& r);
+
 inline constexpr std::string_view kCrLf = "\r\n";
 
 // The look-ahead of a writer's input: the caller's when it gave one (then

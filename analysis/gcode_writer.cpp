@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/apt_card_lines.h"
 #include "analysis/centre_mode_words.h"
 #include "analysis/gcode_arc_block.h"
 #include "analysis/gcode_arc_words.h"
@@ -273,7 +274,9 @@ class GCodeWriter {
     const std::string_view line = src.Line(r.Line);
     if (machineOnly) NotWritable(line, feedBefore);
     if (!Case(kCaseGCode)) {
-      if (r.Errors & ErrorBits::UnreadableValue) {
+      if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
+        block_ = "( " + in_.Texts->NotConverted + BracketParentheses(call) + " ***********)";
+      } else if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
         // One parenthesis: "((" opens a comment inside a comment, which a
@@ -312,7 +315,8 @@ class GCodeWriter {
   // APT print statements: PPRINT text as a comment, INSERT text as it stands.
   bool WroteAptPrint(const CorvelleExportRecMemory& r) {
     if (!(r.ContentFlags & ContentFlagBits::PrintRecord)) return false;
-    const std::string_view line = in_.Source->Line(r.Line);
+    // An INSERT block may go on over several cards: it is one block.
+    const std::string line = AptStatementEndingAt(*in_.Source, r.Line);
     const bool print = r.OffsetNumber == kAptPrint;
     if (!print && r.OffsetNumber != kAptInsert) return false;
     const std::size_t at = line.find(print ? "PPRINT" : "INSERT");

@@ -157,9 +157,7 @@ void Reader::ReadLine(std::string_view line) {
     ClearWords(rec_);
     rec_.Errors = 0;
   }
-  if (line.size() > kCardColumns + 1 && IsAsciiAlpha(line[kCardColumns]))
-    line = line.substr(0, kCardColumns);
-  line = TrimBlanks(line);
+  line = AptCardText(line);
 
   const bool continued = continuePending_;
   std::string_view statement = line;
@@ -169,7 +167,7 @@ void Reader::ReadLine(std::string_view line) {
     statement = joined_;
   }
   if (statement.empty()) return;
-  if (statement.back() == '$' && !IsCommentStatement(statement)) {
+  if (AptCardContinues(statement)) {
     // Continued on the next line, appended without a separator.
     if (continued)
       joined_.pop_back();
@@ -385,6 +383,16 @@ void Reader::NoteOutOfMemory() noexcept {
 }
 
 }  // namespace apt
+
+std::string_view AptCardText(std::string_view line) {
+  if (line.size() > apt::kCardColumns + 1 && IsAsciiAlpha(line[apt::kCardColumns]))
+    line = line.substr(0, apt::kCardColumns);
+  return apt::TrimBlanks(line);
+}
+
+bool AptCardContinues(std::string_view cardText) {
+  return !cardText.empty() && cardText.back() == '$' && !apt::IsCommentStatement(cardText);
+}
 
 AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& /*ctx*/,
                                const AptReaderOptions& options,

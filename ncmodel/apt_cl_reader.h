@@ -55,4 +55,13 @@ AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& ctx,
                                const AptReaderOptions& options,
                                std::vector<CorvelleExportRecMemory>& out);
 
+// The statement text of one line (card) as the reader takes it: a card
+// whose column 73 holds a letter carries a sequence field there and is read
+// up to column 72; blanks and control characters at either end are dropped.
+std::string_view AptCardText(std::string_view line);
+// Does a card's text (AptCardText) go on in the next line? It ends in "$",
+// which is no continuation mark on a "$$" comment. The statement is the
+// cards' texts joined without their marks and without a separator.
+bool AptCardContinues(std::string_view cardText);
+
 }  // namespace corvelle

@@ -2,7 +2,10 @@
 // that follows is a hole and carries the cycle as G-code words would (cycle
 // bit, G81..G89 bit, G98/G99, R, Q, L, P, cycle Z and feed). CYCLE/OFF ends
 // the cycle and appends a G80 record at once.
+#include <vector>
+
 #include "ncmodel/apt_reader.h"
+#include "ncmodel/decimal_text.h"
 
 namespace corvelle::apt {
 
@@ -18,6 +21,15 @@ constexpr CycleType kCycleTypes[] = {
     {"DRILL", 81}, {"CBORE", 82},  {"DEEP", 83},   {"TAP", 84},   {"BORE", 85},
     {"BORE6", 86}, {"BRKCHP", 87}, {"FINBOR", 88}, {"BORE9", 89}, {"PULBOR", 79},
 };
+
+bool IsNumberItem(std::string_view item) {
+  double value = 0.0;
+  return ReadDecimalText(item, value);
+}
+
+bool IsFeedUnitWord(std::string_view item) {
+  return item == "IPM" || item == "MMPM" || item == "IPR" || item == "MMPR";
+}
 
 std::uint32_t CycleBlockFlag(double code) {
   const int c = static_cast<int>(code);
@@ -52,6 +64,12 @@ void Reader::Cycle() {
     }
   }
   // Parameters a statement does not name keep their values until CYCLE/OFF.
+  // A feed-unit word (IPM, MMPM, IPR, MMPR) is followed by the feed, as
+  // FEEDR is. Numbers of no minor word (right after the type or after
+  // another number) stand in the positional form a post writes,
+  // CYCLE/DRILL, depth, MMPM, feed, clearance.
+  std::vector<int> positional;
+  int feedUnit = 0;  // the item of the feed-unit word; 0: none
   for (int i = 2; i < n; ++i) {
     const std::string_view item = items_[i];
     double* target = nullptr;
@@ -61,7 +79,10 @@ void Reader::Cycle() {
       target = &cycle_.Clearance;
     else if (item == "FEEDR" || item == "PITCH")
       target = &cycle_.Feed;
-    else if (item == "STEP")
+    else if (IsFeedUnitWord(item) && feedUnit == 0) {
+      target = &cycle_.Feed;
+      feedUnit = i;
+    } else if (item == "STEP")
       target = &cycle_.Step;
     else if (item == "REPEAT")
       target = &cycle_.Repeat;
@@ -69,13 +90,39 @@ void Reader::Cycle() {
       target = &cycle_.Dwell;
     else if (item == "RETURN")
       cycle_.Return = 99.0;
+    else if (IsNumberItem(item) && (i == 2 || IsNumberItem(items_[i - 1])))
+      positional.push_back(i);  // (after a word of its own it is that word's value)
     if (target == nullptr) continue;
     double v = 0.0;
-    if (NextValue(i, v) == 1)
+    if (NextValue(i, v) == 1) {
       *target = v;
-    else
+      ++i;  // the value is the word's, no positional number
+    } else {
       Mark();
+    }
   }
+  PositionalCycleValues(positional, feedUnit);
+}
+
+// The numbers of the positional form: the depth before the feed-unit word,
+// the clearance after its feed. Any other shape (a number with no unit word
+// beside it, two before it, more after it) is some other post's layout: the
+// statement is marked, never read as a guess.
+void Reader::PositionalCycleValues(const std::vector<int>& positional, int feedUnit) {
+  if (positional.empty()) return;
+  const bool classic = feedUnit != 0 && positional.size() <= 2 && positional[0] < feedUnit &&
+                       (positional.size() < 2 || positional[1] > feedUnit + 1);
+  if (!classic) {
+    Mark();
+    Complete();
+    return;
+  }
+  double value = 0.0;
+  ReadDecimalText(items_[positional[0]], value);
+  cycle_.Depth = value;
+  if (positional.size() < 2) return;
+  ReadDecimalText(items_[positional[1]], value);
+  cycle_.Clearance = value;
 }
 
 void Reader::EndCycle() {

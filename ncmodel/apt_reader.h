@@ -116,6 +116,7 @@ class Reader {
 
   // Canned cycles.
   void Cycle();
+  void PositionalCycleValues(const std::vector<int>& positional, int feedUnit);
   void EndCycle();
   void AddCycleValues(double z);
 

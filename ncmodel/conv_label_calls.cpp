@@ -98,7 +98,7 @@ void ConversationalReader::LabelCall(std::size_t i, const ConversationalLabel& l
     SectionRepeat(count, labelLine);
     return;
   }
-  if (label == currentLabel_) {
+  if (LabelRunning(label)) {
     rec_.Errors |= ErrorBits::SubprogramCallsItself;
   } else if (calls_.size() >= kMaxCallDepth) {
     rec_.Errors |= ErrorBits::SubprogramMaxLevel;
@@ -113,6 +113,15 @@ void ConversationalReader::LabelCall(std::size_t i, const ConversationalLabel& l
     return;
   }
   emit_ = true;
+}
+
+// A label that is running already (the section in hand, or one of its
+// callers): a call of it never returns, and a control stops there.
+bool ConversationalReader::LabelRunning(const ConversationalLabel& label) const {
+  if (label == currentLabel_) return true;
+  for (const CallFrame& frame : calls_)
+    if (frame.CallerLabel == label) return true;
+  return false;
 }
 
 // Each arrival at the calling line either starts the repeats, runs one

@@ -103,6 +103,7 @@ class ConversationalReader {
   void Label(std::size_t i);
   void LabelCall(std::size_t i, const ConversationalLabel& label);
   double SubprogramOfCurrentLabel() const;
+  bool LabelRunning(const ConversationalLabel& label) const;
   void SectionRepeat(long long count, int labelLine);
   void ReturnFromCall();
 

@@ -541,6 +541,7 @@ class GCodeReader {
       done = InsertCornerMoves(CornerRounding, block, rec_, records_, incremental_,
                                request_.DecimalsAxis, options_, at, context_);
     if (!done || records_.size() == before) return false;
+    CornerKeepsBlockCodes(before);
     if (!IsUnset(at.X)) pos_.X = at.X;
     if (!IsUnset(at.Y)) pos_.Y = at.Y;
     if (!IsUnset(at.Z)) pos_.Z = at.Z;
@@ -549,6 +550,20 @@ class GCodeReader {
     rec_ = records_.back();
     ++rec_.Index;
     return true;
+  }
+
+  // The corner's moves replace the block's own record, but not what the
+  // block asks besides: its M codes, tool and speed words go with the first
+  // move (a tool change or a spindle start comes before the cut), an end or
+  // return of the program with the last, where the machine stops.
+  void CornerKeepsBlockCodes(std::size_t first) {
+    constexpr std::uint32_t kEnds = MCodeBits::M2 | MCodeBits::M30 | MCodeBits::M99;
+    Rec& opening = records_[first];
+    opening.MCodes |= rec_.MCodes & ~kEnds;
+    opening.Letters |= rec_.Letters & (L('M') | L('T') | L('S'));
+    opening.BlockFlags |= rec_.BlockFlags & BlockFlagBits::ToolChange;
+    records_.back().MCodes |= rec_.MCodes & kEnds;
+    if (rec_.MCodes & kEnds) records_.back().Letters |= L('M');
   }
 
   // Subprogram numbers from the calls and returns of an unexpanded text.

@@ -88,6 +88,24 @@ void ReserveOutput(std::string& out, std::size_t more, std::size_t limit) {
   out.reserve(room);
 }
 
+// The number of the label the program opens with (its first block with
+// words is an O or ':' label); -1 when it opens otherwise.
+int MainProgramNumber(const std::vector<std::string_view>& lines, const NcContext& context) {
+  ParsedBlockRecord pb;
+  for (const std::string_view line : lines) {
+    ParseBlockWords(line, 0, context, pb);
+    if (pb.WordCount == 0) continue;
+    for (int w = 1; w <= pb.WordCount; ++w) {
+      const int letter = AsciiUpper(pb.WordLetter[w]);
+      if (letter != 'O' && letter != ':') continue;
+      const long long number = TruncatedNumber(pb.WordValue[w]);
+      return number >= 0 && number <= INT32_MAX ? static_cast<int>(number) : -1;
+    }
+    return -1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool ContainsWordOutsideComments(std::string_view text, std::string_view word,
@@ -190,6 +208,18 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   auto kept = [&] { return out.size() + lineMap.size() * mapBytes; };
   std::vector<CallFrame> stack;
   int current = -1;
+  // The main program's own number, where it opens with its label (O2 that
+  // calls P2 calls itself, as a subprogram calling itself does).
+  const int mainNumber = MainProgramNumber(lines, context);
+  // A call of a subprogram that is running already (itself, or one of its
+  // callers) never returns: a control stops there with an alarm, and the
+  // expansion names it there instead of repeating it to the work limit.
+  const auto running = [&](long long p, double code) {
+    if (p == current || (p == mainNumber && code != 97.0)) return true;
+    for (const CallFrame& f : stack)
+      if (f.callerNumber == p) return true;
+    return false;
+  };
   auto emit = [&](std::string_view line, std::size_t sourceLine) {
     ReserveOutput(out, line.size() + 2, byteLimit);
     out.append(line);
@@ -224,8 +254,11 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
         if (p < 0) continue;
         const auto found =
             p > INT32_MAX ? labelLine.end() : labelLine.find(static_cast<std::int32_t>(p));
-        if (p == current) {
+        if (running(p, v)) {
           emit(kMarkerCallsItself, i + 1);
+          // The program no longer runs as written: its readers take the
+          // expanded text, which names the call.
+          expanded = true;
         } else if (found == labelLine.end()) {
           emit(kMarkerNotFound, i + 1);
         } else if (repeat <= 0) {

@@ -3,7 +3,9 @@
 // that motion records follow the path the control runs: M98/M198 calls of an
 // O (or ':') label, M97 calls of an N label, repeat counts (L), nesting up to
 // 20 levels, and the end words M99, M30 and M2. Calls that cannot be followed
-// leave a marker line that the reader turns into an error bit.
+// leave a marker line that the reader turns into an error bit: among them a
+// call of a subprogram that is running already (itself, directly or through
+// another, or the main program by its own label), which never returns.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,7 +68,8 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 // Expands the calls of `text` (lines split at line breaks; a final line break
 // adds no empty line) into `out`, every line followed by CR LF, and fills
 // `lineMap` with the 1-based source line of every output line. Of the options
-// only NWordLabels counts. Returns true when at least one call was expanded.
+// only NWordLabels counts. Returns true when at least one call was expanded,
+// or marked as a call of a subprogram that is running already.
 // With `implicitFinalBreak` the text is read as if a line break followed it
 // (an editor's text: every editor line, an empty last one included, is a
 // line), which spares the caller a copy. `subprogramOfLine`, when given,

@@ -61,8 +61,12 @@ bool WorkBudget::StillWanted(std::int32_t line) {
 bool WorkBudget::ChargeFor(const CorvelleExportRecMemory& record, std::size_t count,
                            std::size_t itemBytes) {
   if (!Charge(count, itemBytes, record.Line)) return false;
-  if (!(record.Errors & ErrorBits::ExpansionTooLarge)) return true;
-  end_ = WorkEnd::ExpansionLimit;
+  if (stopAtRecursion_ && (record.Errors & ErrorBits::SubprogramCallsItself))
+    end_ = WorkEnd::CallsItself;
+  else if (record.Errors & ErrorBits::ExpansionTooLarge)
+    end_ = WorkEnd::ExpansionLimit;
+  else
+    return true;
   line_ = record.Line;
   return false;
 }
@@ -80,6 +84,8 @@ std::string WorkBudget::Message() const {
     case WorkEnd::ExpansionLimit:
       return "Limit of expanded subprogram calls and repeats reached at line " + line +
              ": the program is shown up to there";
+    case WorkEnd::CallsItself:
+      return "Subroutine calls itself at line " + line + ": the program is shown up to there";
     case WorkEnd::Stopped:
       return "Stopped at line " + line + ": the program is shown up to there";
     case WorkEnd::None:

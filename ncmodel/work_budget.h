@@ -34,6 +34,10 @@ enum class WorkEnd {
   // The reader's own bound on expanded subprogram calls and label repeats
   // ended the records (ErrorBits::ExpansionTooLarge on the last one).
   ExpansionLimit,
+  // A subprogram call that never returns (it calls a subprogram that is
+  // running already): a control stops there with an alarm
+  // (ErrorBits::SubprogramCallsItself on the call's record).
+  CallsItself,
 };
 
 class WorkBudget {
@@ -49,13 +53,20 @@ class WorkBudget {
   // caller ends its reading there, keeping what it has.
   bool Charge(std::size_t count, std::size_t itemBytes, std::int32_t line);
   // Charge for what `record` made; when the reader marked the record as the
-  // last its expansion bound let through, the reading ends there as well.
+  // last its expansion bound let through, the reading ends there as well,
+  // and so it does at a call of a subprogram that is running already where
+  // StopAtCallsThatNeverReturn was asked for.
   bool ChargeFor(const CorvelleExportRecMemory& record, std::size_t count, std::size_t itemBytes);
   // Whether the reading is still wanted, for work that charges nothing for a
   // long time (a reader expanding subprogram calls): false once the budget
   // has ended, or when a stop is asked for (then ended as stopped at
   // `line`); the stop question is asked as often as while charging.
   bool StillWanted(std::int32_t line);
+
+  // A reading that times the program (the estimate) ends where a control
+  // stops: at a call that never returns. A drawing goes on past it and names
+  // the call in its own status text.
+  void StopAtCallsThatNeverReturn() { stopAtRecursion_ = true; }
 
   bool Ended() const { return end_ != WorkEnd::None; }
   WorkEnd End() const { return end_; }
@@ -75,6 +86,7 @@ class WorkBudget {
   std::chrono::steady_clock::time_point nextStopCheck_;
   unsigned callsSinceClock_ = 0;
   WorkEnd end_ = WorkEnd::None;
+  bool stopAtRecursion_ = false;
   std::int32_t line_ = 0;
 };
 

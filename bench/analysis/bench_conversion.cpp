@@ -117,4 +117,20 @@ void BM_ConversionToAptClCrLf(benchmark::State& state) {
 }
 BENCHMARK(BM_ConversionToAptClCrLf)->Unit(benchmark::kMillisecond);
 
+// A small program whose subprogram calls one that is still running, five
+// times over at every call: what a user waits for when such a program is
+// converted into an output that runs its calls (the call is named where it
+// stands, not expanded to the work limit). Argument: the output kind.
+void BM_ConversionOfACallThatNeverReturns(benchmark::State& state) {
+  static const std::string text =
+      "O1\r\nG0 X0 Y0 Z5\r\nM98 P2 L5\r\nM30\r\nO2\r\nG91 G1 X1 F100\r\n"
+      "G2 X1 Y0 I0.5 J0\r\nG90\r\nM98 P3 L5\r\nM99\r\nO3\r\nG1 Y1\r\nM98 P2 L5\r\nM99\r\n";
+  RunConversion(state, text, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ConversionOfACallThatNeverReturns)
+    ->Arg(an::OutputGCodeRelative)
+    ->Arg(an::OutputConversational)
+    ->Arg(an::OutputAptCl)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -143,6 +143,12 @@ TEST(ToolChanges, TheEstimateTimesTheChangesTheProgramRuns) {
       {{"T1 M6", "G0 X10 Y10 Z5", "M30", "O100", "T2 M6", "M99", "O200", "T3 M6", "M99"}, 3, 1},
       {{"T1", "G0 X10 Y10 Z5", "M30", "O100", "T2", "G0 X20", "M99"}, 2, 1},
       {{"T1 M6", "G0 X10 Y10 Z5", "M98 P100 L2", "M30", "O100", "T2 M6", "M99"}, 2, 3},
+      // One block, one change, however many records it makes: its L count
+      // drills three holes, each a record carrying the block's M6.
+      {{"G0 X0 Y0 Z10", "T2 M6 G91 G81 X10 Y0 Z-5 R-8 L3 F100", "G80 G90", "M30"}, 1, 1},
+      // A lathe block whose corner word makes it two moves changes the tool
+      // once, before it cuts.
+      {{"G18 G0 X40 Z2", "G1 Z-20 F0.2", "T0202 M6 G1 X60 C2", "Z-40", "M30"}, 1, 1},
   };
   EstimateRequest request;
   request.Settings.TCTime = request.Settings.TCTimeLathe = "60";
@@ -505,6 +511,20 @@ TEST(Estimate, ReadingEndsAtTheBudgetOrTheStop) {
   EXPECT_EQ(stopped.Reads(), 2);
 }
 
+// A main program that calls itself five times over: the estimate times the
+// moves up to the call, where a control stops, and says so; nothing is read
+// up to the work limit.
+TEST(Estimate, ACallThatNeverReturnsEndsTheEstimateThere) {
+  const std::string text =
+      Text({"O2", "G0 X0 Y0 Z5", "G91 G1 X10 F100", "G90", "M98 P2 L5", "G1 X100", "M30"});
+  const ProgramScan scan = ScanProgram(text, kGCode);
+  RecordCache cache;
+  const EstimatePass pass = RunEstimate(scan, text, kGCode, {}, cache);
+  EXPECT_EQ(pass.WorkMessage,
+            "Subroutine calls itself at line 5: the program is shown up to there");
+  EXPECT_DOUBLE_EQ(pass.Estimate.Totals.LinearDistance, 10.0);
+}
+
 TEST(Conversational, RowsFromRecordsWithoutTests) {
   NcContext context;
   context.SetFileType(FileTypeConversational);
@@ -524,6 +544,30 @@ TEST(Conversational, RowsFromRecordsWithoutTests) {
   RecordCache cache;
   EXPECT_FALSE(RunEstimate(scan, text, context, {}, cache).Estimate.LatheEstimate);
   EXPECT_EQ(cache.Reads(), 0);
+}
+
+// A datum shift before the tool's place is known, and a Q parameter's word,
+// hold no position of the program: Min/Max shows the program's own.
+TEST(Conversational, MinMaxLeavesOutPositionsTheReaderGuessed) {
+  NcContext context;
+  context.SetFileType(FileTypeConversational);
+  const std::string text =
+      Text({"0 BEGIN PGM T MM", "1 CYCL DEF 7.0 DATUM SHIFT", "2 CYCL DEF 7.1 X+50",
+            "3 CYCL DEF 7.2 Y+50", "4 L X+10 Y+5 Z+2 R0 FMAX", "5 L X+Q1 Y+Q2 Z+Q7 F100",
+            "6 L X+20 Y+15 Z-1", "7 END PGM T MM"});
+  const ProgramScan scan = ScanProgram(text, context);
+  const struct {
+    char Letter;
+    const char* Min;
+    const char* Max;
+  } rows[] = {{'X', "   10", "   20"}, {'Y', "    5", "   15"}, {'Z', "   -1", "    2"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Letter);
+    const MinMaxRow* r = RowOf(scan.Rows, row.Letter);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->MinText, row.Min);
+    EXPECT_EQ(r->MaxText, row.Max);
+  }
 }
 
 TEST(Tools, OffsetsJoinTheirTool) {

@@ -33,10 +33,17 @@ std::vector<std::string> Body(std::vector<std::string> lines) {
   if (lines.size() < 2) return {};
   EXPECT_EQ(lines.front(), kHead);
   EXPECT_EQ(lines.back(), "FINI");
-  // The header's notes: numbers without a decimal point, a turning reading.
-  const bool note = lines.size() > 2 && (lines[1] == "$$ " + DecimalsAssumedRuleText(0) ||
-                                         lines[1].starts_with("$$ Turning program"));
-  return {lines.begin() + (note ? 2 : 1), lines.end() - 1};
+  // The header's notes (numbers without a decimal point, a turning
+  // reading), on as many comment lines as the card columns take.
+  const auto first = std::find_if(lines.begin() + 1, lines.end() - 1,
+                                  [](const std::string& l) { return !l.starts_with("$$ "); });
+  std::string note;
+  for (auto l = lines.begin() + 1; l != first; ++l)
+    note += (note.empty() ? "" : " ") + l->substr(3);
+  EXPECT_TRUE(note.empty() || note == DecimalsAssumedRuleText(0) ||
+              note.starts_with("Turning program"))
+      << note;
+  return {first, lines.end() - 1};
 }
 
 using Statements = std::vector<std::string>;
@@ -241,19 +248,120 @@ namespace {
 
 // Our statements stay on the 72 card columns an APT reader takes: a longer
 // one goes on after "$", and our reader joins it back whole (a CYCLE that
-// lost its RETURN past column 72 drilled G98 for G99).
+// lost its RETURN past column 72 drilled G98 for G99). So do the texts: an
+// INSERT block goes on the same way, whole for the control; a comment, the
+// header and its notes go on in lines of their own kind.
 TEST(AptClWriter, LongStatementsGoOnInContinuationLines) {
+  const std::string comment =
+      "(CLAMP THE PLATE ON THE SECOND VISE AND CHECK THE STOP BEFORE THE FIRST HOLE IS DRILLED)";
   const std::string program = testing::Lines(
-      {"G21 G17 G90 G54", "G0 X0 Y0 Z100.", "G99 G83 X1000. Y1000. Z-125. R52.5 Q12.5 F1500.",
-       "X1200.", "G80", "G0 Z100.", "G2 X1300. Y1100. I-100. J-100. F1200.", "M30"});
-  const std::vector<std::string> apt = testing::Convert(FileTypeGCode, OutputAptCl, program);
+      {"G21 G17 G90 G54", comment, "G0 X0 Y0 Z100.",
+       "G99 G83 X1000. Y1000. Z-125. R52.5 Q12.5 F1500.", "X1200.", "G80", "G0 Z100.",
+       "G2 X1300. Y1100. I-100. J-100. F1200.",
+       // A chip-breaking cycle has no CYCLE name: its hole goes as INSERT.
+       "G99 G73 X1000.12345 Y1000.12345 Z-125.12345 R52.5 Q12.5 F1500.", "G80", "M30"});
+  ConversionRequest request = testing::Request(FileTypeGCode, OutputAptCl, program);
+  const std::string longPath =
+      "/home/user/customers/northfield-precision/parts/2026/bracket-left-hand-rev-c.nc";
+  request.SourceName = longPath;
+  const std::string text = RunConversion(request).Text;
+  const std::vector<std::string> apt = testing::SplitCrLf(text);
   bool continued = false;
   for (const std::string& line : apt) {
-    if (line.starts_with("PARTNO")) continue;
     EXPECT_LE(line.size(), kAptCardColumns) << line;
     continued = continued || line.ends_with("$");
   }
-  EXPECT_TRUE(continued) << ::testing::PrintToString(apt);
+  EXPECT_TRUE(continued) << text;
+  std::vector<CorvelleExportRecMemory> records;
+  AptReaderOptions options;
+  options.KeepPrint = true;
+  EXPECT_TRUE(ReadAptClProgram(text, NcContext(), options, records).Complete) << text;
+
+  // Read back into G-code: the inserted block is one block, the comment
+  // two closed comments of the same words.
+  const std::vector<std::string> back = testing::Convert(FileTypeAptCl, OutputGCodeRelative, text);
+  const auto has = [&](const std::string& line) {
+    return std::find(back.begin(), back.end(), line) != back.end();
+  };
+  EXPECT_TRUE(has("G99 G73 X1000.1235 Y1000.1235 Z-125.1235 R52.5000 Q12.5000 F1500.0000"))
+      << ::testing::PrintToString(back);
+  const auto clamp = std::find_if(back.begin(), back.end(),
+                                  [](const std::string& l) { return l.starts_with("(CLAMP"); });
+  ASSERT_NE(clamp, back.end()) << ::testing::PrintToString(back);
+  ASSERT_NE(clamp + 1, back.end());
+  EXPECT_EQ(clamp->substr(0, clamp->size() - 1) + " " + (clamp + 1)->substr(1), comment);
+  // The header names the whole path over its lines.
+  std::string header;
+  for (const std::string& line : apt)
+    if (line.starts_with("PARTNO ")) header += line.substr(7);
+  EXPECT_NE(header.find(longPath), std::string::npos) << header;
+}
+
+// An arc that goes to the control as its block (where the tool stands is the
+// control's to know) names its centre form on a line before it; after it the
+// control is switched back to centres from the start, which the CIRCLEs a
+// post writes rely on.
+TEST(AptClWriter, AnInsertedAbsoluteCentreArcSwitchesTheModeBack) {
+  const Statements body = Body(ToApt(Lines({"G54 G0 X0 Y0 Z5", "G55", "G90.1 G2 X10 Y0 I5 J0 F100",
+                                            "G0 X0 Y0 Z5", "G2 X10 Y0 I5 J0", "M30"})));
+  const auto arc =
+      std::find(body.begin(), body.end(), "INSERT G2 X10.0000 Y0.0000 I5.0000 J0.0000");
+  ASSERT_NE(arc, body.end()) << ::testing::PrintToString(body);
+  ASSERT_NE(arc, body.begin());
+  EXPECT_EQ(*(arc - 1), "INSERT G90.1");
+  ASSERT_NE(arc + 1, body.end());
+  EXPECT_EQ(*(arc + 1), "INSERT G91.1");
+}
+
+// A CIRCLE's centre lies on the arc's own level: an absolute centre (G90.1)
+// gives none, and neither 0 nor the level of an arc before it is that level.
+TEST(AptClWriter, CircleCentreLiesOnTheArcsLevel) {
+  const Statements body =
+      Body(ToApt(Lines({"G0 X0 Y0 Z5", "G90.1", "G1 Z-2 F100", "G2 X10 Y0 I5 J0",
+                        "G18 G2 X0 Z-2 I5 K-2", "G17 G0 Z7", "G2 X10 Y0 I5 J0", "M30"})));
+  Statements circles;
+  for (const std::string& s : body)
+    if (s.starts_with("CIRCLE/")) circles.push_back(s);
+  EXPECT_EQ(circles,
+            (Statements{"CIRCLE/  5.0000, 0.0000, -2.0000, 0.0000, 0.0000, -1.0000, 5.0000",
+                        "CIRCLE/  5.0000, 0.0000, -2.0000, 0.0000, -1.0000, 0.0000, 5.0000",
+                        "CIRCLE/  5.0000, 0.0000, 7.0000, 0.0000, 0.0000, -1.0000, 5.0000"}));
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// A conversational block no statement can say is its "Not converted" line
+// alone, as the G-code output writes it: no live statement beside it.
+TEST(AptClWriter, ConversationalBlocksThatCannotBePlacedAreNamedOnly) {
+  struct Row {
+    const char* Name;
+    std::string Program;
+    std::string Named;
+    std::string Never;  // the start of no statement of the output
+  } const rows[] = {
+      // Where the tool stands is unknown before the first move: the shift
+      // computed from the reader's guessed start names no real datum.
+      {"a datum shift before the tool's place is known",
+       Lines({"BEGIN PGM 1 MM", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+50",
+              "CYCL DEF 7.2 Y+50", "L X+0 Y+0 Z+5 R0 FMAX", "L X+10 F100", "END PGM 1 MM"}),
+       "$$ Not converted: CYCL DEF 7.0 DATUM SHIFT ***********", "ORIGIN/ DATUM"},
+      // X+Q1 moves to the parameter's value, not to X1.
+      {"a Q parameter's word",
+       Lines({"BEGIN PGM 1 MM", "L X+0 Y+0 Z+5 R0 FMAX", "L X+Q1 F100", "L Y+10", "END PGM 1 MM"}),
+       "$$ Not converted: L X+Q1 F100 ***********", "GOTO/  1.0000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const Statements body =
+        Body(testing::Convert(FileTypeConversational, OutputAptCl, row.Program));
+    EXPECT_NE(std::find(body.begin(), body.end(), row.Named), body.end())
+        << ::testing::PrintToString(body);
+    for (const std::string& s : body) EXPECT_FALSE(s.starts_with(row.Never)) << s;
+  }
 }
 
 }  // namespace

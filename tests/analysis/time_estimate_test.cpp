@@ -194,6 +194,43 @@ TEST(EstimateTime, ToolChangesAtTheirAverageTime) {
   EXPECT_EQ(run.result.Labels.lblTotalTimeOut, "    0.500 (30.0 sec)");
 }
 
+// A tool change is one per block: a block that becomes several records,
+// each carrying its change (M6, or the change word's block flag), is timed
+// once; two blocks in a row are two changes.
+TEST(EstimateTime, ABlockOfSeveralRecordsChangesTheToolOnce) {
+  const auto change = [](int line, std::uint32_t m, std::uint32_t flags) {
+    CorvelleExportRecMemory r = testing::Records("G0 X0", kMillOptions).front();
+    r.Line = line;
+    r.MCodes = m;
+    r.BlockFlags |= flags;
+    return r;
+  };
+  const struct {
+    const char* Name;
+    TimedToolChanges Count;
+    std::uint32_t M;
+    std::uint32_t Flags;
+  } modes[] = {
+      {"M6 blocks", TimedToolChanges::M6Blocks, MCodeBits::M6, 0},
+      {"change-word blocks", TimedToolChanges::ChangeWordBlocks, 0, BlockFlagBits::ToolChange}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.Name);
+    const struct {
+      std::vector<int> Lines;  // the line of each record carrying the change
+      int Changes;
+    } cases[] = {{{2, 2, 2}, 1}, {{2, 3}, 2}, {{2, 2, 3, 3}, 2}};
+    for (const auto& c : cases) {
+      std::vector<CorvelleExportRecMemory> records;
+      for (const int line : c.Lines) records.push_back(change(line, mode.M, mode.Flags));
+      EstimateInput in = AtRapid100();
+      in.CountToolChanges = mode.Count;
+      in.Settings.TCTime = "60";
+      in.Records = records;
+      EXPECT_EQ(EstimateTime(in).Labels.lblTCOut, std::to_string(c.Changes) + " Tool Change(s)");
+    }
+  }
+}
+
 TEST(EstimateTime, TheKindReadsItsOwnPage) {
   EstimateInput in = AtRapid100();
   in.ToolChanges = 1;

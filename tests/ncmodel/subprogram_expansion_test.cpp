@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,43 @@ TEST(SubprogramExpansion, MarkersForCallsThatCannotBeFollowed) {
   int maxLevel = 0;
   for (const std::string& l : deep.lines) maxLevel += l == kMarkerMaxLevel;
   EXPECT_EQ(maxLevel, 1);
+}
+
+// A call of a subprogram that is still running never returns: named at
+// the call, through another subprogram or by the main program's own label
+// too, instead of nested twenty deep with every repeat (5^20 runs).
+TEST(SubprogramExpansion, CallsOfARunningSubprogramStopAtTheCall) {
+  struct Row {
+    const char* Name;
+    std::vector<std::string> Program;
+    int CallLine;  // the line of the call that recurses
+  } const rows[] = {
+      {"through another",
+       {"M98 P1 L5", "M30", "O1", "M98 P2 L5", "M99", "O2", "G1 X1", "M98 P1 L5", "M99"},
+       8},
+      {"the main program by its label", {"%", "O2", "G91 G1 X1", "M98 P2 L5", "M30"}, 4},
+      {"three deep",
+       {"M98 P1", "M30", "O1", "M98 P2 L5", "M99", "O2", "M98 P3 L5", "M99", "O3", "M98 P1 L5",
+        "M99"},
+       10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const Expanded r = Expand(row.Program);
+    EXPECT_LT(r.lines.size(), 400u);
+    const auto marker = std::find(r.lines.begin(), r.lines.end(), kMarkerCallsItself);
+    ASSERT_NE(marker, r.lines.end());
+    EXPECT_EQ(r.map[static_cast<std::size_t>(marker - r.lines.begin())], row.CallLine);
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), kMarkerMaxLevel), 0);
+  }
+  // A subprogram called again after it returned is no recursion, nor an M97
+  // jump to an N label that shares the main program's number.
+  const Expanded twice =
+      Expand({"M98 P1", "M98 P1", "M30", "O1", "M98 P2", "M99", "O2", "G1 X1", "M99"});
+  EXPECT_EQ(std::count(twice.lines.begin(), twice.lines.end(), "G1 X1"), 2);
+  const Expanded jump = Expand({"O50", "M97 P50", "M30", "N50 G1 X1", "M99"});
+  EXPECT_EQ(std::count(jump.lines.begin(), jump.lines.end(), "N50 G1 X1"), 1);
+  EXPECT_EQ(std::count(jump.lines.begin(), jump.lines.end(), kMarkerCallsItself), 0);
 }
 
 TEST(SubprogramExpansion, M97JumpsToAnNLabel) {

@@ -112,6 +112,52 @@ TEST(WorkBudget, ExpansionBoundEndsTheReadingWithItsMessage) {
   EXPECT_TRUE(gcode.back().Errors & ErrorBits::ExpansionTooLarge);
 }
 
+// A subprogram that calls itself, directly or through another, never
+// returns: a reading that asks for it (the estimate's) ends at the call, as
+// a control stops there, and says so, in a G-code program and a
+// conversational one alike.
+TEST(WorkBudget, ACallThatNeverReturnsEndsTheReadingThere) {
+  const std::string gcode =
+      "O1\r\nG0 X0 Y0 Z5\r\nM98 P2 L5\r\nM30\r\nO2\r\nG91 G1 X1 F100\r\n"
+      "M98 P3 L5\r\nM99\r\nO3\r\nG1 Y1\r\nM98 P2 L5\r\nM99\r\n";
+  GCodeReadRequest request;
+  request.Text = gcode;
+  Records g;
+  WorkBudget gBudget;
+  gBudget.StopAtCallsThatNeverReturn();
+  BudgetedRecordCollector collector(g, gBudget);
+  BuildMotionRecords(NcContext(), request, collector);
+  EXPECT_EQ(gBudget.End(), WorkEnd::CallsItself);
+  EXPECT_EQ(gBudget.LineReached(), 11);  // O3's call of O2, which is running
+  EXPECT_EQ(gBudget.Message(),
+            "Subroutine calls itself at line 11: the program is shown up to there");
+  ASSERT_FALSE(g.empty());
+  EXPECT_TRUE(g.back().Errors & ErrorBits::SubprogramCallsItself);
+  EXPECT_LT(g.size(), 20u);
+
+  const std::string conv =
+      "BEGIN PGM 9 MM\r\nL X+0 Y+0 Z+5 R0 FMAX\r\nCALL LBL 1\r\nM30\r\nLBL 1\r\nL IX+1 F100\r\n"
+      "CALL LBL 2 REP 5\r\nLBL 0\r\nLBL 2\r\nL IY+1\r\nCALL LBL 1\r\nLBL 0\r\n"
+      "END PGM 9 MM\r\n";
+  Records c;
+  ReadConversationalProgram(conv, NcContext(), ConversationalReadOptions{}, c);
+  WorkBudget cBudget;
+  cBudget.StopAtCallsThatNeverReturn();
+  ChargeReadRecords(cBudget, c);
+  EXPECT_EQ(cBudget.End(), WorkEnd::CallsItself);
+  EXPECT_EQ(cBudget.LineReached(), 11);  // LBL 2's call of LBL 1, which is running
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.back().Line, 11);
+
+  // A drawing goes on past the call (it names it in its own status text).
+  Records drawn;
+  WorkBudget drawing;
+  BudgetedRecordCollector all(drawn, drawing);
+  BuildMotionRecords(NcContext(), request, all);
+  EXPECT_FALSE(drawing.Ended());
+  EXPECT_GT(drawn.size(), g.size());
+}
+
 TEST(WorkBudget, ChargingReadRecordsDropsThoseBeyondTheBound) {
   Records records(10);
   for (int i = 0; i < 10; ++i) records[static_cast<std::size_t>(i)].Line = i + 1;
