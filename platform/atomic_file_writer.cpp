@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -20,15 +21,25 @@ bool Fail(QString* error, const QString& what, int err) {
 }
 
 // Writes every piece at the file's offset; errno tells a failure.
+// Writes every piece at the file's offset; errno tells a failure. Each
+// slice written is handed to the disk at once, so that the flush at the end
+// waits only for the last ones (a large program is on the disk about as
+// soon as it is written).
 bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+  constexpr size_t kSlice = size_t{8} << 20;
+  off_t written = ::lseek(fd, 0, SEEK_CUR);
   for (std::string_view piece : pieces) {
     const char* data = piece.data();
     size_t left = piece.size();
     while (left > 0) {
-      const ssize_t n = ::write(fd, data, left);
+      const ssize_t n = ::write(fd, data, std::min(left, kSlice));
       if (n < 0) {
         if (errno == EINTR) continue;
         return false;
+      }
+      if (written >= 0) {
+        ::sync_file_range(fd, written, n, SYNC_FILE_RANGE_WRITE);
+        written += n;
       }
       data += n;
       left -= static_cast<size_t>(n);

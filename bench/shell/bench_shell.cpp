@@ -97,16 +97,39 @@ void BM_LoadProgramIntoEditor(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadProgramIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The process's peak resident memory (VmHWM) in bytes; 0 when unknown.
+double PeakResidentBytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+  }
+  return 0;
+}
+
+// The save of the whole program under another name, as File > Save does it
+// (the safe write, flushed to the disk). Beside it: how far above what the
+// process held before the save its peak went (the peak mark is reset first).
 void BM_SaveDocumentFile(benchmark::State& state) {
   Documents& d = Shared();
   if (d.child->Editor()->length() == 0) d.child->LoadFile(d.program, false);
   const QTemporaryDir out;
   const QString target = out.path() + "/saved.nc";
+  double peakAbove = -1;
   for (auto _ : state) {
+    state.PauseTiming();
+    QFile reset("/proc/self/clear_refs");
+    const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const double before = ResidentBytes();
+    state.ResumeTiming();
     if (!d.form->Files().SaveDocumentFile(d.child->Document(), target, true))
       state.SkipWithError("save failed");
+    if (peakReset) peakAbove = std::max(peakAbove, PeakResidentBytes() - before);
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
+  if (peakAbove >= 0) state.counters["peak_above_before_MB"] = peakAbove / 1e6;
 }
 BENCHMARK(BM_SaveDocumentFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
