@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "bench_support.h"
@@ -59,15 +60,25 @@ class PaintCounter : public QObject {
   }
 };
 
-double ResidentBytes() {
+// A figure of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); 0 when unknown.
+double StatusBytes(const char* field) {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    if (line.startsWith(field))
+      return line.mid(static_cast<qsizetype>(std::strlen(field)))
+                 .trimmed()
+                 .split(' ')
+                 .value(0)
+                 .toDouble() *
+             1024;
   }
   return 0;
 }
+
+// The process's resident memory now, and its peak since the peak was last reset.
+double ResidentBytes() { return StatusBytes("VmRSS:"); }
+double PeakResidentBytes() { return StatusBytes("VmHWM:"); }
 
 // Opening the program as File Open does: into a new, empty document window
 // (the window of the previous round is closed while the clock stands).
@@ -96,17 +107,6 @@ void BM_LoadProgramIntoEditor(benchmark::State& state) {
   state.counters["memory_per_file_byte_last"] = ResidentBytes() / double(d.size);
 }
 BENCHMARK(BM_LoadProgramIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The process's peak resident memory (VmHWM) in bytes; 0 when unknown.
-double PeakResidentBytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
-  }
-  return 0;
-}
 
 // The save of the whole program under another name, as File > Save does it
 // (the safe write, flushed to the disk). Beside it: how far above what the
