@@ -437,9 +437,11 @@ void SavingOverWindowTest::saveAsOffersANameOnlyForAConversionsOutput() {
   QCOMPARE(asked.fileName, QString());
 }
 
-// A program of the shared folder's group, owned by root and with a second
-// name, saved with Ctrl+S by another member of the group: it stays root's and
-// the group's, 664, the same file under both names, and nothing is asked.
+// Programs of the shared folder's group saved with Ctrl+S by a member of the
+// group: one of root's, which a new file of the member's could not stay, and
+// one of the member's own with a second name, which a new file would leave
+// behind. Each stays its owner's and the group's, 664, the same file under
+// every name, and nothing is asked.
 void SavingOverWindowTest::saveByAGroupMemberKeepsTheOwnerGroupAndLinks() {
   if (geteuid() != 0) QSKIP("a second user needs root to start (ids are changed for the save)");
   const QString folder = Path("shared");
@@ -447,36 +449,52 @@ void SavingOverWindowTest::saveByAGroupMemberKeepsTheOwnerGroupAndLinks() {
   chmod(QFile::encodeName(work_->path()).constData(), 0755);
   QCOMPARE(chown(QFile::encodeName(folder).constData(), 0, kSharedGroup), 0);
   QCOMPARE(chmod(QFile::encodeName(folder).constData(), 02775), 0);
-  const QString part = folder + "/part.nc", other = folder + "/O1001";
-  WriteFile(part, kOurs);
-  QCOMPARE(chown(QFile::encodeName(part).constData(), 0, kSharedGroup), 0);
-  QCOMPARE(chmod(QFile::encodeName(part).constData(), 0664), 0);
-  QCOMPARE(link(QFile::encodeName(part).constData(), QFile::encodeName(other).constData()), 0);
-  const ino_t inode = StatOf(part).st_ino;
-
-  form_ = testing::StartMainForm({part});
-  TMDIChild* child = Child(part);
-  QVERIFY(child);
-  QVERIFY(!child->Document().IsReadOnly());
-  TypeInto(child, "(MEMBER)");
-  {
-    BoxAnswers none(form_.get(), {});
-    const AsMember member;
-    QVERIFY(member.ok());
-    TypeKey(Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY(!child->IsModified());
-    QTest::qWait(200);
-    QCOMPARE(none.seen.size(), 0);
+  struct Program {
+    QString path;
+    uid_t owner;
+    QString otherName;  // a hard link, or none
+    ino_t inode = 0;
+  };
+  Program programs[] = {{folder + "/part.nc", 0, QString()},
+                        {folder + "/linked.nc", kMember, folder + "/O1001"}};
+  for (Program& program : programs) {
+    const QByteArray name = QFile::encodeName(program.path);
+    WriteFile(program.path, kOurs);
+    QCOMPARE(chown(name.constData(), program.owner, kSharedGroup), 0);
+    QCOMPARE(chmod(name.constData(), 0664), 0);
+    if (!program.otherName.isEmpty())
+      QCOMPARE(link(name.constData(), QFile::encodeName(program.otherName).constData()), 0);
+    program.inode = StatOf(program.path).st_ino;
   }
-  QVERIFY(OnDisk(part).startsWith("(MEMBER)N10 G0 X1"));
-  QCOMPARE(OnDisk(other), OnDisk(part));
-  const struct stat after = StatOf(part);
-  QCOMPARE(after.st_uid, uid_t(0));
-  QCOMPARE(after.st_gid, kSharedGroup);
-  QCOMPARE(after.st_mode & 07777, mode_t(0664));
-  QCOMPARE(after.st_ino, inode);
-  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"O1001", "part.nc"}));
-  QVERIFY(!child->windowTitle().endsWith("*"));
+
+  form_ = testing::StartMainForm({programs[0].path, programs[1].path});
+  for (const Program& program : programs) {
+    TMDIChild* child = Child(program.path);
+    QVERIFY(child);
+    QVERIFY(!child->Document().IsReadOnly());
+    TypeInto(child, "(MEMBER)");
+    {
+      BoxAnswers none(form_.get(), {});
+      const AsMember member;
+      QVERIFY(member.ok());
+      TypeKey(Qt::Key_S, Qt::ControlModifier);
+      QTRY_VERIFY(!child->IsModified());
+      QTest::qWait(200);
+      QCOMPARE(none.seen.size(), 0);
+    }
+    QVERIFY(OnDisk(program.path).startsWith("(MEMBER)N10 G0 X1"));
+    if (!program.otherName.isEmpty()) QCOMPARE(OnDisk(program.otherName), OnDisk(program.path));
+    const struct stat after = StatOf(program.path);
+    QVERIFY2(
+        after.st_uid == program.owner && after.st_gid == kSharedGroup,
+        qPrintable(QString("%1 is %2:%3").arg(program.path).arg(after.st_uid).arg(after.st_gid)));
+    QCOMPARE(after.st_mode & 07777, mode_t(0664));
+    QCOMPARE(after.st_ino, program.inode);
+    QVERIFY(!child->windowTitle().endsWith("*"));
+  }
+  QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  left.sort();
+  QCOMPARE(left, (QStringList{"O1001", "linked.nc", "part.nc"}));
 }
 
 // Save As onto the window's own file after a CAM system rewrote it: past the
