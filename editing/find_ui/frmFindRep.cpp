@@ -366,8 +366,12 @@ void TfindReplace::cmdRepFindClick() {
   DocumentTarget target;
   FindRequest request;
   if (!PrepareRun(target, request)) return;
-  // A view-mode or otherwise read-only document is never written.
-  if (RefusedAsReadOnly(target)) return;
+  // A view-mode or otherwise read-only document is never written (the
+  // button is not offered there).
+  if (target.editor->isReadOnly()) {
+    SetReplaceEnabled(false);
+    return;
+  }
   // The replacement is a guarded write of its own, one step for Undo: it
   // goes in whole, or the document stays as it was.
   ScintillaFindEditor view(target.editor, ScintillaFindEditor::Writes::EachGuarded);
