@@ -1,13 +1,16 @@
 #include "platform/atomic_file_writer.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace corvelle::platform {
 namespace {
@@ -17,29 +20,158 @@ bool Fail(QString* error, const QString& what, int err) {
   return false;
 }
 
+// Writes every piece at the file's offset; errno tells a failure.
+// Writes every piece at the file's offset; errno tells a failure. Each
+// slice written is handed to the disk at once, so that the flush at the end
+// waits only for the last ones (a large program is on the disk about as
+// soon as it is written).
+bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+  constexpr size_t kSlice = size_t{8} << 20;
+  off_t written = ::lseek(fd, 0, SEEK_CUR);
+  for (std::string_view piece : pieces) {
+    const char* data = piece.data();
+    size_t left = piece.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd, data, std::min(left, kSlice));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (written >= 0) {
+        ::sync_file_range(fd, written, n, SYNC_FILE_RANGE_WRITE);
+        written += n;
+      }
+      data += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+  return true;
+}
+
+// Copies `size` bytes from the start of `from` to the start of `to`; errno
+// tells a failure.
+bool CopyBytes(int from, int to, off_t size) {
+  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return false;
+  std::vector<char> buffer(1 << 20);
+  off_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;  // the copy is shorter than the file was
+      return false;
+    }
+    const std::string_view piece(buffer.data(), static_cast<size_t>(n));
+    if (!WriteAll(to, {&piece, 1})) return false;
+    done += n;
+  }
+  return true;
+}
+
+size_t TotalSize(std::span<const std::string_view> pieces) {
+  size_t total = 0;
+  for (std::string_view piece : pieces) total += piece.size();
+  return total;
+}
+
+// The user's login name, or the number when the system knows none.
+QString UserName(uid_t user) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[1024];
+  if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(user);
+}
+
+// Writes the pieces into the existing file at `path` (its inode, owner,
+// group and other names stay), keeping its old text in a flushed copy beside
+// it until the new text is on the disk.
+bool WriteInPlace(const QString& path, const struct stat& old,
+                  std::span<const std::string_view> pieces, QString* error) {
+  const QFileInfo target(path);
+  QByteArray keptName = QFile::encodeName(target.absolutePath()) + "/." +
+                        QFile::encodeName(target.fileName()) + ".old.XXXXXX";
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "Cannot open " + path + " to write it", errno);
+  const int kept = mkstemp(keptName.data());
+  if (kept < 0) {
+    const int err = errno;
+    ::close(fd);
+    return Fail(error, "Cannot keep a copy of " + path + " before writing it", err);
+  }
+  auto drop = [&](int err, const QString& what) {
+    ::close(kept);
+    ::unlink(keptName.constData());
+    ::close(fd);
+    return Fail(error, what, err);
+  };
+  // A disk too full for the copy fails here, before the file is touched.
+  if (!CopyBytes(fd, kept, old.st_size) || ::fsync(kept) != 0)
+    return drop(errno, "Cannot keep a copy of " + path + " before writing it");
+
+  const size_t size = TotalSize(pieces);
+  // Room for the new text is taken first where the file system can: a full
+  // disk then fails before a byte of the old text is overwritten.
+  if (size > static_cast<size_t>(old.st_size)) {
+    const int taken = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    if (taken != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+      drop(errno, "Cannot write " + path);
+      if (error) *error += ".\nThe file is as it was.";
+      return false;
+    }
+  }
+  if (::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, pieces) &&
+      ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0) {
+    ::close(kept);
+    ::unlink(keptName.constData());
+    if (::close(fd) != 0) return Fail(error, "Cannot close " + path, errno);
+    return true;
+  }
+  // Put the old text back; its copy goes only once that is on the disk.
+  const int err = errno;
+  const QString why = "Cannot write " + path + ": " + QString::fromLocal8Bit(std::strerror(err));
+  const bool restored =
+      CopyBytes(kept, fd, old.st_size) && ::ftruncate(fd, old.st_size) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  ::close(kept);
+  if (restored) {
+    ::unlink(keptName.constData());
+    if (error) *error = why + ".\nThe file was put back: it is as it was.";
+  } else if (error) {
+    *error = why + ".\nThe file could not be put back as it was: its old text is kept in " +
+             QFile::decodeName(keptName) + ".";
+  }
+  return false;
+}
+
 }  // namespace
 
-bool WriteFileAtomically(const QString& givenPath, std::string_view bytes, QString* error) {
+bool WriteFileAtomically(const QString& givenPath, std::string_view bytes, QString* error,
+                         QString* notice) {
+  return WriteFileAtomically(givenPath, std::span<const std::string_view>(&bytes, 1), error,
+                             notice);
+}
+
+bool WriteFileAtomically(const QString& givenPath, std::span<const std::string_view> pieces,
+                         QString* error, QString* notice) {
   // A symbolic link stays a link: the file it points to is replaced.
   const QFileInfo given(givenPath);
   const QString path = given.isSymLink() ? given.symLinkTarget() : givenPath;
   const QFileInfo target(path);
+  const QByteArray name = QFile::encodeName(path);
+  struct stat old {};
+  const bool exists = ::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+  // Another name of the file would keep the old text after a rename.
+  if (exists && old.st_nlink > 1) return WriteInPlace(path, old, pieces, error);
+
   const QByteArray folder = QFile::encodeName(target.absolutePath());
   QByteArray pattern = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
   const int fd = mkstemp(pattern.data());
   if (fd < 0)
     return Fail(error, "Cannot create a temporary file in " + target.absolutePath(), errno);
-
-  // mkstemp creates the file 0600; a new file gets the usual mode, an existing
-  // one keeps its own.
-  struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-    fchmod(fd, st.st_mode & 07777);
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
 
   auto abandon = [&](const QString& what) {
     const int err = errno;
@@ -48,24 +180,44 @@ bool WriteFileAtomically(const QString& givenPath, std::string_view bytes, QStri
     return Fail(error, what, err);
   };
 
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon("Cannot write " + path);
+  // mkstemp creates the file 0600 and ours; a new file gets the usual mode,
+  // an existing one keeps its own mode, owner and group.
+  if (exists) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not ours to give away: the file is written where it stands, when we may.
+      if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0) {
+        ::close(fd);
+        ::unlink(pattern.constData());
+        return WriteInPlace(path, old, pieces, error);
+      }
+      const bool groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+      if (notice) {
+        struct stat now {};
+        ::fstat(fd, &now);
+        *notice = path + "\n\nwas written as a new file: it now belongs to user " +
+                  UserName(now.st_uid) +
+                  (groupKept ? QString(" (its group is kept)")
+                             : " and group " + QString::number(now.st_gid)) +
+                  ", no longer to user " + UserName(old.st_uid) +
+                  (groupKept ? QString() : " and group " + QString::number(old.st_gid)) +
+                  ". Only the system's administrator can give it back.";
+      }
     }
-    data += n;
-    left -= static_cast<size_t>(n);
+    fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
   }
+
+  if (!WriteAll(fd, pieces)) return abandon("Cannot write " + path);
   if (::fsync(fd) != 0) return abandon("Cannot flush " + path);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(pattern.constData());
     return Fail(error, "Cannot close " + path, err);
   }
-  if (::rename(pattern.constData(), QFile::encodeName(path).constData()) != 0) {
+  if (::rename(pattern.constData(), name.constData()) != 0) {
     const int err = errno;
     ::unlink(pattern.constData());
     return Fail(error, "Cannot replace " + path, err);

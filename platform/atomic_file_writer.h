@@ -1,17 +1,35 @@
 #pragma once
 
 #include <QString>
+#include <span>
 #include <string_view>
 
 namespace corvelle::platform {
 
-// Writes bytes to path so that a reader sees either the old file or the
-// complete new one: a temporary file in the same folder is written, flushed to
-// disk and renamed over the target. On failure the old file is left intact, the
-// temporary file is removed and *error (when given) says what went wrong.
-// An existing target keeps its permission bits; a symbolic link keeps
-// pointing at the (replaced) file.
-bool WriteFileAtomically(const QString& path, std::string_view bytes, QString* error = nullptr);
+// Writes bytes to path so that a failure never leaves a half-written file:
+// the old file stays whole, no temporary file is left and *error (when
+// given) says what went wrong.
+//
+// A new file, and an existing one whose owner and group the new file can be
+// given, is replaced: a temporary file in the same folder is written, flushed
+// to disk and renamed over the target, with the target's permission bits,
+// owner and group. Two kinds of existing file are written in place instead,
+// so that they stay the same file: one with more than one name (a hard link
+// would otherwise keep the old text), and one whose owner or group a new file
+// of ours cannot take (a program of another member of a shared folder's group
+// would otherwise become ours). The old text is first copied beside the file
+// and flushed; a failure while writing (a full disk) puts it back, and only a
+// failure to put it back leaves that copy, which *error then names.
+//
+// Where neither is possible (a file we may not write in a folder we may),
+// the file is replaced and *notice (when given) says whose it now is.
+// A symbolic link keeps pointing at the written file.
+bool WriteFileAtomically(const QString& path, std::string_view bytes, QString* error = nullptr,
+                         QString* notice = nullptr);
+// The same for a text given in pieces, written one after the other (no copy
+// of a large text is made to join them).
+bool WriteFileAtomically(const QString& path, std::span<const std::string_view> pieces,
+                         QString* error = nullptr, QString* notice = nullptr);
 
 // Reads a whole file as bytes. Returns false (and sets *error) when the file
 // cannot be opened or read.

@@ -25,4 +25,12 @@ bool ChangedOnDisk(const QString& path, const DiskStamp& known) {
   return now.exists && now != known;
 }
 
+bool SameFile(const QString& a, const QString& b) {
+  if (a == b) return true;
+  const DiskStamp first = DiskStamp::Of(a);
+  if (!first.exists) return false;
+  const DiskStamp second = DiskStamp::Of(b);
+  return second.exists && first.device == second.device && first.inode == second.inode;
+}
+
 }  // namespace corvelle

@@ -26,4 +26,8 @@ struct DiskStamp {
 // stamped its file (untitled, received) has nothing to compare.
 bool ChangedOnDisk(const QString& path, const DiskStamp& known);
 
+// True when the two names are one file: the same name, or the same device and
+// inode (a folder reached through a symbolic link, a hard link, "..").
+bool SameFile(const QString& a, const QString& b);
+
 }  // namespace corvelle

@@ -44,11 +44,12 @@ bool OnRemovableDevice(const QString& path) {
   return false;
 }
 
-// The extension a conversion's output of `fileType` is offered under.
+// The extension a conversion's output of `fileType` is offered under. The
+// one conversion whose output is plain text is the DXF drawing.
 QString OutputExtension(int fileType) {
   switch (fileType) {
     case 1:
-      return "txt";
+      return "dxf";
     case 2:
       return "apt";
     case 3:
@@ -98,7 +99,7 @@ TMDIChild* FileCommands::WindowOf(const NcDocument& document) const {
 
 TMDIChild* FileCommands::OtherWindowOn(const QString& path, const TMDIChild* window) const {
   for (TMDIChild* child : services_.documents.All())
-    if (child != window && child->Document().Path() == path) return child;
+    if (child != window && SameFile(child->Document().Path(), path)) return child;
   return nullptr;
 }
 
@@ -117,7 +118,8 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
   // A document saved under its own name must not write over what somebody
   // else put in the file since this window read or saved it.
   TMDIChild* window = clearModified ? WindowOf(document) : nullptr;
-  if (window && path == document.Path() && !overwriteConfirmed_ && !MayWriteOver(window, path))
+  if (window && SameFile(path, document.Path()) && !overwriteConfirmed_ &&
+      !MayWriteOver(window, path))
     return false;
   if (!CheckDiskSpace(path, static_cast<qint64>(document.Bytes().size()))) {
     RestoreDefaultCursor();
@@ -148,6 +150,8 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
           platform::MessageIcon::None);
       return false;
   }
+  // Saved, but the file is no longer its owner's: the user hears whose it is.
+  if (!outcome.notice.isEmpty()) Say(outcome.notice, platform::MessageIcon::Warning);
   if (outcome.nulsWritten > 0) {
     message_ =
         platform::DecodeCp1252(std::string(1, options.nullSubstitute)) + " " +
@@ -196,7 +200,7 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
     const QString offered = from.isEmpty()
                                 ? QString()
                                 : request.folder + '/' + QFileInfo(from).completeBaseName() + '.' +
-                                      OutputExtension(document.FileType());
+                                      OutputExtension(window->ConvertedFileType());
     if (!offered.isEmpty() &&
         QFileInfo(offered).absoluteFilePath() != QFileInfo(from).absoluteFilePath())
       request.fileName = offered;
@@ -226,7 +230,10 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
       return false;
     }
   }
-  // The overwrite question was answered: it is not asked again as a change on disk.
+  // The window's own file changed by another program since: that question
+  // too, as Save asks it.
+  if (SameFile(name, oldPath) && !MayWriteOver(window, name)) return false;
+  // Both questions were answered: none is asked again.
   overwriteConfirmed_ = QFileInfo::exists(name);
   const bool saved = SaveDocumentFile(document, name, true);
   overwriteConfirmed_ = false;

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -261,12 +263,34 @@ void MainFormCommands::ListFiletypesClick(int index) {
 }
 
 // --- window list ------------------------------------------------------------------
+namespace {
+
+// A window's entry: its caption; two programs of the same name in different
+// folders are told apart by their whole paths, as related files are shown.
+QString WindowListText(const TMDIChild* child, const QList<TMDIChild*>& children) {
+  const QString caption = child->windowTitle();
+  if (child->IsUntitled()) return caption;
+  const QString path = child->Document().Path();
+  const QString name = QFileInfo(path).fileName();
+  if (!caption.startsWith(name)) return caption;
+  for (const TMDIChild* other : children) {
+    if (other == child || other->IsUntitled()) continue;
+    const QString otherPath = other->Document().Path();
+    if (QFileInfo(otherPath).fileName() == name && otherPath != path)
+      return QDir::toNativeSeparators(path) + caption.mid(name.size());
+  }
+  return caption;
+}
+
+}  // namespace
+
 void MainFormCommands::mnuWListGetData() {
   QMenu* list = services_.frame.Menu(command::mnuWList);
   list->clear();
   const TMDIChild* active = services_.documents.Active();
-  for (TMDIChild* child : services_.documents.All()) {
-    QAction* entry = list->addAction(child->windowTitle());
+  const QList<TMDIChild*> children = services_.documents.All();
+  for (TMDIChild* child : children) {
+    QAction* entry = list->addAction(WindowListText(child, children));
     entry->setCheckable(true);
     entry->setChecked(child == active);
     const QPointer<TMDIChild> target(child);

@@ -143,7 +143,7 @@ class DocumentConvertHost : public analysis::ConvertHost {
     TMDIChild* target = services_.documents.Active();
     if (!target || target == source_) return nullptr;
     target->SetFileType(fileType);
-    if (!source_->IsUntitled()) target->SetConvertedFrom(source_->Document().Path());
+    if (!source_->IsUntitled()) target->SetConvertedFrom(source_->Document().Path(), fileType);
     auto output = std::make_unique<NewDocumentOutput>(target);
     try {
       output->Reserve(expectedBytes);

@@ -11,6 +11,7 @@
 #include "shell/ncdoc/nc_document.h"
 
 class QAction;
+class QDropEvent;
 class QMenu;
 class QsciScintilla;
 
@@ -69,7 +70,12 @@ class TMDIChild : public QWidget {
   // The program an untitled conversion output was made from ("" for any
   // other document): Save As offers its name with the output's extension.
   const QString& ConvertedFrom() const { return convertedFrom_; }
-  void SetConvertedFrom(const QString& source) { convertedFrom_ = source; }
+  // The file type the conversion wrote (a later change of type keeps it).
+  int ConvertedFileType() const { return convertedType_; }
+  void SetConvertedFrom(const QString& source, int fileType) {
+    convertedFrom_ = source;
+    convertedType_ = fileType;
+  }
   // Asks to save a modified document before a file-wide change. True for Yes
   // (saved) and No, false for Cancel or a save that did not succeed.
   bool ConfirmSaveBeforeOperation();
@@ -218,6 +224,10 @@ class TMDIChild : public QWidget {
   void ShowLoadedFileType();
   // An edit that ran out of memory left the text as it was: says so.
   void ShowOutOfMemoryForEdit();
+  // A drop of whole program lines (a calculator's list of points): they go
+  // in as lines of their own before or after the block under the mouse,
+  // never into it. False for any other drop, which the editor takes.
+  bool DropWholeLines(QDropEvent* drop);
 
   // --- components ---------------------------------------------------------------
   QPixmap gutterArrow;
@@ -240,6 +250,7 @@ class TMDIChild : public QWidget {
   NcDocument document_;
   DiskStamp fileStamp_;
   QString convertedFrom_;
+  int convertedType_ = 0;
   QString msgText_;
   QString statusText_;
   QString savedWordDelimiters_;

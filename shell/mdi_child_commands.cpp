@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -123,6 +124,9 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (FormKeyPress(key)) return true;
+  } else if (watched == text1->viewport() && event->type() == QEvent::Drop &&
+             DropWholeLines(static_cast<QDropEvent*>(event))) {
+    return true;
   } else if (watched == text1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const long pos = text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,

@@ -14,6 +14,7 @@
 
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
+#include "backplot/settings_store.h"
 #include "calculators/adjust_values.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
@@ -29,6 +30,7 @@
 #include "editing/engines/workfile.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "platform/message_service.h"
+#include "platform/registry_store.h"
 #include "platform/temporary_folder.h"
 #include "shell/document_host.h"
 #include "shell/document_text.h"
@@ -102,6 +104,19 @@ void ShowCannotOpenWorkfile(const DocumentHost* host) {
   services.ShowMessage(host ? services.MessageCaption() : QString(),
                        services.Text(kCannotOpenWorkfileTextNumber, kCannotOpenWorkfileMessage),
                        platform::MessageIcon::Error);
+}
+
+// The backplot's machine condition "M98 can jump to N-word", as stored for
+// this document: M98 P then names N labels as M97 P does.
+bool BackplotM98JumpsToNWord(settings::RegData* settings, TMDIChild* doc) {
+  if (!settings) return false;
+  platform::RegistryStore registry(settings->StoreFile());
+  registry.Load();
+  const backplot::SettingsStores stores{&registry, settings->GetRegistryKey(),
+                                        settings->FileTypeSets().InForce(doc)};
+  backplot::BackplotSettings backplot;
+  backplot::LoadSettings(backplot, stores);
+  return (backplot.StartCond & backplot::StartCondBits::M98ToNWord) != 0;
 }
 
 void ShowInsufficientMemory(const DocumentHost* host) {
@@ -317,11 +332,20 @@ void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
   options.lines = ResequenceLineRange(options.startAtBlock, startAtCursor, caretLine + 1,
                                       selectedBlocksOnly ? &sel : nullptr);
   const NcContext context = EditingContext();
+  options.m98JumpsToNWord = BackplotM98JumpsToNWord(Settings(), this);
+  ResequenceStats stats;
   const bool done = RunOnDocument(
       this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
-        return ResequenceDocument(text, options, context, progress, TemporaryFolder());
+        return ResequenceDocument(text, options, context, progress, TemporaryFolder(), &stats);
       });
   if (!done) return;
+  // With the statistics on, the labels kept for their calls are named.
+  const settings::RegData* s = Settings();
+  if (s && (s->GetWarnInfo() & 8) && (!stats.keptLabels.empty() || stats.computedJump))
+    Services().ShowMessage(
+        Services().MessageCaption(),
+        QString::fromStdString(ResequenceStatisticsText(stats, options.removeOnly)),
+        platform::MessageIcon::Information);
   // The renumbered lines keep their numbers: the same lines and columns are
   // selected again.
   if (hadSelection) {

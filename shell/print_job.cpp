@@ -1,6 +1,7 @@
 #include "shell/print_job.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -125,6 +126,16 @@ QFileDevice::Permissions NewFilePermissions() {
   return p;
 }
 
+// True when the PDF at `path` ends with its end-of-file mark and is flushed
+// to the disk.
+bool PdfWrittenWhole(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite) || file.size() < 16) return false;
+  if (!file.seek(file.size() - 16)) return false;
+  if (!file.read(16).contains("%%EOF")) return false;
+  return ::fsync(file.handle()) == 0;
+}
+
 }  // namespace
 
 PrintOutcome RunPrintJob(QPrinter& printer, const PrintJob& job, const PageRenderer& render,
@@ -183,6 +194,12 @@ PrintOutcome RunPrintJob(QPrinter& printer, const PrintJob& job, const PageRende
     return fail(pdf ? QStringLiteral("Cannot write %1.").arg(job.PdfFile)
                     : QStringLiteral("The printer %1 failed.").arg(printer.printerName()));
   SetCheckpoint(13011);
+  // The PDF writer does not report a write that failed (a full disk): the
+  // file is taken only when it is on the disk whole, up to its end mark.
+  if (pdf && !PdfWrittenWhole(pdf->fileName()))
+    return fail(QStringLiteral("Cannot write %1: the disk is full or the file could not be "
+                               "written whole. Nothing was written.")
+                    .arg(job.PdfFile));
   if (pdf) {
     QFile::setPermissions(pdf->fileName(), NewFilePermissions());
     if (std::rename(QFile::encodeName(pdf->fileName()).constData(),

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "bench_support.h"
@@ -59,15 +60,25 @@ class PaintCounter : public QObject {
   }
 };
 
-double ResidentBytes() {
+// A figure of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); 0 when unknown.
+double StatusBytes(const char* field) {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    if (line.startsWith(field))
+      return line.mid(static_cast<qsizetype>(std::strlen(field)))
+                 .trimmed()
+                 .split(' ')
+                 .value(0)
+                 .toDouble() *
+             1024;
   }
   return 0;
 }
+
+// The process's resident memory now, and its peak since the peak was last reset.
+double ResidentBytes() { return StatusBytes("VmRSS:"); }
+double PeakResidentBytes() { return StatusBytes("VmHWM:"); }
 
 // Opening the program as File Open does: into a new, empty document window
 // (the window of the previous round is closed while the clock stands).
@@ -97,16 +108,28 @@ void BM_LoadProgramIntoEditor(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadProgramIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The save of the whole program under another name, as File > Save does it
+// (the safe write, flushed to the disk). Beside it: how far above what the
+// process held before the save its peak went (the peak mark is reset first).
 void BM_SaveDocumentFile(benchmark::State& state) {
   Documents& d = Shared();
   if (d.child->Editor()->length() == 0) d.child->LoadFile(d.program, false);
   const QTemporaryDir out;
   const QString target = out.path() + "/saved.nc";
+  double peakAbove = -1;
   for (auto _ : state) {
+    state.PauseTiming();
+    QFile reset("/proc/self/clear_refs");
+    const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const double before = ResidentBytes();
+    state.ResumeTiming();
     if (!d.form->Files().SaveDocumentFile(d.child->Document(), target, true))
       state.SkipWithError("save failed");
+    if (peakReset) peakAbove = std::max(peakAbove, PeakResidentBytes() - before);
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
+  if (peakAbove >= 0) state.counters["peak_above_before_MB"] = peakAbove / 1e6;
 }
 BENCHMARK(BM_SaveDocumentFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 

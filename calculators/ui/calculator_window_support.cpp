@@ -53,6 +53,13 @@ void CalculatorLink::StartDrag(QWidget* source, QMimeData* data) const {
   drag->exec(Qt::CopyAction);
 }
 
+QMimeData* NewResultDragData(const QString& text, bool wholeLines) {
+  auto* data = new QMimeData;
+  data->setText(text);
+  if (wholeLines) data->setData(kWholeLinesFormat, QByteArray("1"));
+  return data;
+}
+
 ResultDrag::ResultDrag(QWidget* source, const CalculatorLink& link, std::function<QString()> text,
                        std::function<bool()> armed, std::function<void()> afterStart)
     : QObject(source),
@@ -70,8 +77,7 @@ bool ResultDrag::eventFilter(QObject* watched, QEvent* event) {
   if (mouse->button() != Qt::LeftButton || !armed_()) return QObject::eventFilter(watched, event);
   const QString text = text_();
   if (text.isEmpty()) return QObject::eventFilter(watched, event);
-  auto* data = new QMimeData;
-  data->setText(text);
+  QMimeData* data = NewResultDragData(text, wholeLines_);
   if (afterStart_) afterStart_();
   link_.StartDrag(source_, data);
   return true;

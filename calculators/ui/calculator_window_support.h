@@ -77,6 +77,13 @@ class CalculatorLink {
   platform::WindowFrame ownFrame_;
 };
 
+// The format a drag of whole program lines (a list of points) carries beside
+// its text: a document takes such lines in as lines of their own, never into
+// the middle of a block.
+inline constexpr char kWholeLinesFormat[] = "application/x-corvelle-whole-lines";
+// What a result's drag carries: its text, marked as whole lines when it is.
+QMimeData* NewResultDragData(const QString& text, bool wholeLines);
+
 // Makes `source` start a drag of its text when the left mouse button is
 // pressed on it while `armed` says so. `text` gives what is dragged;
 // `afterStart` runs once the drag has begun (the conversion boxes disarm).
@@ -85,6 +92,8 @@ class ResultDrag : public QObject {
  public:
   ResultDrag(QWidget* source, const CalculatorLink& link, std::function<QString()> text,
              std::function<bool()> armed, std::function<void()> afterStart = {});
+  // The text dragged is whole program lines (see kWholeLinesFormat).
+  void SetWholeLines() { wholeLines_ = true; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +104,7 @@ class ResultDrag : public QObject {
   std::function<QString()> text_;
   std::function<bool()> armed_;
   std::function<void()> afterStart_;
+  bool wholeLines_ = false;
 };
 
 // Drops every typed character of a box that `accepts` refuses; keys that

@@ -141,8 +141,10 @@ QPlainTextEdit* TCalcProg::Memo(const QString& name) {
   memo->setReadOnly(true);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setFont(QFont("Courier New"));
-  new ResultDrag(
+  // A memo's lines are blocks of a program: they go in as lines of their own.
+  auto* drag = new ResultDrag(
       memo->viewport(), link_, [memo] { return MemoText(memo); }, [] { return true; });
+  drag->SetWholeLines();
   return memo;
 }
 

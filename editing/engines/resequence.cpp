@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "editing/engines/called_labels.h"
 #include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/nc_word_tests.h"
@@ -61,8 +62,13 @@ OldWord FindOldWord(std::string_view line, const NcContext& context, bool number
 
 class LineRenumberer {
  public:
-  LineRenumberer(const ResequenceOptions& options, const NcContext& context)
-      : o_(options), context_(context), current_(options.startNumber) {
+  LineRenumberer(const ResequenceOptions& options, const NcContext& context,
+                 const CalledLabels& called, ResequenceStats& stats)
+      : o_(options),
+        context_(context),
+        called_(called),
+        stats_(stats),
+        current_(options.startNumber) {
     const int digits = std::clamp(options.digits, 0, 18);
     highest_ = 1;
     for (int i = 0; i < digits; ++i) highest_ *= 10;
@@ -76,6 +82,12 @@ class LineRenumberer {
     const bool startsWithComment = o_.skipComments && BlockStartsWithOneOf(context_, line, " ");
 
     const OldWord old = FindOldWord(line, context_, o_.numberBlocks);
+    // A label a call jumps to stays as it is, number and all.
+    if (const long long label = LabelOf(line, old); label >= 0 && called_.numbers.count(label)) {
+      stats_.keptLabels.insert(label);
+      out.append(line);
+      return;
+    }
     std::size_t removed = old.length;
     if (removed > 0 && old.start + removed < line.size() && line[old.start + removed] == ' ')
       ++removed;
@@ -95,14 +107,38 @@ class LineRenumberer {
       }
     }
     out.append(work_, 0, at);
+    PassCalledNumbers();
     AppendSequenceWord(out, current_, o_.digits, o_.suppressLeadingZeros, o_.numberBlocks);
+    ++stats_.numbered;
     if (o_.blankAfter && (work_.empty() || work_[0] != ' ')) out.push_back(' ');
     out.append(work_, at, std::string::npos);
+    Advance();
+  }
+
+ private:
+  void Advance() {
     current_ += o_.increment;
     if (current_ > highest_) current_ = o_.startNumber;
   }
 
- private:
+  // A number a call names is never given to another block (the call would
+  // jump there, or to whichever of the two the control finds first).
+  void PassCalledNumbers() {
+    for (std::size_t tries = 0; tries <= called_.numbers.size() && called_.numbers.count(current_);
+         ++tries)
+      Advance();
+  }
+
+  // The number of the block's old sequence word; -1 when it has none.
+  long long LabelOf(std::string_view line, const OldWord& old) const {
+    const std::size_t digits = o_.numberBlocks ? 0 : 1;
+    if (old.length <= digits) return -1;
+    long long value = 0;
+    for (std::size_t i = old.start + digits; i < old.start + old.length; ++i)
+      if (value < 1000000000000LL) value = value * 10 + (line[i] - '0');
+    return value;
+  }
+
   bool Skipped(bool toolChange, bool startsWithComment) {
     if (o_.skipEmptyBlocks && work_.empty()) return true;
     if (startsWithComment) return true;
@@ -119,6 +155,8 @@ class LineRenumberer {
 
   const ResequenceOptions& o_;
   const NcContext& context_;
+  const CalledLabels& called_;
+  ResequenceStats& stats_;
   long long current_;
   long long highest_;
   int everyCounter_ = 0;
@@ -149,6 +187,23 @@ void AppendSequenceWord(std::string& out, long long number, int digits, bool sup
   out.append(text);
 }
 
+std::string ResequenceStatisticsText(const ResequenceStats& stats, bool removeOnly) {
+  std::string text = removeOnly ? "Resequence removed the sequence numbers."
+                                : "Resequence numbered " + std::to_string(stats.numbered) +
+                                      (stats.numbered == 1 ? " block." : " blocks.");
+  if (!stats.keptLabels.empty()) {
+    text +=
+        "\nKept as they were, because a call in the program (M97 P, M98 P, M99 P or GOTO) "
+        "jumps to them:";
+    for (long long label : stats.keptLabels) text += " N" + std::to_string(label);
+  }
+  if (stats.computedJump)
+    text +=
+        "\nThe program jumps to a computed sequence number (GOTO #, P#): check that its "
+        "targets still carry their numbers.";
+  return text;
+}
+
 LineRange ResequenceLineRange(int startAtBlock, bool startAtCursor, int caretLine,
                               const EditorSelection* selectedOnly) {
   if (selectedOnly != nullptr)
@@ -160,10 +215,16 @@ LineRange ResequenceLineRange(int startAtBlock, bool startAtCursor, int caretLin
 }
 
 bool ResequenceText(std::string_view text, const ResequenceOptions& options,
-                    const NcContext& context, std::string& out, const ProgressCallback& progress) {
+                    const NcContext& context, std::string& out, const ProgressCallback& progress,
+                    ResequenceStats* stats) {
   if (text.size() < 2) return false;
   out.reserve(out.size() + text.size() + text.size() / 8 + 2);
-  LineRenumberer renumberer(options, context);
+  ResequenceStats own;
+  ResequenceStats& said = stats ? *stats : own;
+  said = ResequenceStats();
+  const CalledLabels called = FindCalledLabels(text, context, options.m98JumpsToNWord);
+  said.computedJump = called.computedJump;
+  LineRenumberer renumberer(options, context, called, said);
   ProgressReporter reporter(progress, text.size());
   int number = 0;
   ForEachLine(text, [&](const TextLine& line) {
@@ -185,11 +246,11 @@ bool ResequenceText(std::string_view text, const ResequenceOptions& options,
 
 WorkfileResult ResequenceDocument(std::string_view text, const ResequenceOptions& options,
                                   const NcContext& context, const ProgressCallback& progress,
-                                  const std::string& tempFolder) {
+                                  const std::string& tempFolder, ResequenceStats* stats) {
   return RunWorkfileCommand(
       text,
       [&](std::string_view in, std::string& out) {
-        return ResequenceText(in, options, context, out, progress);
+        return ResequenceText(in, options, context, out, progress, stats);
       },
       tempFolder);
 }

@@ -2,6 +2,7 @@
 // Resequence: renumbers the blocks of a program in a line range, or only
 // strips their sequence numbers. G-code blocks carry their number as an N
 // word (N0010); conversational programs as a bare leading number (0010).
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,22 @@ struct ResequenceOptions {
   std::string skipCharacters;           // the characters of option 10
   bool numberBlocks = false;            // numbers without the letter N (conversational)
   bool removeOnly = false;              // strip the old numbers, write no new ones
+  bool m98JumpsToNWord = false;         // M98 P may name an N label (as M97 P does)
   LineRange lines;                      // the lines to renumber (ResequenceLineRange)
 };
+
+// What a run did. A block whose N word a call of the program names (see
+// editing/engines/called_labels.h) keeps its word as it stands, and no block
+// is given a number a call names: the calls still reach the blocks they did.
+struct ResequenceStats {
+  long long numbered = 0;          // blocks given a new number
+  std::set<long long> keptLabels;  // the labels kept for the calls that name them
+  bool computedJump = false;       // a jump to a computed label was seen
+};
+
+// What the run says afterwards: how many blocks it numbered (or that it
+// removed the numbers), the labels it kept and why, and a computed jump.
+std::string ResequenceStatisticsText(const ResequenceStats& stats, bool removeOnly);
 
 // A selection in the editor, 1-based lines and columns, as the editor reports it.
 struct EditorSelection {
@@ -57,13 +72,15 @@ void AppendSequenceWord(std::string& out, long long number, int digits, bool sup
 // text of fewer than 2 characters: the document is left alone.
 bool ResequenceText(std::string_view text, const ResequenceOptions& options,
                     const NcContext& context, std::string& out,
-                    const ProgressCallback& progress = ProgressCallback());
+                    const ProgressCallback& progress = ProgressCallback(),
+                    ResequenceStats* stats = nullptr);
 
 // The same run through the workfile: the new document text, Unchanged for a
 // text of fewer than 2 characters, or the failure to show.
 WorkfileResult ResequenceDocument(std::string_view text, const ResequenceOptions& options,
                                   const NcContext& context,
                                   const ProgressCallback& progress = ProgressCallback(),
-                                  const std::string& tempFolder = std::string());
+                                  const std::string& tempFolder = std::string(),
+                                  ResequenceStats* stats = nullptr);
 
 }  // namespace corvelle

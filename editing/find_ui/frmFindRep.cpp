@@ -30,6 +30,10 @@ namespace {
 constexpr int kMaxFindText = 32;
 // Entries the drop-down lists keep.
 constexpr int kMaxRecentEntries = 16;
+// Replace reached in a document that cannot be changed.
+const QString kReadOnlyText = QStringLiteral(
+    "This document is read-only: nothing in it is replaced.\n"
+    "Use Save As to keep a copy under another name that you can change.");
 
 QComboBox* NewMruBox(QWidget* parent, const char* name) {
   auto* box = new QComboBox(parent);
@@ -231,10 +235,7 @@ void TfindReplace::FormShow() {
         selected.find_first_of("\r\n") == std::string::npos)
       ddmruFind->setEditText(ShownText(selected));
   }
-  lblReplace->setVisible(!viewMode_);
-  ddmruReplace->setVisible(!viewMode_);
-  cmdRepFind->setVisible(!viewMode_);
-  cmdRepAll->setVisible(!viewMode_);
+  OfferReplace(target);
   SetReplaceEnabled(false);
   cmdFindNext->setEnabled(!ddmruFind->currentText().isEmpty());
   ckCharacter->setChecked(charSearchSetting_);
@@ -262,8 +263,24 @@ void TfindReplace::ddmruFindPropertiesChange() {
 }
 
 void TfindReplace::SetReplaceEnabled(bool on) {
-  cmdRepFind->setEnabled(on);
-  cmdRepAll->setEnabled(on);
+  cmdRepFind->setEnabled(on && replaceOffered_);
+  cmdRepAll->setEnabled(on && replaceOffered_);
+}
+
+void TfindReplace::OfferReplace(const DocumentTarget& target) {
+  // A read-only document (view mode, a second window on a program, a file
+  // we may not write) is only searched.
+  replaceOffered_ = !viewMode_ && target.editor && !target.editor->isReadOnly();
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{lblReplace, ddmruReplace, cmdRepFind, cmdRepAll})
+    w->setVisible(replaceOffered_);
+}
+
+bool TfindReplace::RefusedAsReadOnly(const DocumentTarget& target) {
+  if (!target.editor->isReadOnly()) return false;
+  SetReplaceEnabled(false);
+  services_.ShowMessage(QString(), kReadOnlyText, platform::MessageIcon::Warning);
+  return true;
 }
 
 void TfindReplace::ShowNotFound() {
@@ -324,6 +341,8 @@ bool TfindReplace::PrepareRun(DocumentTarget& target, FindRequest& request) {
   if (target.editor == nullptr) return false;
   RememberEntries();
   request = RequestFor(target);
+  // The document in front may have changed since the window was shown.
+  OfferReplace(target);
   return true;
 }
 
@@ -347,7 +366,8 @@ void TfindReplace::cmdRepFindClick() {
   DocumentTarget target;
   FindRequest request;
   if (!PrepareRun(target, request)) return;
-  // A view-mode or otherwise read-only document is never written.
+  // A view-mode or otherwise read-only document is never written (the
+  // button is not offered there).
   if (target.editor->isReadOnly()) {
     SetReplaceEnabled(false);
     return;
@@ -374,6 +394,9 @@ void TfindReplace::cmdRepAllClick() {
   DocumentTarget target;
   FindRequest request;
   if (!PrepareRun(target, request)) return;
+  // A view-mode or otherwise read-only document is never written: said
+  // before any question.
+  if (RefusedAsReadOnly(target)) return;
   ScintillaFindEditor view(target.editor);
   // Without a selection (the user clicked into the document after the
   // search) the caret's line is where "from here" starts.
@@ -395,11 +418,6 @@ void TfindReplace::cmdRepAllClick() {
       services_.ShowMessage(QString(), question, platform::MessageIcon::Question,
                             platform::kYes | platform::kNo | platform::kCancel, platform::kYes);
   if (answer != platform::kYes && answer != platform::kNo) return;
-  // A view-mode or otherwise read-only document is never written.
-  if (target.editor->isReadOnly()) {
-    SetReplaceEnabled(false);
-    return;
-  }
   ReplaceAllRun run;
   try {
     SetReplaceEnabled(false);

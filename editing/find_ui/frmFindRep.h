@@ -88,6 +88,10 @@ class TfindReplace : public QDialog {
   // nothing to search (no document, no find text).
   bool PrepareRun(DocumentTarget& target, FindRequest& request);
   void SetReplaceEnabled(bool on);
+  // Shows the replace controls only for a document that may be changed.
+  void OfferReplace(const DocumentTarget& target);
+  // True (and the user told) when `target` is read-only.
+  bool RefusedAsReadOnly(const DocumentTarget& target);
   void ShowNotFound();
   void RememberEntries();
   // Memory ran out in a write into the document, which is as it was:
@@ -98,6 +102,8 @@ class TfindReplace : public QDialog {
   std::function<DocumentTarget()> activeDocument_;
   DialogPlace* place_ = nullptr;
   bool viewMode_ = false;
+  // The document in front may be changed: the replace controls are shown.
+  bool replaceOffered_ = true;
   bool textMode_ = false;
   std::function<void(bool on)> delayTimer_;
   int progressDelayMs_ = SearchProgress::kShowAfterMs;

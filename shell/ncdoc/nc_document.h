@@ -49,6 +49,8 @@ struct SaveOutcome {
   QString backupPath;
   // How many stand-in characters were written as NUL bytes.
   std::size_t nulsWritten = 0;
+  // Written, but the file could not keep its owner or group: says whose it is now.
+  QString notice;
   bool Written() const { return status == Status::Written; }
 };
 

@@ -98,21 +98,22 @@ SaveOutcome NcDocument::Save(const QString& path, const SaveOptions& options) {
   SaveOutcome outcome;
   // Without the copy the user asked for, the previous version is not replaced.
   if (options.backup && !MakeBackupCopy(path, outcome)) return outcome;
+  // The text and the final line break the reader took off are written one
+  // after the other: a large program is never copied just to add two bytes.
   std::string storage;
-  std::string_view bytes;
+  std::string_view pieces[2] = {Bytes(), FileEnd()};
   try {
-    bytes = FileText(storage);
-    if (bytes.find(options.nullSubstitute) != std::string_view::npos) {
-      if (bytes.data() != storage.data()) storage.assign(bytes);
+    if (pieces[0].find(options.nullSubstitute) != std::string_view::npos) {
+      storage.assign(pieces[0]);
       outcome.nulsWritten =
           StandInsToNuls(storage, options.nullSubstitute, FileStandIns(buffer_.get()));
-      bytes = storage;
+      pieces[0] = storage;
     }
   } catch (const std::bad_alloc&) {
     outcome.status = SaveOutcome::Status::OutOfMemory;
     return outcome;
   }
-  if (!platform::WriteFileAtomically(path, bytes, &outcome.error)) {
+  if (!platform::WriteFileAtomically(path, pieces, &outcome.error, &outcome.notice)) {
     outcome.status = SaveOutcome::Status::WriteFailed;
     return outcome;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,80 @@ TEST(Resequence, SequenceWords) {
     AppendSequenceWord(out, c.number, c.digits, c.suppress, c.numberBlocks);
     EXPECT_EQ(out, c.word);
   }
+}
+
+}  // namespace
+}  // namespace corvelle
+
+namespace corvelle {
+namespace {
+
+// Blocks a call jumps to keep their labels, and no other block takes a
+// number a call names; the statistics name the labels kept.
+TEST(Resequence, LabelsThatCallsNameAreKept) {
+  struct Case {
+    const char* what;
+    std::string in;
+    bool m98JumpsToNWord;
+    std::string out;
+    std::set<long long> kept;
+  };
+  const std::vector<Case> cases = {
+      {"M97 P with a repeat count",
+       "M97 P1000 L2\r\nG0 X0\r\nM30\r\nN1000 G1 Z-1.\r\nM99",
+       false,
+       "N0010 M97 P1000 L2\r\nN0020 G0 X0\r\nN0030 M30\r\nN1000 G1 Z-1.\r\nN0040 M99\r\n",
+       {1000}},
+      {"M98 P names an O program unless the option says N labels",
+       "M98 P20\r\nM30\r\nN20 G1 X1\r\nM99",
+       false,
+       "N0010 M98 P20\r\nN0020 M30\r\nN0030 G1 X1\r\nN0040 M99\r\n",
+       {}},
+      {"M98 P with the option",
+       "M98 P20\r\nM30\r\nN20 G1 X1\r\nM99",
+       true,
+       "N0010 M98 P20\r\nN0030 M30\r\nN20 G1 X1\r\nN0040 M99\r\n",
+       {20}},
+      {"GOTO, also behind IF, and M99 P; a new number passes the labels",
+       "N30 IF [#1 GT 0] GOTO20\r\nN20 G1 X1\r\nGOTO 30\r\nM99 P40\r\nN40 M30",
+       false,
+       "N30 IF [#1 GT 0] GOTO20\r\nN20 G1 X1\r\nN0010 GOTO 30\r\nN0050 M99 P40\r\nN40 M30\r\n",
+       {20, 30, 40}},
+      {"calls inside comments call nothing",
+       "(M97 P10)\r\nN10 X1 ;GOTO 10\r\nM30",
+       false,
+       "N0010 (M97 P10)\r\nN0020 X1 ;GOTO 10\r\nN0030 M30\r\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResequenceOptions o;
+    o.blankAfter = true;
+    o.m98JumpsToNWord = c.m98JumpsToNWord;
+    std::string out;
+    ResequenceStats stats;
+    ASSERT_TRUE(ResequenceText(c.in, o, NcContext("(;"), out, {}, &stats));
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(stats.keptLabels, c.kept);
+  }
+
+  // Remove Only keeps the labels too; the statistics say which and why.
+  ResequenceOptions o;
+  o.removeOnly = true;
+  std::string out;
+  ResequenceStats stats;
+  ASSERT_TRUE(ResequenceText("N5 M97 P1000\r\nN1000 G1 Z-1.\r\nN7 M99", o, NcContext("("), out, {},
+                             &stats));
+  EXPECT_EQ(out, "M97 P1000\r\nN1000 G1 Z-1.\r\nM99\r\n");
+  const std::string said = ResequenceStatisticsText(stats, true);
+  EXPECT_NE(said.find("removed"), std::string::npos) << said;
+  EXPECT_NE(said.find("call in the program"), std::string::npos) << said;
+  EXPECT_NE(said.find(" N1000"), std::string::npos) << said;
+  // A computed jump is named, not guessed.
+  ASSERT_TRUE(
+      ResequenceText("GOTO #1\r\nN10 X1", ResequenceOptions(), NcContext("("), out, {}, &stats));
+  EXPECT_TRUE(stats.computedJump);
+  EXPECT_NE(ResequenceStatisticsText(stats, false).find("computed"), std::string::npos);
 }
 
 }  // namespace

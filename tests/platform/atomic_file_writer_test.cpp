@@ -1,11 +1,19 @@
 #include "platform/atomic_file_writer.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+#include "tests/dnc/file_size_limit.h"
 
 using corvelle::platform::ReadFileBytes;
 using corvelle::platform::WriteFileAtomically;
@@ -66,4 +74,162 @@ TEST(AtomicFileWriter, WritesThroughASymbolicLink) {
   std::string read;
   ASSERT_TRUE(ReadFileBytes(real, &read));
   EXPECT_EQ(read, "new");
+}
+
+namespace {
+
+// Ids no account of this machine uses: a member of a shared folder's group.
+constexpr uid_t kMember = 61011;
+constexpr gid_t kMemberGroup = 61012;  // the member's own group
+constexpr gid_t kSharedGroup = 61013;  // the group the folder and its programs belong to
+
+struct stat StatOf(const QString& path) {
+  struct stat st {};
+  stat(QFile::encodeName(path).constData(), &st);
+  return st;
+}
+
+std::string Read(const QString& path) {
+  std::string bytes;
+  ReadFileBytes(path, &bytes);
+  return bytes;
+}
+
+// Runs `work` in a child process as the member (with the shared group
+// among its groups); its answer, or false when it could not become him.
+bool AsMember(const std::function<bool()>& work) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const gid_t groups[] = {kSharedGroup};
+    if (setgroups(1, groups) != 0 || setgid(kMemberGroup) != 0 || setuid(kMember) != 0) _exit(2);
+    _exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// A folder of the shared group that its members may write, as a shared
+// program folder is set up.
+QString SharedFolder(const QTemporaryDir& dir) {
+  const QString folder = dir.path() + "/shared";
+  QDir().mkdir(folder);
+  chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  chown(QFile::encodeName(folder).constData(), 0, kSharedGroup);
+  chmod(QFile::encodeName(folder).constData(), 02775);
+  return folder;
+}
+
+}  // namespace
+
+// Root saving another user's program: the new file is still that user's.
+TEST(AtomicFileWriter, KeepsTheOwnerAndGroupOfAnotherUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/theirs.nc";
+  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  ASSERT_EQ(chown(QFile::encodeName(path).constData(), kMember, kSharedGroup), 0);
+  QString notice;
+  ASSERT_TRUE(WriteFileAtomically(path, "new", nullptr, &notice));
+  EXPECT_EQ(Read(path), "new");
+  EXPECT_EQ(StatOf(path).st_uid, kMember);
+  EXPECT_EQ(StatOf(path).st_gid, kSharedGroup);
+  EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+}
+
+// A program with a second name: both names hold the new text, one file.
+TEST(AtomicFileWriter, WritesAHardLinkedFileInPlace) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/prog.nc", other = dir.path() + "/O1234";
+  ASSERT_TRUE(WriteFileAtomically(path, "old text, longer than the new"));
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+  const ino_t inode = StatOf(path).st_ino;
+  const std::string pieces[] = {"G1 X1", "\r\n"};
+  const std::string_view views[] = {pieces[0], pieces[1]};
+  ASSERT_TRUE(WriteFileAtomically(path, views));
+  EXPECT_EQ(Read(path), "G1 X1\r\n");
+  EXPECT_EQ(Read(other), "G1 X1\r\n");
+  EXPECT_EQ(StatOf(path).st_ino, inode);
+  EXPECT_EQ(StatOf(path).st_nlink, 2u);
+  // The copy of the old text is gone once the new one is on the disk.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A member of the group saves a program another member owns, in the shared
+// folder: it stays its owner's and the group's, the same file.
+TEST(AtomicFileWriter, AGroupMemberSavesAnotherMembersProgramInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "a second user needs root to start";
+  QTemporaryDir dir;
+  const QString folder = SharedFolder(dir);
+  const QString path = folder + "/part.nc";
+  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  ASSERT_EQ(chown(QFile::encodeName(path).constData(), 0, kSharedGroup), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0664), 0);
+  const ino_t inode = StatOf(path).st_ino;
+  ASSERT_TRUE(AsMember([&] {
+    QString notice;
+    return WriteFileAtomically(path, "new by a member", nullptr, &notice) && notice.isEmpty();
+  }));
+  EXPECT_EQ(Read(path), "new by a member");
+  EXPECT_EQ(StatOf(path).st_uid, 0u);
+  EXPECT_EQ(StatOf(path).st_gid, kSharedGroup);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0664u);
+  EXPECT_EQ(StatOf(path).st_ino, inode);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"part.nc"});
+}
+
+// A file the member may not write, in a folder he may: it is replaced by a
+// file of his, and the notice says whose it is now.
+TEST(AtomicFileWriter, SaysWhenTheOwnerCannotBeKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "a second user needs root to start";
+  QTemporaryDir dir;
+  const QString folder = SharedFolder(dir);
+  const QString path = folder + "/locked.nc";
+  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0644), 0);
+  const QString noticeFile = folder + "/notice.txt";  // a place the member may write
+  ASSERT_TRUE(AsMember([&] {
+    QString notice;
+    if (!WriteFileAtomically(path, "new", nullptr, &notice)) return false;
+    QFile out(noticeFile);
+    return out.open(QIODevice::WriteOnly) && out.write(notice.toUtf8()) > 0;
+  }));
+  EXPECT_EQ(Read(path), "new");
+  EXPECT_EQ(StatOf(path).st_uid, kMember);
+  const QString notice = QString::fromStdString(Read(noticeFile));
+  EXPECT_TRUE(notice.contains("now belongs to user " + QString::number(kMember)))
+      << notice.toStdString();
+  EXPECT_TRUE(notice.contains("no longer to user root")) << notice.toStdString();
+}
+
+// A full disk while a hard-linked program is written in place: both names
+// keep the old text whole, the error says so, nothing is left beside it.
+TEST(AtomicFileWriter, AFullDiskPutsAnInPlaceFileBack) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/small";
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const bool mounted =
+      ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
+  const QString path = folder + "/prog.nc", other = folder + "/O1234";
+  std::string original;
+  for (int i = 0; i < 2000; ++i) original += "G1 X1\r\n";
+  ASSERT_TRUE(WriteFileAtomically(path, original));
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+  QString error;
+  bool written = false;
+  {
+    // Without a mount, a file-size limit fails the write as a full disk would.
+    std::optional<FileSizeLimit> limit;
+    if (!mounted) limit.emplace(64 * 1024);
+    written = WriteFileAtomically(path, std::string(200 * 1024, 'X'), &error);
+  }
+  const std::string afterPath = Read(path), afterOther = Read(other);
+  const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  if (mounted) ::umount(QFile::encodeName(folder).constData());
+  EXPECT_FALSE(written);
+  EXPECT_EQ(afterPath, original);
+  EXPECT_EQ(afterOther, original);
+  EXPECT_TRUE(error.startsWith("Cannot write " + path)) << error.toStdString();
+  EXPECT_TRUE(error.contains("is as it was")) << error.toStdString();
+  EXPECT_EQ(left, (QStringList{"O1234", "prog.nc"}));
 }

@@ -91,6 +91,7 @@ class MainWindowTest : public QObject {
   void actionAndAnalysisMenusFollowTheFileType();
   void adjustButtonsChooseThePage();
   void windowListChecksTheActiveDocumentAndSwitches();
+  void windowListTellsProgramsOfTheSameNameApart();
   void newFeaturesNoticeShowsOncePerRelease();
   void referenceCommandShowsOnlyWithItsFile();
   void barButtonsShowPicturesInTheChosenSize();
@@ -700,6 +701,25 @@ void MainWindowTest::windowListChecksTheActiveDocumentAndSwitches() {
   QCOMPARE(form->ActiveChild()->Document().Path(), Path("a.nc"));
   PartsOf(*form).commands->mnuWListGetData();
   QVERIFY(list->actions()[0]->isChecked());
+  form->close();
+}
+
+// Two programs called part.nc from two folders: the list, as the Window menu
+// shows it, names each by its folder; a third program keeps its bare name.
+void MainWindowTest::windowListTellsProgramsOfTheSameNameApart() {
+  QVERIFY(QDir(work_.path()).mkpath("left") && QDir(work_.path()).mkpath("right"));
+  const QString left = Path("left/part.nc"), right = Path("right/part.nc");
+  WriteFile(left, "G0 X1\r\nM30");
+  WriteFile(right, "G0 X2\r\nM30");
+  auto form = Start({left, right, Path("a.nc")});
+  QCOMPARE(form->Children().size(), 3);
+  QMenu* list = PartsOf(*form).menus->Menu("mnuWList");
+  list->popup(form->geometry().center());
+  QTRY_VERIFY(list->isVisible());
+  QStringList entries;
+  for (QAction* entry : list->actions()) entries << entry->text();
+  list->hide();
+  QCOMPARE(entries, (QStringList{left, right, "a.nc"}));
   form->close();
 }
 

@@ -6,8 +6,12 @@
 // question boxes are read as the user meets them: active and above the main
 // window, by the window manager's word under one.
 #include <Qsci/qsciscintilla.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -57,6 +61,34 @@ constexpr char kOpenElsewhere[] = "is open in another window";
 // The conversion dialog's output kinds.
 constexpr int kGCodeOutput = 0;
 constexpr int kAptClOutput = 5;
+constexpr int kDxfOutput = 4;
+// A member of a shared folder's group, by ids no account of this machine uses.
+constexpr uid_t kMember = 61021;
+constexpr gid_t kMemberGroup = 61022;  // the member's own group
+constexpr gid_t kSharedGroup = 61023;  // the group of the folder and its programs
+
+struct stat StatOf(const QString& path) {
+  struct stat st {};
+  stat(QFile::encodeName(path).constData(), &st);
+  return st;
+}
+
+// While it stands, the process acts as the member (effective ids, the
+// shared group among its groups): the files it writes are his writes.
+class AsMember {
+ public:
+  AsMember() {
+    const gid_t groups[] = {kSharedGroup};
+    ok_ = setgroups(1, groups) == 0 && setegid(kMemberGroup) == 0 && seteuid(kMember) == 0;
+  }
+  ~AsMember() {
+    if (seteuid(0) != 0 || setegid(0) != 0 || setgroups(0, nullptr) != 0) std::abort();
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
 
 QByteArray OnDisk(const QString& path) {
   QFile file(path);
@@ -132,12 +164,16 @@ class SavingOverWindowTest : public QObject {
   void saveAsRefusesAFileAnotherWindowHasOpen();
   void secondStartHandsItsFileOverWhileAdjustStands();
   void saveAsOffersANameOnlyForAConversionsOutput();
+  void saveByAGroupMemberKeepsTheOwnerGroupAndLinks();
+  void saveAsOntoItsOwnChangedFileAsksAboutTheChange();
 
  private:
   QString Path(const char* name) const { return work_->path() + "/" + name; }
   TMDIChild* Child(const QString& path) const;
   void Activate(TMDIChild* child);
   void TypeInto(TMDIChild* child, const char* text);
+  // `path` open and edited in a window, then rewritten by a CAM system.
+  void StartEditedWhileCamWrites(const QString& path, TMDIChild*& child);
 
   std::unique_ptr<QTemporaryDir> config_, work_;
   std::unique_ptr<TMainForm> form_;
@@ -173,17 +209,23 @@ void SavingOverWindowTest::TypeInto(TMDIChild* child, const char* text) {
   QVERIFY(child->IsModified());
 }
 
+void SavingOverWindowTest::StartEditedWhileCamWrites(const QString& path, TMDIChild*& child) {
+  WriteFile(path, kOurs);
+  form_ = testing::StartMainForm({path});
+  child = Child(path);
+  QVERIFY(child);
+  TypeInto(child, "(OURS)");
+  WriteFile(path, kCam);
+}
+
 // A CAM system writes the file while it is open and changed: Ctrl+S asks
 // first; No leaves the CAM's file and the window's edits alone, Yes writes.
 // After the window's own save, the next Ctrl+S asks nothing.
 void SavingOverWindowTest::saveAsksBeforeWritingOverAFileChangedOnDisk() {
   const QString e3 = Path("e3.nc");
-  WriteFile(e3, kOurs);
-  form_ = testing::StartMainForm({e3});
-  TMDIChild* child = Child(e3);
+  TMDIChild* child = nullptr;
+  StartEditedWhileCamWrites(e3, child);
   QVERIFY(child);
-  TypeInto(child, "(OURS)");
-  WriteFile(e3, kCam);
 
   {
     BoxAnswers boxes(form_.get(), {QMessageBox::No});
@@ -253,6 +295,21 @@ void SavingOverWindowTest::saveAsRefusesAFileAnotherWindowHasOpen() {
   QVERIFY(output->IsModified());
   QCOMPARE(form_->Children().size(), 2);
   QCOMPARE(Child(e3), older);
+
+  // The same file reached through a symbolically linked folder: refused too.
+  const QString linked = Path("linked");
+  QVERIFY(QFile::link(work_->path(), linked));
+  dialogs_.answers = QStringList{linked + "/e3.nc"};
+  {
+    BoxAnswers boxes(form_.get(), {QMessageBox::Yes, QMessageBox::Yes});
+    ReachAction(*form_, "mnuFSaveAs")->trigger();
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen[0].text.contains(kOpenElsewhere), qPrintable(boxes.seen[0].text));
+    QTest::qWait(200);
+    QCOMPARE(boxes.seen.size(), 1);
+  }
+  QCOMPARE(OnDisk(e3), QByteArray(kOurs));
+  QVERIFY(output->IsUntitled());
 
   BoxAnswers none(form_.get(), {});
   Activate(older);
@@ -364,6 +421,12 @@ void SavingOverWindowTest::saveAsOffersANameOnlyForAConversionsOutput() {
   asked = offered();
   QCOMPARE(asked.fileName, Path("part.apt"));
 
+  convert(kDxfOutput);
+  TMDIChild* dxf = form_->ActiveChild();
+  QVERIFY(dxf && dxf != apt && dxf->IsUntitled());
+  asked = offered();
+  QCOMPARE(asked.fileName, Path("part.dxf"));
+
   // The program's own kind: its name would be the program itself.
   convert(kGCodeOutput);
   TMDIChild* gcode = form_->ActiveChild();
@@ -372,6 +435,96 @@ void SavingOverWindowTest::saveAsOffersANameOnlyForAConversionsOutput() {
   QVERIFY2(CompleteSaveName(asked.fileName, asked.filter, asked.filterIndex) != part,
            qPrintable(asked.fileName));
   QCOMPARE(asked.fileName, QString());
+}
+
+// Programs of the shared folder's group saved with Ctrl+S by a member of the
+// group: one of root's, which a new file of the member's could not stay, and
+// one of the member's own with a second name, which a new file would leave
+// behind. Each stays its owner's and the group's, 664, the same file under
+// every name, and nothing is asked.
+void SavingOverWindowTest::saveByAGroupMemberKeepsTheOwnerGroupAndLinks() {
+  if (geteuid() != 0) QSKIP("a second user needs root to start (ids are changed for the save)");
+  const QString folder = Path("shared");
+  QVERIFY(QDir().mkdir(folder));
+  chmod(QFile::encodeName(work_->path()).constData(), 0755);
+  QCOMPARE(chown(QFile::encodeName(folder).constData(), 0, kSharedGroup), 0);
+  QCOMPARE(chmod(QFile::encodeName(folder).constData(), 02775), 0);
+  struct Program {
+    QString path;
+    uid_t owner;
+    QString otherName;  // a hard link, or none
+    ino_t inode = 0;
+  };
+  Program programs[] = {{folder + "/part.nc", 0, QString()},
+                        {folder + "/linked.nc", kMember, folder + "/O1001"}};
+  for (Program& program : programs) {
+    const QByteArray name = QFile::encodeName(program.path);
+    WriteFile(program.path, kOurs);
+    QCOMPARE(chown(name.constData(), program.owner, kSharedGroup), 0);
+    QCOMPARE(chmod(name.constData(), 0664), 0);
+    if (!program.otherName.isEmpty())
+      QCOMPARE(link(name.constData(), QFile::encodeName(program.otherName).constData()), 0);
+    program.inode = StatOf(program.path).st_ino;
+  }
+
+  form_ = testing::StartMainForm({programs[0].path, programs[1].path});
+  for (const Program& program : programs) {
+    TMDIChild* child = Child(program.path);
+    QVERIFY(child);
+    QVERIFY(!child->Document().IsReadOnly());
+    TypeInto(child, "(MEMBER)");
+    {
+      BoxAnswers none(form_.get(), {});
+      const AsMember member;
+      QVERIFY(member.ok());
+      TypeKey(Qt::Key_S, Qt::ControlModifier);
+      QTRY_VERIFY(!child->IsModified());
+      QTest::qWait(200);
+      QCOMPARE(none.seen.size(), 0);
+    }
+    QVERIFY(OnDisk(program.path).startsWith("(MEMBER)N10 G0 X1"));
+    if (!program.otherName.isEmpty()) QCOMPARE(OnDisk(program.otherName), OnDisk(program.path));
+    const struct stat after = StatOf(program.path);
+    QVERIFY2(
+        after.st_uid == program.owner && after.st_gid == kSharedGroup,
+        qPrintable(QString("%1 is %2:%3").arg(program.path).arg(after.st_uid).arg(after.st_gid)));
+    QCOMPARE(after.st_mode & 07777, mode_t(0664));
+    QCOMPARE(after.st_ino, program.inode);
+    QVERIFY(!child->windowTitle().endsWith("*"));
+  }
+  QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  left.sort();
+  QCOMPARE(left, (QStringList{"O1001", "linked.nc", "part.nc"}));
+}
+
+// Save As onto the window's own file after a CAM system rewrote it: past the
+// overwrite question comes the changed-on-disk one, No keeping the CAM's file.
+void SavingOverWindowTest::saveAsOntoItsOwnChangedFileAsksAboutTheChange() {
+  const QString e3 = Path("e3.nc");
+  TMDIChild* child = nullptr;
+  StartEditedWhileCamWrites(e3, child);
+  QVERIFY(child);
+  dialogs_.answers = QStringList{e3};
+  {
+    BoxAnswers boxes(form_.get(), {QMessageBox::Yes, QMessageBox::No});
+    ReachAction(*form_, "mnuFSaveAs")->trigger();
+    QTRY_COMPARE(boxes.seen.size(), 2);
+    QVERIFY2(boxes.seen[0].text.contains("exists"), qPrintable(boxes.seen[0].text));
+    QVERIFY2(boxes.seen[1].text.contains(kChangedOnDisk), qPrintable(boxes.seen[1].text));
+    QVERIFY(boxes.seen[1].active);
+    QVERIFY(boxes.seen[1].above);
+  }
+  QCOMPARE(OnDisk(e3), QByteArray(kCam));
+  QVERIFY(child->IsModified());
+
+  dialogs_.answers = QStringList{e3};
+  {
+    BoxAnswers boxes(form_.get(), {QMessageBox::Yes, QMessageBox::Yes});
+    ReachAction(*form_, "mnuFSaveAs")->trigger();
+    QTRY_VERIFY(!child->IsModified());
+    QCOMPARE(boxes.seen.size(), 2);
+  }
+  QVERIFY(OnDisk(e3).startsWith("(OURS)N10 G0 X1"));
 }
 
 QTEST_MAIN(SavingOverWindowTest)

@@ -488,6 +488,8 @@ class ProgrammingCalculatorWindowTest : public QObject {
 
     PressOn(w.controls.memoOut->viewport());
     QCOMPARE(w.drags.Text(), lines.join("\r\n") + "\r\n");
+    // Marked as whole lines: a document never takes them into a block.
+    QVERIFY(w.drags.last->hasFormat(kWholeLinesFormat));
     auto editor = NewEditor("G0\r\nM30\r\n");
     DropAt(editor.get(), w.drags.last.get(), 4);
     QCOMPARE(editor->text(), "G0\r\n" + lines.join("\r\n") + "\r\nM30\r\n");

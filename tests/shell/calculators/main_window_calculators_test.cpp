@@ -3,6 +3,7 @@
 // and a result dropped into a real document.
 #include <Qsci/qsciscintilla.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "calculators/machining/machining_pages.h"
+#include "calculators/ui/calculator_window_support.h"
 #include "calculators/ui/general_calculator_window.h"
 #include "calculators/ui/geometry_calculator_window.h"
 #include "calculators/ui/programming_calculator_window.h"
@@ -196,6 +198,46 @@ class MainWindowCalculatorsTest : public QObject {
     testing::DropAt(child->Editor(), &data, 4);
     // (The document keeps the file's final line break aside until it is saved.)
     QCOMPARE(QString::fromStdString(child->GetEditorText()), QString("G1 X53.\r\nM30"));
+  }
+
+  // Hole Circles' points, as their list's drag carries them, dropped into the
+  // middle of a block, on a block's start and behind the last block: they go
+  // in as blocks of their own, one step for Undo, and a save writes them so.
+  void pointsDropInAsBlocksOfTheirOwn() {
+    Start();
+    const QString path = files_.path() + "/points.nc";
+    testing::WriteFile(path, "G81 R1 Z-5\r\nM30\r\n");
+    form_->OpenFileInChild(path, false);
+    TMDIChild* child = form_->ActiveChild();
+    QVERIFY(child);
+    const QString points = "X25.0000 Y0.0000\r\nX0.0000 Y25.0000\r\n";
+    const std::unique_ptr<QMimeData> data(NewResultDragData(points, true));
+    const QString before = QString::fromStdString(child->GetEditorText());
+
+    struct Case {
+      const char* where;
+      int position;
+      const char* after;
+    };
+    const Case cases[] = {
+        {"inside a block", 6, "G81 R1 Z-5\r\nX25.0000 Y0.0000\r\nX0.0000 Y25.0000\r\nM30"},
+        {"on a block's start", 12, "G81 R1 Z-5\r\nX25.0000 Y0.0000\r\nX0.0000 Y25.0000\r\nM30"},
+        {"behind the last block", 15, "G81 R1 Z-5\r\nM30\r\nX25.0000 Y0.0000\r\nX0.0000 Y25.0000"},
+    };
+    for (const Case& c : cases) {
+      testing::DropAt(child->Editor(), data.get(), c.position);
+      QVERIFY2(
+          QString::fromStdString(child->GetEditorText()) == c.after,
+          qPrintable(QString(c.where) + ": " + QString::fromStdString(child->GetEditorText())));
+      child->Editor()->undo();
+      QCOMPARE(QString::fromStdString(child->GetEditorText()), before);
+    }
+    testing::DropAt(child->Editor(), data.get(), 6);
+    form_->mnuFSaveClick();
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(),
+             QByteArray("G81 R1 Z-5\r\nX25.0000 Y0.0000\r\nX0.0000 Y25.0000\r\nM30\r\n"));
   }
 };
 

@@ -21,12 +21,14 @@
 
 #include "../shell_test_files.h"
 #include "appcore/editor_bytes.h"
+#include "backplot/backplot_settings.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"
 #include "editing/dialogs/frmComments.h"
 #include "editing/dialogs/frmReseq.h"
 #include "editing/dialogs/word_format_dialog.h"
+#include "platform/registry_store.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
@@ -92,6 +94,7 @@ class EditingCommandsTest : public QObject {
   void resequenceDefaultsAreOneUndoStep();
   void resequenceFirstUseLeavesCommentBlocksAndSetsNumbersApart();
   void resequenceSelectionRenumbersItsLinesAndStays();
+  void resequenceKeepsTheLabelsCallsJumpTo();
   void unwritableTemporaryFolderChangesNothing();
   void wordFormatFormatsChosenLettersAndStoresOptions();
   void wordFormatAsksToSaveFirstWhenWarned();
@@ -297,6 +300,35 @@ void EditingCommandsTest::resequenceFirstUseLeavesCommentBlocksAndSetsNumbersApa
   QVERIFY(reseqUi.ckBlankAfter->isChecked());
   reseqUi.cmdReseq->click();
   QCOMPARE(Text(doc), QByteArray("%\r\n( CONTOUR 1 )\r\nN0010 G17\r\nN0020 G0 X1 (START)\r\n"));
+  reseqUi.cmdClose->click();
+}
+
+// A local subprogram call and an M98 that the backplot's machine condition
+// lets jump to N words: their labels stay, no block takes their numbers, and
+// the statistics name them.
+void EditingCommandsTest::resequenceKeepsTheLabelsCallsJumpTo() {
+  settings::RegData& settings = *form_->DocumentSettings();
+  platform::RegistryStore store(settings.StoreFile());
+  store.Load();
+  store.WriteDword(settings.GetRegistryKey() + "\\Backplot", "StartCond",
+                   backplot::StartCondBits::M98ToNWord);
+  QVERIFY(store.Save());
+  settings.SetWarnInfo(255);
+  TMDIChild* doc = NewDocument(
+      "M97 P1000 L2\r\nM98 P20\r\nM30\r\nN20 G1 X1\r\nM99\r\n"
+      "N1000 G1 Z-1.\r\nM99");
+  doc->mnuGReseqClick();
+  auto* reseq = doc->findChild<TReseq*>();
+  QVERIFY(reseq);
+  const testing::ReseqControls reseqUi(reseq);
+  reseqUi.ckBlankAfter->setChecked(true);
+  reseqUi.cmdReseq->click();
+  // (Start at Block 2: the first line keeps its text.)
+  QCOMPARE(Text(doc), QByteArray("M97 P1000 L2\r\nN0010 M98 P20\r\nN0030 M30\r\nN20 G1 X1\r\n"
+                                 "N0040 M99\r\nN1000 G1 Z-1.\r\nN0050 M99\r\n"));
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  const QString said = messages_.Shown()[0].text;
+  QVERIFY2(said.contains("N20 N1000") && said.contains("call in the program"), qPrintable(said));
   reseqUi.cmdClose->click();
 }
 

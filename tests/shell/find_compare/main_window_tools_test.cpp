@@ -192,6 +192,40 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(findUi.ckCharacter->isChecked() && !findUi.ckCharacter->isEnabled());
   }
 
+  // A program opened read-only is only searched: Find offers no Replace,
+  // Replace All reached anyway says why and asks nothing, and a writable
+  // program put in front gets the replace controls back.
+  void findInAReadOnlyDocumentOffersNoReplace() {
+    Start();
+    form_->OpenFileInChild(WriteProgram("locked.nc", "G1 X10\r\nX10\r\nM30\r\n"), true);
+    TMDIChild* locked = form_->ActiveChild();
+    QVERIFY(locked && locked->Document().IsReadOnly());
+    TfindReplace* find = PartsOf(*form_).search->FindReplaceWindow();
+    const testing::FindReplaceControls findUi(find);
+    locked->Editor()->setFocus();
+    QTest::keyClick(locked->Editor(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find->isVisible());
+    findUi.ddmruFind->setEditText("X10");
+    QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
+    QCOMPARE(SelectionStartOf(locked), (TextPos{1, 4}));
+    QVERIFY(!findUi.ddmruReplace->isVisible());
+    for (QWidget* w : std::initializer_list<QWidget*>{findUi.cmdRepFind, findUi.cmdRepAll})
+      QVERIFY2(!w->isVisible() && !w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(messages_.Shown().empty());
+
+    find->cmdRepAllClick();
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    QVERIFY2(messages_.Shown()[0].text.contains("read-only"),
+             qPrintable(messages_.Shown()[0].text));
+    QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Warning);
+    QCOMPARE(TextOf(locked), std::string("G1 X10\r\nX10\r\nM30"));
+
+    TMDIChild* open = Open("open.nc", "G1 X10\r\nM30\r\n");
+    QVERIFY(open && open != locked);
+    QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
+    QVERIFY(findUi.cmdRepAll->isVisible() && findUi.cmdRepAll->isEnabled());
+  }
+
   // Ctrl+S and the other main-window keys reach a document the user clicked
   // into while an editing tool window stays open beside it.
   void mainWindowKeysWorkBesideEditingToolWindows() {

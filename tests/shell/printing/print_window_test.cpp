@@ -2,6 +2,7 @@
 // a document, Print to PDF read back with pdftotext, the stored choices, the
 // selected lines, the margin field, the preview's pages and Cancel Print.
 #include <Qsci/qsciscintilla.h>
+#include <sys/mount.h>
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "appcore/file_dialogs.h"
 #include "menu_action.h"
@@ -38,6 +40,7 @@
 #include "shell/printing_window.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/dnc/file_size_limit.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -200,6 +203,38 @@ class PrintWindowTest : public QObject {
     QCOMPARE(PrintedBlocks(files_.name), Range(1, 120));
     QVERIFY(PdfPages(files_.name) >= 2);
     QVERIFY(!form_->findChild<QProgressBar*>("PBar")->isVisible());
+  }
+
+  // Print to PDF into a folder on a full disk: no file, not even an empty
+  // one, is left under the name, and the user is told; the dialog stays.
+  void pdfOntoAFullDiskLeavesNoFileAndSaysSo() {
+    QVERIFY(StartWithProgram(Numbered(300)));
+    const QString folder = work_->path() + "/full";
+    QVERIFY(QDir().mkdir(folder));
+    const bool mounted =
+        ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=8k") == 0;
+    files_.name = folder + "/out.pdf";
+    bool dialogStayed = false;
+    {
+      // Without a mount, a file-size limit fails the write as a full disk would.
+      std::optional<FileSizeLimit> limit;
+      RunDialog([&](const PrintOptionsControls& dialog) {
+        QCOMPARE(dialog.listPrinter->currentText(), QString("Print to PDF"));
+        if (!mounted) limit.emplace(8 * 1024);
+        dialog.cmdOK->click();
+        limit.reset();
+        dialogStayed = dialog->isVisible();
+        dialog->reject();
+      });
+    }
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    if (mounted) ::umount(QFile::encodeName(folder).constData());
+    QCOMPARE(left, QStringList());
+    QVERIFY(dialogStayed);
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    QVERIFY2(messages_.Shown()[0].text.startsWith("Cannot write " + files_.name),
+             qPrintable(messages_.Shown()[0].text));
+    QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
   }
 
   // F1 in the dialog opens the page about choosing the printer.
