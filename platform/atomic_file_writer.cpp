@@ -20,7 +20,6 @@ bool Fail(QString* error, const QString& what, int err) {
   return false;
 }
 
-// Writes every piece at the file's offset; errno tells a failure.
 // Writes every piece at the file's offset; errno tells a failure. Each
 // slice written is handed to the disk at once, so that the flush at the end
 // waits only for the last ones (a large program is on the disk about as
