@@ -802,10 +802,7 @@ void TBPlot::ShowNoticeOverWindow(const std::string& text) {
     if (std::exchange(*shown, true)) return;
     waiting->deleteLater();
     if (state_.Is(PlotState::Closing) || state_.Is(PlotState::Closed) || !isVisible()) return;
-    const QPointer<TBPlot> self(this);
     host_.ShowInformation(this, text);
-    // The box was this window's: the keyboard stays here.
-    if (self && self->isVisible()) self->activateWindow();
   };
   if (isActiveWindow()) {
     QTimer::singleShot(0, waiting, show);
