@@ -12,6 +12,8 @@
 
 namespace corvelle {
 
+BackplotWiring::~BackplotWiring() { QObject::disconnect(watch_); }
+
 backplot::TBPlot* BackplotWiring::Create(QWidget* owner) {
   settings::RegData* s = access_.Settings();
   registry_.Clear();
@@ -171,29 +173,60 @@ void BackplotWiring::ClearBackplotMark() {
     if (child->ArrowVisible()) child->SetMarginArrow(false, child->ArrowLine());
 }
 
-// The block mark of the replay and the pick, on the active document.
-bool BackplotWiring::EditorLines(int* lineCount, int* topLine) {
-  TMDIChild* child = access_.ActiveChild();
-  if (child == nullptr || child->Editor() == nullptr) return false;
+TMDIChild* BackplotWiring::OpenProgram(QObject* program) const {
+  auto* child = qobject_cast<TMDIChild*>(program);
+  // Only a document that is still open (a closing one may linger a moment).
+  if (child == nullptr || child->Editor() == nullptr || !access_.Children().contains(child))
+    return nullptr;
+  return child;
+}
+
+void BackplotWiring::WatchForChanges(QObject* program) {
+  QObject::disconnect(watch_);
+  watched_ = program;
+  watchedChanged_ = false;
+  TMDIChild* child = OpenProgram(program);
+  if (child == nullptr) return;
+  // The editor reports each change before it is made (its reports after a
+  // change are kept quiet for speed), typed or written, undone or redone.
+  constexpr int kTextChanges =
+      QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE |
+      QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT;
+  watch_ = QObject::connect(child->Editor(), &QsciScintillaBase::SCN_MODIFIED, child,
+                            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                              if ((type & kTextChanges) == 0) return;
+                              watchedChanged_ = true;
+                              QObject::disconnect(watch_);
+                            });
+}
+
+bool BackplotWiring::ChangedSinceWatched(QObject* program) {
+  return program == nullptr || program != watched_.data() || watchedChanged_;
+}
+
+// The block mark of the replay and the pick, on the program plotted.
+bool BackplotWiring::EditorLines(QObject* program, int* lineCount, int* topLine) {
+  TMDIChild* child = OpenProgram(program);
+  if (child == nullptr) return false;
   *lineCount = child->Editor()->lines();
   *topLine = child->Editor()->firstVisibleLine() + 1;
   return true;
 }
 
-void BackplotWiring::SetEditorTopLine(int line) {
-  if (TMDIChild* child = access_.ActiveChild()) child->Editor()->setFirstVisibleLine(line - 1);
+void BackplotWiring::SetEditorTopLine(QObject* program, int line) {
+  if (TMDIChild* child = OpenProgram(program)) child->Editor()->setFirstVisibleLine(line - 1);
 }
 
-void BackplotWiring::SetEditorCaret(int line) {
-  if (TMDIChild* child = access_.ActiveChild()) child->Editor()->setCursorPosition(line - 1, 0);
+void BackplotWiring::SetEditorCaret(QObject* program, int line) {
+  if (TMDIChild* child = OpenProgram(program)) child->Editor()->setCursorPosition(line - 1, 0);
 }
 
-void BackplotWiring::SetBackplotMark(bool on, int line) {
-  if (TMDIChild* child = access_.ActiveChild()) child->SetMarginArrow(on, line);
+void BackplotWiring::SetBackplotMark(QObject* program, bool on, int line) {
+  if (TMDIChild* child = OpenProgram(program)) child->SetMarginArrow(on, line);
 }
 
-std::string BackplotWiring::EditorLineText(int line) {
-  TMDIChild* child = access_.ActiveChild();
+std::string BackplotWiring::EditorLineText(QObject* program, int line) {
+  TMDIChild* child = OpenProgram(program);
   if (child == nullptr || line < 1) return {};
   return std::string(child->Document().LineBytes(line - 1));
 }

@@ -46,6 +46,9 @@ class BackplotWiring : public backplot::BackplotHost {
     std::function<void(TMDIChild*)> Activate;
   };
   explicit BackplotWiring(Access access) : access_(std::move(access)) {}
+  ~BackplotWiring() override;
+  BackplotWiring(const BackplotWiring&) = delete;
+  BackplotWiring& operator=(const BackplotWiring&) = delete;
 
   // A new backplot window owned by `owner`, its stores read afresh.
   backplot::TBPlot* Create(QWidget* owner);
@@ -65,11 +68,13 @@ class BackplotWiring : public backplot::BackplotHost {
   QObject* ChooseOverplotDocument(QWidget* owner, std::string* name) override;
   bool HasCommandLineSwitch(const std::string& name) override;
   void ClearBackplotMark() override;
-  bool EditorLines(int* lineCount, int* topLine) override;
-  void SetEditorTopLine(int line) override;
-  void SetEditorCaret(int line) override;
-  void SetBackplotMark(bool on, int line) override;
-  std::string EditorLineText(int line) override;
+  void WatchForChanges(QObject* program) override;
+  bool ChangedSinceWatched(QObject* program) override;
+  bool EditorLines(QObject* program, int* lineCount, int* topLine) override;
+  void SetEditorTopLine(QObject* program, int line) override;
+  void SetEditorCaret(QObject* program, int line) override;
+  void SetBackplotMark(QObject* program, bool on, int line) override;
+  std::string EditorLineText(QObject* program, int line) override;
   void BackplotDestroyed() override;
 
  private:
@@ -80,6 +85,14 @@ class BackplotWiring : public backplot::BackplotHost {
   // contexts, held while the build reads them.
   bool Fill(TMDIChild* child, int slot, backplot::BackplotDocument* document);
   NcContext context_[2];
+  // `program` when it is a document window still open, else null.
+  TMDIChild* OpenProgram(QObject* program) const;
+  // The program the backplot plots, and whether its text changed since it
+  // was read: the editor's first change report after that read says so
+  // (and the watch then ends, so that the edits after it cost nothing).
+  QPointer<QObject> watched_;
+  bool watchedChanged_ = false;
+  QMetaObject::Connection watch_;
   // Once per run, across windows.
   bool missingDecimalsShown_ = false;
 };

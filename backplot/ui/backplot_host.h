@@ -43,8 +43,8 @@ class BackplotHost {
   virtual void ShowMessage(QWidget* owner, const std::string& text) = 0;
   // An error box with an empty caption.
   virtual void ShowError(QWidget* owner, const std::string& text) { ShowMessage(owner, text); }
-  // The active document window, for the overplot to hold on to; null when
-  // there is none.
+  // The active document window, for the backplot to hold on to as the
+  // program it plots (and the overplot's base); null when there is none.
   virtual QObject* ActiveDocumentWindow() { return nullptr; }
   // The document of a window from ActiveDocumentWindow or
   // ChooseOverplotDocument; false when it is gone. `slot` 0 or 1: two
@@ -65,25 +65,35 @@ class BackplotHost {
   virtual bool HasCommandLineSwitch(const std::string& name) = 0;
   // Removes the backplot's margin mark from whichever document shows it.
   virtual void ClearBackplotMark() = 0;
-  // The active document's editor as the replay and picking mark a block in
-  // it (lines counted from 1). False when there is no document window.
-  virtual bool EditorLines(int* lineCount, int* topLine) {
-    (void)lineCount;
-    (void)topLine;
+  // The calls below take the program the backplot plots: a window from
+  // ActiveDocumentWindow, or null where the host has none. A program that
+  // was closed meanwhile has no editor.
+  // From now on a change of any kind to the text of `program` is noted (the
+  // window watches one program: the one it last read for a build).
+  virtual void WatchForChanges(QObject* program) { (void)program; }
+  // The text of `program` changed since WatchForChanges (true as well for a
+  // program that is not the one watched).
+  virtual bool ChangedSinceWatched(QObject* program) {
+    (void)program;
     return false;
   }
-  virtual void SetEditorTopLine(int line) { (void)line; }
-  // The caret to the start of `line`.
-  virtual void SetEditorCaret(int line) { (void)line; }
-  // The margin arrow of the active document on `line`, or off.
-  virtual void SetBackplotMark(bool on, int line) {
-    (void)on;
-    (void)line;
+  // The program's editor as the replay and picking mark a block in it
+  // (lines counted from 1). False when it has none.
+  virtual bool EditorLines(QObject* program, int* lineCount, int* topLine) {
+    (void)program, (void)lineCount, (void)topLine;
+    return false;
   }
-  // The bytes of `line` of the active document, without its line end (""
-  // when there is none).
-  virtual std::string EditorLineText(int line) {
-    (void)line;
+  virtual void SetEditorTopLine(QObject* program, int line) { (void)program, (void)line; }
+  // The caret to the start of `line`.
+  virtual void SetEditorCaret(QObject* program, int line) { (void)program, (void)line; }
+  // The margin arrow of the program on `line`, or off.
+  virtual void SetBackplotMark(QObject* program, bool on, int line) {
+    (void)program, (void)on, (void)line;
+  }
+  // The bytes of `line` of the program, without its line end ("" when there
+  // is none).
+  virtual std::string EditorLineText(QObject* program, int line) {
+    (void)program, (void)line;
     return {};
   }
   // The window is gone: the host forgets it (and ends a backplot-only run).

@@ -44,10 +44,16 @@ QColor OverplotColourOf(const float feed[3], const float background[3]) {
 
 bool TBPlot::PlotDocuments(BackplotDocument* first, BackplotDocument* second, bool* haveSecond) {
   *haveSecond = false;
-  if (!view_.OverplotOn) return host_.ActiveDocument(first);
-  const bool baseRead = OverplotBaseChild && host_.DocumentOf(OverplotBaseChild, 0, first);
+  if (!view_.OverplotOn) {
+    const bool have = host_.ActiveDocument(first);
+    TakeProgram(have ? host_.ActiveDocumentWindow() : nullptr, have ? first : nullptr);
+    return have;
+  }
+  const QPointer<QObject> base = OverplotBaseChild;
+  const bool baseRead = base && host_.DocumentOf(base, 0, first);
   if (baseRead && OverplotChild && host_.DocumentOf(OverplotChild, 1, second)) {
     *haveSecond = true;
+    TakeProgram(base, first);
     return true;
   }
   view_.OverplotOn = false;
@@ -59,8 +65,13 @@ bool TBPlot::PlotDocuments(BackplotDocument* first, BackplotDocument* second, bo
   butOverPlot->setChecked(false);
   trackColor->setEnabled(false);
   Bars[BarOverplotSlider]->setVisible(false);
-  setWindowTitle(QString::fromStdString(view_.PlotTitle));
-  return baseRead || host_.ActiveDocument(first);
+  if (baseRead) {
+    TakeProgram(base, first);
+    return true;
+  }
+  const bool have = host_.ActiveDocument(first);
+  TakeProgram(have ? host_.ActiveDocumentWindow() : nullptr, have ? first : nullptr);
+  return have;
 }
 
 void TBPlot::NoteOverplotDropped() {

@@ -65,7 +65,7 @@ void TBPlot::PickSegment(int x, int y) {
                                 ",blocknum=" + std::to_string(block.Line) + ",names=1");
 
   int lineCount = 0, top = 0;
-  const bool haveDocument = host_.EditorLines(&lineCount, &top);
+  const bool haveDocument = host_.EditorLines(program_, &lineCount, &top);
   if (haveDocument && block.Line > 0 && block.Line <= lineCount) MarkEditorLine(block.Line);
 
   if (BPlotShowData.isNull()) {
@@ -81,8 +81,10 @@ void TBPlot::PickSegment(int x, int y) {
   popup.SetLightCaptions(caption(kG91Text), caption(kCycleText));
   BlockData data;
   const bool penUp = (p.Flags & PathFlagBits::PenUp) != 0;
-  if (haveDocument && !penUp)
-    data.Block = platform::DecodeCp1252(host_.EditorLineText(block.Line)).left(kBlockTextLimit);
+  // A line of a program changed since its build may hold another block.
+  if (haveDocument && !penUp && !ProgramChangedSincePlotted())
+    data.Block =
+        platform::DecodeCp1252(host_.EditorLineText(program_, block.Line)).left(kBlockTextLimit);
   if (view_.DebugGL)
     data.DebugCodes = {Hex8(p.Flags), Hex8(block.Marks),
                        Hex8(static_cast<std::uint32_t>(block.Step))};

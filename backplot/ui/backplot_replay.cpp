@@ -203,7 +203,7 @@ void TBPlot::RunReplay(const std::function<ReplayView()>& command) {
 }
 
 void TBPlot::ApplyReplay(const ReplayView& v) {
-  if (v.ClearDocumentMark) host_.SetBackplotMark(false, 0);
+  if (v.ClearDocumentMark) host_.SetBackplotMark(program_, false, 0);
   if (v.FocusView && Panel1 != nullptr) Panel1->setFocus();
   if (v.InfoText) {
     staticInfo->setText(QString::fromStdString(*v.InfoText));
@@ -247,26 +247,32 @@ void TBPlot::ShowBlockPanels(const CoordVal& p, bool lights) {
 
 void TBPlot::MarkEditorLine(int line) {
   if (line == 0) {
-    host_.SetBackplotMark(false, 0);
+    host_.SetBackplotMark(program_, false, 0);
     return;
   }
   if (!Replay.MarksLine(line)) return;
+  // Only in the program plotted: one closed since has no lines to mark.
   int count = 0, top = 0;
-  if (!host_.EditorLines(&count, &top)) return;
-  if (builtLineCount_ != 0 && count != builtLineCount_) {
-    // Lines went in or out since the build: the path's line numbers no
-    // longer name the program's blocks. No line is marked, and the window
-    // says why until the program is plotted again.
-    host_.SetBackplotMark(false, 0);
-    staticInfo->setText(tr(kProgramChangedText));
-    staticInfo->setVisible(true);
+  if (!host_.EditorLines(program_, &count, &top)) return;
+  if (ProgramChangedSincePlotted()) {
+    host_.SetBackplotMark(program_, false, 0);
     return;
   }
   if (line < 1 || line > count) return;
   // A line above the view or in its first two rows: two rows of context above.
-  if (line < top + 2) host_.SetEditorTopLine(std::max(1, line - 2));
-  host_.SetEditorCaret(line);
-  host_.SetBackplotMark(true, line);
+  if (line < top + 2) host_.SetEditorTopLine(program_, std::max(1, line - 2));
+  host_.SetEditorCaret(program_, line);
+  host_.SetBackplotMark(program_, true, line);
+}
+
+bool TBPlot::ProgramChangedSincePlotted() {
+  if (!host_.ChangedSinceWatched(program_)) return false;
+  // The program was edited since the build, in a line or across lines: the
+  // path's values and line numbers no longer name its blocks. No line is
+  // marked, and the window says why until the program is plotted again.
+  staticInfo->setText(tr(kProgramChangedText));
+  staticInfo->setVisible(true);
+  return true;
 }
 
 void TBPlot::ShowToolPosition(const CoordVal& point, bool show) {

@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_bar_pictures.h"
@@ -35,6 +37,9 @@ constexpr int kLightPanels = 6;
 constexpr int kClosePanel = 9;
 constexpr const char* kUntitledPrefix = "^~^";
 constexpr const char* kBuildingText = "Building the tool path...";
+// How long a notice waits for the window manager to give the window the
+// keyboard.
+constexpr int kNoticeWaitMs = 2000;
 
 // Colour Change items and their texts.
 struct ComboItem {
@@ -165,7 +170,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   }
   TranslateCaptions();
   view_.DebugGL = host_.HasCommandLineSwitch("-dbgp");
-  MoveTo(PlotState::Hidden);
+  Leave<PlotState::Constructing, PlotState::Hidden>();
 }
 
 TBPlot::~TBPlot() {
@@ -564,7 +569,7 @@ bool TBPlot::RebuildPath(bool fitView) {
   struct BuildEnds {
     TBPlot& Window;
     ~BuildEnds() {
-      if (Window.state_.Is(PlotState::Building)) Window.MoveTo(PlotState::Ready);
+      Window.Leave<PlotState::Building, PlotState::Ready>();
       Window.CloseIfAsked();
     }
   } buildEnds{*this};
@@ -581,10 +586,6 @@ bool TBPlot::RebuildPath(bool fitView) {
     request = Request(have ? &doc : nullptr);
     if (haveSecond) request.OverplotDocument = &second.Document;
   }
-  // The program's lines as they are built: an edit that adds or takes
-  // lines away leaves the path's line numbers behind.
-  int editorTop = 0;
-  if (!host_.EditorLines(&builtLineCount_, &editorTop)) builtLineCount_ = 0;
   // Nothing reads the path in another thread while it is built anew.
   FinishPickIndex();
   replayChunks_.Drop();
@@ -646,7 +647,7 @@ bool TBPlot::RebuildPath(bool fitView) {
   // Closed from the progress (a timer of the show, the main window
   // closing): nothing more shows, and the window closes after.
   if (state_.Is(PlotState::Closing)) return false;
-  if (state_.Is(PlotState::Building)) MoveTo(PlotState::Ready);
+  Leave<PlotState::Building, PlotState::Ready>();
   // The progress that showed stays while GL takes the points and draws
   // them (unless the user stopped the build); the frame drawn while it
   // showed left the path out.
@@ -676,7 +677,7 @@ void TBPlot::EndFrameWait() {
 }
 
 void TBPlot::setVisible(bool visible) {
-  if (visible && state_.Is(PlotState::Hidden)) {
+  if (visible && Leave<PlotState::Hidden, PlotState::Starting>()) {
     // The path's build starts first, on a thread of its own; the GL view
     // and the rest of the window start meanwhile.
     BackplotDocument doc;
@@ -718,14 +719,8 @@ void TBPlot::UseViewWhereGLDraws() {
 }
 
 bool TBPlot::PrepareShow(BackplotDocument* doc) {
-  MoveTo(PlotState::Starting);
   const bool have = host_.ActiveDocument(doc);
-  if (have) {
-    view_.PlotTitle = doc->FilePath.rfind(kUntitledPrefix, 0) == 0
-                          ? Text(WindowTexts::Untitled, "Untitled")
-                          : doc->FilePath;
-    setWindowTitle(QString::fromStdString(view_.PlotTitle));
-  }
+  TakeProgram(have ? host_.ActiveDocumentWindow() : nullptr, have ? doc : nullptr);
   comboColorChange->clear();
   for (const ComboItem& item : kColorChangeItems)
     comboColorChange->addItem(QString::fromStdString(Text(item.Text, item.BuiltIn)));
@@ -739,8 +734,24 @@ bool TBPlot::PrepareShow(BackplotDocument* doc) {
   return have;
 }
 
+void TBPlot::TakeProgram(QObject* window, const BackplotDocument* document) {
+  // Any change to its text from here on leaves the path behind: the
+  // replay's values and line numbers are those read now.
+  // The mark of the replay in the program plotted before goes with it.
+  if (window != program_.data()) host_.ClearBackplotMark();
+  program_ = window;
+  host_.WatchForChanges(window);
+  if (document != nullptr)
+    view_.PlotTitle = document->FilePath.rfind(kUntitledPrefix, 0) == 0
+                          ? Text(WindowTexts::Untitled, "Untitled")
+                          : document->FilePath;
+  setWindowTitle(QString::fromStdString(view_.OverplotOn && view_.OverplotVisible
+                                            ? view_.PlotTitle + " + " + view_.OverplotName
+                                            : view_.PlotTitle));
+}
+
 void TBPlot::FormShow() {
-  if (state_.Is(PlotState::Hidden)) {
+  if (Leave<PlotState::Hidden, PlotState::Starting>()) {
     BackplotDocument doc;
     PrepareShow(&doc);
   }
@@ -766,15 +777,42 @@ void TBPlot::FormShow() {
   }
   if (state_.Is(PlotState::Closing)) return;
   if (path_.Data().MissingDecimals && !host_.MissingDecimalsShown()) {
-    // The notice names the rule the plot was read with.
-    host_.ShowInformation(this, Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
-                                    DecimalsAssumedRuleText(settings_.NumDec));
+    // The notice names the rule the plot was read with. It comes once the
+    // window stands on the screen: asked for here, inside the window's first
+    // show, the box would stand before the window is mapped, and the window
+    // manager would hand the keyboard back to the main window as it closes.
     host_.SetMissingDecimalsShown();
+    ShowNoticeOverWindow(Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
+                         DecimalsAssumedRuleText(settings_.NumDec));
   }
   staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
   staticInfo->setVisible(true);
   if (view_.GLReady) ShowAll(/*firstView=*/true);
   Redraw();
+}
+
+void TBPlot::ShowNoticeOverWindow(const std::string& text) {
+  // Once the window manager gave this window the keyboard: it then hands
+  // it back here as the box goes. A box that came before (as the window
+  // was first mapped) gave it back to the window that had it last, the
+  // main window, and the user's keys went into the program.
+  auto* waiting = new QObject(this);
+  auto shown = std::make_shared<bool>(false);
+  auto show = [this, waiting, shown, text] {
+    if (std::exchange(*shown, true)) return;
+    waiting->deleteLater();
+    if (state_.Is(PlotState::Closing) || state_.Is(PlotState::Closed) || !isVisible()) return;
+    host_.ShowInformation(this, text);
+  };
+  if (isActiveWindow()) {
+    QTimer::singleShot(0, waiting, show);
+    return;
+  }
+  connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [this, show](QWindow* now) {
+    if (now != nullptr && now == windowHandle()) QTimer::singleShot(0, this, show);
+  });
+  // Where no window manager gives it the keyboard, the box comes anyway.
+  QTimer::singleShot(kNoticeWaitMs, waiting, show);
 }
 
 void TBPlot::showEvent(QShowEvent* event) {
@@ -813,19 +851,20 @@ void TBPlot::PanStep(int axis, bool positive) {
 }
 
 void TBPlot::closeEvent(QCloseEvent* event) {
-  // Work closing the window still runs: it closes the window at its end.
-  if (state_.Is(PlotState::Closing)) {
+  // Work closing the window still runs (it closes the window at its end),
+  // or the window has closed already.
+  if (state_.Is(PlotState::Closing) || state_.Is(PlotState::Closed)) {
     event->ignore();
     return;
   }
-  if (!state_.MayMoveTo(PlotState::Closed)) {
-    // Closed from the events a progress of the window runs (a timer of the
-    // show, the main window closing): no window goes from inside its own
-    // work. The work stops first, then the window closes (Closing).
-    MoveTo(PlotState::Closing);
+  // Closed from the events a progress of the window runs (a timer of the
+  // show, the main window closing): no window goes from inside its own
+  // work. The work stops first, then the window closes (Closing).
+  if (MoveTo(PlotState::Closing)) {
     event->ignore();
     return;
   }
+  // Every other state closes now (FormDestroy).
   FormClose();
   FormDestroy();
   event->accept();
@@ -839,9 +878,9 @@ void TBPlot::FormClose() {
 
 void TBPlot::FormDestroy() {
   if (state_.Is(PlotState::Closed)) return;
-  // A close reaches here where the table allowed it; the destructor ends
-  // the window whatever it was in.
-  MoveTo(PlotState::Closed);
+  // A close reaches here where the table allows it; only the destructor
+  // comes from any state (a window deleted with its owner), and ends it.
+  if (!MoveTo(PlotState::Closed)) state_.End();
   firstBuild_.reset();
   replayChunks_.Drop();
   EndFrameWait();

@@ -245,6 +245,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   void btnHideRapidsClick();
   void btnHideOpskipsClick();
   void MarkEditorLine(int line);
+  // The program plotted was changed since its build: the window says so.
+  bool ProgramChangedSincePlotted();
   void ShowToolPosition(const CoordVal& point, bool show);
   // The tool list combo from the build's tool list.
   void FillToolList();
@@ -367,8 +369,18 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool RebuildPath(bool fitView);
   // --- the window's state (plot_window_state.h) -------------------------------
   // Moves the window to `to` where the table allows it, and shows what the
-  // new state shows; false when refused.
-  bool MoveTo(PlotState to);
+  // new state shows; false when refused, which the caller handles.
+  [[nodiscard]] bool MoveTo(PlotState to);
+  // Moves from `From` to `To` (a move the table allows) when the window is
+  // in `From`; false when it is not.
+  template <PlotState From, PlotState To>
+  bool Leave() {
+    if (!state_.Leave<From, To>()) return false;
+    ShowState();
+    return true;
+  }
+  // What the state shows: the failure notice over the picture.
+  void ShowState();
   // Memory ran out while a frame's arrays were made: what the frames were
   // made of is freed, and the picture says so (the Failed state).
   void FrameArraysFailed();
@@ -452,6 +464,9 @@ class TBPlot : public QMainWindow, private ShowStage {
   }
   void FormClose();
   void FormDestroy();
+  // An information box over the window once it has the keyboard; the
+  // keyboard stays in the window after it.
+  void ShowNoticeOverWindow(const std::string& text);
   // The hide buttons with their HideStartCond bits.
   struct HideButton {
     QAction* TBPlot::*Button;
@@ -468,7 +483,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   // Connects Setup, Print, Overplot and the show key.
   void ConnectFeatureCommands();
   // The documents to plot: the overplot's base and second program while one
-  // is attached, else the active document. False when there is none.
+  // is attached, else the active document. False when there is none. The
+  // first becomes the program plotted (TakeProgram).
   bool PlotDocuments(BackplotDocument* first, BackplotDocument* second, bool* haveSecond);
   // The print's picture of the path, drawn on the view's context.
   void DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbols, bool hideRPR);
@@ -614,8 +630,13 @@ class TBPlot : public QMainWindow, private ShowStage {
   ReplayChunks replayChunks_;
   ReplayFrameCache replayFrame_;
   std::size_t replayChunksDrawn_ = 0;
-  // The editor's lines as the path was built from them (0: not known).
-  int builtLineCount_ = 0;
+  // The document window of the program plotted (null where the host has
+  // none, or once it was closed): the replay and picking mark its lines,
+  // never another program's.
+  QPointer<QObject> program_;
+  // The program read for a build: it becomes the one the window plots, and
+  // gives the window its title.
+  void TakeProgram(QObject* window, const BackplotDocument* document);
   bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;
   QStringList pendingGLErrors_;

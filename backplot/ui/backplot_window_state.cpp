@@ -12,8 +12,12 @@ namespace corvelle::backplot {
 
 bool TBPlot::MoveTo(PlotState to) {
   if (!state_.MoveTo(to)) return false;
-  if (failureNotice_) failureNotice_->setVisible(state_.Is(PlotState::Failed));
+  ShowState();
   return true;
+}
+
+void TBPlot::ShowState() {
+  if (failureNotice_) failureNotice_->setVisible(state_.Is(PlotState::Failed));
 }
 
 void TBPlot::FrameArraysFailed() {
@@ -28,7 +32,9 @@ void TBPlot::FrameArraysFailed() {
   view_.LastFrameSegments = 0;
   view_.LastFrameCoarse = false;
   settleTimer_->stop();
-  MoveTo(PlotState::Failed);
+  // Refused only while the window closes (its work stopped by a close): it
+  // goes once that work ends, and has nothing to show.
+  if (!MoveTo(PlotState::Failed)) return;
   // What showed that work went on goes once the event loop runs: this may
   // be a paint, where no window goes.
   QTimer::singleShot(0, this, [this] {
@@ -54,7 +60,7 @@ TBPlot::WorkScope::WorkScope(TBPlot& window)
 
 TBPlot::WorkScope::~WorkScope() {
   if (!started_) return;
-  if (window_.state_.Is(PlotState::Working)) window_.MoveTo(PlotState::Ready);
+  window_.Leave<PlotState::Working, PlotState::Ready>();
   window_.CloseIfAsked();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The backplot window's life in one place: the states it is in and the moves
-// between them. The window asks for a move; the table in
-// plot_window_state.cpp allows it or refuses it, and a refused move leaves
-// the state as it was. Each question the window's code asks about its state
-// (may a frame draw the path, may a replay command run, may the window close
-// now) is one of the questions below, so that no flag beside the state can
-// disagree with it.
+// between them. The window asks for a move; the table below allows it or
+// refuses it, and a refused move leaves the state as it was: the caller
+// handles the refusal (MoveTo), or asks only for a move the table allows
+// from a state it names (Leave, checked as it compiles). Each question the window's code asks about
+// its state (may a frame draw the path, may a replay command run, may the window close now) is one
+// of the questions below, so that no flag beside the state can disagree with it.
 //
 //   Constructing -> Hidden -> Starting -> Building -> Ready
 //   Ready    -> Building (Refresh, Setup, a view mode, the overplot)
@@ -51,17 +51,69 @@ enum class PlotState : std::uint8_t {
 
 inline constexpr int kPlotStateCount = static_cast<int>(PlotState::Closed) + 1;
 
+namespace plot_moves {
+
+using S = PlotState;
+
+constexpr unsigned Bit(S state) { return 1U << static_cast<unsigned>(state); }
+
+// The moves the window may make: a row for each state it leaves, in the
+// order of the states, with the states it may go to from there.
+struct Row {
+  S From;
+  unsigned To;
+};
+inline constexpr Row kRows[kPlotStateCount] = {
+    {S::Constructing, Bit(S::Hidden) | Bit(S::Closed)},
+    {S::Hidden, Bit(S::Starting) | Bit(S::Closed)},
+    // A progress runs the events while the window starts, builds or works:
+    // a close asked from them (a timer of the show, the main window closing)
+    // waits for the work to stop, so that no window goes from inside its
+    // own work; and no rebuild starts while work reads the path.
+    {S::Starting, Bit(S::Building) | Bit(S::Closing)},
+    {S::Building, Bit(S::Ready) | Bit(S::Failed) | Bit(S::Closing)},
+    {S::Ready, Bit(S::Building) | Bit(S::Working) | Bit(S::Failed) | Bit(S::Closed)},
+    {S::Working, Bit(S::Ready) | Bit(S::Closing) | Bit(S::Failed)},
+    {S::Closing, Bit(S::Closed)},
+    {S::Failed, Bit(S::Building) | Bit(S::Closed)},
+    {S::Closed, 0},
+};
+
+constexpr bool RowsInStateOrder() {
+  for (int i = 0; i < kPlotStateCount; ++i)
+    if (static_cast<int>(kRows[i].From) != i) return false;
+  return true;
+}
+static_assert(RowsInStateOrder(), "a row for each state, in the order of the states");
+
+}  // namespace plot_moves
+
 // Whether the window may move from `from` to `to`.
-bool PlotMoveAllowed(PlotState from, PlotState to);
+constexpr bool PlotMoveAllowed(PlotState from, PlotState to) {
+  return (plot_moves::kRows[static_cast<int>(from)].To & plot_moves::Bit(to)) != 0;
+}
 
 class PlotWindowState {
  public:
   PlotState Now() const { return now_; }
   bool Is(PlotState state) const { return now_ == state; }
   // Moves to `to` where the table allows it; false (the state unchanged)
-  // where it does not.
-  bool MoveTo(PlotState to);
+  // where it does not, which the caller handles.
+  [[nodiscard]] bool MoveTo(PlotState to);
   bool MayMoveTo(PlotState to) const { return PlotMoveAllowed(now_, to); }
+  // Moves from `From` to `To` when the window is in `From`, a move the
+  // table allows (checked as the code is compiled): no refusal to handle.
+  // False when the window was in another state and stays there.
+  template <PlotState From, PlotState To>
+  bool Leave() {
+    static_assert(PlotMoveAllowed(From, To), "a move the table forbids");
+    if (now_ != From) return false;
+    now_ = To;
+    return true;
+  }
+  // The window object goes, whatever it was doing (its destructor): no move
+  // of the table, the end of its life.
+  void End() { now_ = PlotState::Closed; }
 
   // The first show has not yet begun to build.
   bool BeforeFirstShow() const {

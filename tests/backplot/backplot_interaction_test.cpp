@@ -50,20 +50,22 @@ struct EditorHost : FakeHost {
   bool MarkOn = false;
   int MarkLine = 0;
   int MarkChanges = 0;
-  bool EditorLines(int* count, int* top) override {
+  bool EditorLines(QObject*, int* count, int* top) override {
     if (!HasDocument) return false;
     *count = kLines;
     *top = TopLine;
     return true;
   }
-  void SetEditorTopLine(int line) override { TopLine = line; }
-  void SetEditorCaret(int line) override { Caret = line; }
-  void SetBackplotMark(bool on, int line) override {
+  void SetEditorTopLine(QObject*, int line) override { TopLine = line; }
+  void SetEditorCaret(QObject*, int line) override { Caret = line; }
+  void SetBackplotMark(QObject*, bool on, int line) override {
     MarkOn = on;
     MarkLine = line;
     ++MarkChanges;
   }
-  std::string EditorLineText(int line) override { return "N" + std::to_string(line) + " G1 X1."; }
+  std::string EditorLineText(QObject*, int line) override {
+    return "N" + std::to_string(line) + " G1 X1.";
+  }
 };
 
 PointValues Pt(double x, double y, std::uint32_t flags = 0, int step = 0, int line = 0) {

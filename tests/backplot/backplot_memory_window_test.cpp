@@ -84,6 +84,7 @@ void BackplotMemoryWindowTest::frameArraysOutOfMemoryLeaveALiveWindowThatSaysSo(
   const int drawn = PathPixels(window);
   QVERIFY(drawn > 0);
 
+  const int paintsBefore = window->PaintsThatMadeArrays();
   {
     const RefusingLargeBlocks noRoom(kRefusedFrom);
     if (asker == Asker::Paint) {
@@ -105,6 +106,9 @@ void BackplotMemoryWindowTest::frameArraysOutOfMemoryLeaveALiveWindowThatSaysSo(
   QCOMPARE(notice->text(), QString::fromLatin1(kFrameOutOfMemoryText));
   QCOMPARE(PathPixels(window), 0);
   QCOMPARE(window->State(), PlotState::Failed);
+  // A colour mode or a jump met the failure in its own work, before its
+  // frame, and no paint tried again.
+  if (asker != Asker::Paint) QCOMPARE(window->PaintsThatMadeArrays(), paintsBefore);
   // A jump that failed leaves the replay where it stood.
   QCOMPARE(window->View().ReplayStep, 0);
   QVERIFY(host.Messages.empty() && host.Errors.empty() && host.Informations.empty());

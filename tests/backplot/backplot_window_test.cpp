@@ -408,6 +408,9 @@ void BackplotWindowTest::missingDecimalsNoticeOncePerRun() {
     auto* w = new TBPlot(host);
     w->show();
     QVERIFY(w->PathModel().Data().MissingDecimals);
+    // The box comes once the window stands on the screen.
+    QTRY_COMPARE(host.Informations.size(), std::size_t{1});
+    QTest::qWait(50);
     w->close();
   }
   QCOMPARE(host.Informations.size(), std::size_t{1});

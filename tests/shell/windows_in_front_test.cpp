@@ -322,6 +322,11 @@ void WindowsInFrontTest::backplotStandsAboveItsProgramOnly() {
   QWidget* backplot = nullptr;
   QTRY_VERIFY((backplot = form_->Tools().Get<backplot::TBPlot>(ToolWindow::Backplot)));
   QVERIFY(QTest::qWaitForWindowExposed(backplot));
+  // The notice comes over the backplot once it has the keyboard, and is
+  // answered; the keyboard is back in the backplot before the user goes on.
+  QTRY_COMPARE_WITH_TIMEOUT(notices.texts.size(), qsizetype(1), kWindowManagerMs);
+  QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+  if (XDisplay()) QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(backplot), kWindowManagerMs);
   const auto userActivates = [](QWidget* window) {
     if (XDisplay()) testing::X11ActivateAsTheUser(XDisplay(), window->winId());
     window->activateWindow();
@@ -332,8 +337,10 @@ void WindowsInFrontTest::backplotStandsAboveItsProgramOnly() {
         .arg(other->windowTitle())
         .arg(StackingIndex(other));
   };
-  userActivates(form_.get());
-  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(form_.get()), kWindowManagerMs);
+  // Asked again, as a user clicks again, should a late hand-over of the
+  // keyboard after the notice come first.
+  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(form_.get()) || (userActivates(form_.get()), false),
+                           kWindowManagerMs);
   QVERIFY2(StackingIndex(backplot) > StackingIndex(form_.get()), qPrintable(order(form_.get())));
 
   QWidget other;  // as another program's window: no owner among ours
