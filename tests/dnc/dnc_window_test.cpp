@@ -1732,9 +1732,10 @@ void DncWindowTest::theCountsStandAfterASendEndsOrStops() {
 // made holds the program whole.
 void DncWindowTest::aLargeSendIsPreparedWhileTheWindowAnswers() {
   constexpr int kLines = 200000;  // some 4 MB
-  // Ticks of a 1 ms timer under the wait cursor: more than the display's
-  // answer alone runs, fewer than the preparation takes milliseconds.
-  constexpr int kLeastTicks = 5;
+  // Ticks of a 1 ms timer under the wait cursor: more than the events the
+  // command runs before and after the work give (some five), fewer than the
+  // preparation of some 4 MB takes milliseconds.
+  constexpr int kLeastTicks = 20;
   QByteArray big;
   for (int n = 1; n <= kLines; ++n)
     big += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + " Y1.5\r\n";
