@@ -14,8 +14,9 @@
 #   bench/run_window_figures.sh [build folder]     (default: build-rel)
 #
 # Builds the benchmarks it runs in the folder (RelWithDebInfo, configured
-# when it is new; BUILD_JOBS, default 4), then runs them: some 15 minutes on
-# a quiet machine. The cores: ONE_CORE (default 6) and TWO_CORES (default
+# when it is new; BUILD_JOBS, default 4; SKIP_BUILD=1 leaves it as it is),
+# then runs them: 11 minutes on a machine busy with other builds (the 100 MB
+# program is made once, in the temporary folder, by the first case). The cores: ONE_CORE (default 6) and TWO_CORES (default
 # 6,7); keep them free of other work while it runs. The X server runs on the
 # same cores, as it would on a machine of that size. The JSON of each run and
 # the table are left in OUT (default: a new folder in the temporary folder).
