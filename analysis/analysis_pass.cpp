@@ -43,6 +43,14 @@ class BudgetedSink final : public MotionRecordSink {
   WorkBudget& budget_;
 };
 
+// Where the scan's progress stands after the tool changes' pass and after
+// the blocks' pass (the file facts' pass takes the rest), about their shares
+// of the time, and how often the blocks' pass tells it (a mask of the block
+// number).
+constexpr double kScanToolsEnd = 0.25;
+constexpr double kScanBlocksEnd = 0.85;
+constexpr int kScanBlocksBetweenLooks = 1023;
+
 // Letters whose values are positions or arc data: only these get the
 // out-of-range test (angles, feeds and speeds may differ widely).
 constexpr std::string_view kRangeTestedLetters = "XYZUVWIJKR";
@@ -193,15 +201,18 @@ void Note(LetterStat& s, double v, int line) {
 }
 
 void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTexts& texts,
-               ProgramScan& scan) {
+               ProgramScan& scan, const std::function<void(double)>& say) {
   scan.Letters = std::string(kGCodeMinMaxLetters);
   std::array<int, 256> letterIndex;
   letterIndex.fill(-1);
   for (std::size_t i = 0; i < scan.Letters.size(); ++i)
     letterIndex[static_cast<unsigned char>(scan.Letters[i])] = static_cast<int>(i);
 
-  scan.Tools = ScanToolChanges(text, context);
+  scan.Tools = ScanToolChanges(text, context, [&say](double share) { say(share * kScanToolsEnd); });
+  say(kScanToolsEnd);
   ToolOffsetCursor offsets(scan.Tools.Entries);
+  // The blocks' pass tells how far it has come by the bytes it has passed.
+  const double bytes = std::max<double>(1.0, static_cast<double>(text.size()));
   std::set<double> gCodes, mCodes;
   double words = 0.0, withPoint = 0.0;
   G28Check millCheck{true}, latheCheck{false};
@@ -211,6 +222,9 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
   ForEachBlock(
       text,
       [&](int number, std::size_t start, std::size_t end) {
+        if ((number & kScanBlocksBetweenLooks) == 0)
+          say(kScanToolsEnd +
+              (kScanBlocksEnd - kScanToolsEnd) * (static_cast<double>(start) / bytes));
         ParseBlockWords(text.substr(0, end), start, context, w);
         const BlockWordsKind kind = KindOfBlockWords(w);
         if (kind.ToolChange) ++toolChangeBlocks;
@@ -480,13 +494,19 @@ StoredAnalysisSettings SettingsFromFields(const AnalysisSettingFields& f) {
 }
 
 ProgramScan ScanProgram(std::string_view text, const NcContext& context, const AnalysisTexts& texts,
-                        std::string_view fileEnd) {
+                        std::string_view fileEnd, const ScanProgress& progress) {
   ProgramScan scan;
+  auto say = [&progress](double share) {
+    if (progress) progress(share);
+  };
+  say(0);
   if (context.FileType() == FileTypeConversational)
     ScanConversational(text, context, scan);
   else
-    ScanGCode(text, context, texts, scan);
+    ScanGCode(text, context, texts, scan, say);
+  say(kScanBlocksEnd);
   scan.Facts = ComputeFileFacts(text, context.DecimalSeparator(), texts, fileEnd);
+  say(1);
   return scan;
 }
 

@@ -178,9 +178,13 @@ struct ProgramScan {
 // The scan of one window: G-code (and APT CL, text) documents take the word
 // scan, conversational ones (context.FileType() 3) their records. The text
 // after the last line break is a block too. The file facts count `fileEnd`
-// after the text (see ComputeFileFacts).
+// after the text (see ComputeFileFacts). `progress`, where given, is told
+// how far the scan has come (0 to 1), now and then, so that a progress can
+// move from the start.
+using ScanProgress = std::function<void(double share)>;
 ProgramScan ScanProgram(std::string_view text, const NcContext& context,
-                        const AnalysisTexts& texts = {}, std::string_view fileEnd = {});
+                        const AnalysisTexts& texts = {}, std::string_view fileEnd = {},
+                        const ScanProgress& progress = {});
 
 // The character test's result lines for `list` (already trimmed).
 std::vector<std::string> CharacterTestLines(const ProgramScan& scan, std::string_view list,

@@ -1,5 +1,6 @@
 #include "analysis/tool_changes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -58,9 +59,13 @@ void AddToolEntries(std::string_view line, int lineNumber, const NcContext& cont
   }
 }
 
+// How often the scan tells how far it has come (a mask of the line number).
+constexpr int kLinesBetweenLooks = 1023;
+
 }  // namespace
 
-ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context) {
+ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context,
+                               const std::function<void(double share)>& passed) {
   ToolChangeList list;
   const char letter = context.ChangeLetter(0);
   if (letter == 0) return list;
@@ -68,6 +73,8 @@ ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context) 
   int lineNumber = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
+    if (passed && (lineNumber & kLinesBetweenLooks) == 0)
+      passed(static_cast<double>(pos) / static_cast<double>(std::max<std::size_t>(1, text.size())));
     std::size_t end = pos;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     const std::string_view line = text.substr(pos, end - pos);

@@ -3,6 +3,7 @@
 // tool, its sequence number, the tool reference as written and the H and D
 // offsets used while that tool is in the spindle. The same scan counts the
 // tool changes for the time estimate.
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,7 +33,9 @@ struct ToolChangeList {
 // a number (the context's tool number when it asks for one) and stands
 // before any comment of the line. Lines end at CR, LF or CR LF; the last line
 // counts without a line break. No tool letter: an empty list.
-ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context);
+// `passed`, where given, is told now and then the share of the text passed.
+ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context,
+                               const std::function<void(double share)>& passed = {});
 
 // Conversational programs: an entry whenever a record's tool number differs
 // from the last one (records before the first tool call add nothing).

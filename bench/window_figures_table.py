@@ -58,6 +58,15 @@ def rows(folder):
                           show(value(run, ref), refunit or unit) if ref else ""))
         out.append((figure, refname, cells))
 
+    def screen(bench, name, prefix, what):
+        """What reached the screen: the longest still stretch without the
+        wait cursor (target 0.5 s), the wait cursor, and a progress drawn
+        from 1 s on."""
+        p = f"{prefix}_" if prefix else ""
+        add(bench, name, f"  {what}: screen still without wait cursor", f"{p}bare_s", "s",
+            "wait cursor at", f"{p}wait_cursor_at_s", "progress")
+        add(bench, name, f"  {what}: progress drawn at", f"{p}progress_drawn_s", "progress")
+
     rb = "bench_replace_all_window"
     for arg, hits in (("1", "8,192"), ("4", "32,768"), ("16", "131,072")):
         name = f"BM_ReplaceAllWindow/{arg}"
@@ -77,15 +86,47 @@ def rows(folder):
                 pair.append(f"x{b / a:.1f}" if ok else "-")
             cells.append(tuple(pair))
         out.append((f"  Replace All {high}x / {low}x (linear: x4)", "engine's", cells))
+    name = "BM_FirstReplaceWindow"
+    add(rb, name, "3. first Replace, 100 MB (target: 2x the key)", "replace_ms", "ms",
+        "a key typed there", "key_ms")
+    add(rb, name, "  first Replace: held more", "replace_grown_MB", "MB", "a key typed there",
+        "key_grown_MB")
     bb = "bench_backplot_big_window"
     late = "BM_BackplotLateInReplay"
     for command, what in (("colour", "colour mode"), ("zoom", "zoom to a new level"),
                           ("tool", "tool from the list")):
-        add(bb, late, f"late in replay: {what}", f"{command}_s", "s", "a step there",
+        add(bb, late, f"1. late in replay: {what}", f"{command}_s", "s", "a step there",
             "late_step_s")
-        add(bb, late, f"  {what}: longest freeze", f"{command}_frozen_s", "s",
-            "wait cursor over it", f"{command}_wait_cursor", "yes")
-        add(bb, late, f"  {what}: progress shown at", f"{command}_progress_s", "progress")
+        screen(bb, late, command, what)
+        if command != "zoom":
+            add(bb, late, f"  {what}: list gone from the screen at", f"{command}_popup_gone_s",
+                "progress")
+    menu = "BM_BackplotFromMenu"
+    add(bb, menu, "2. Analysis > Backplot: picture", "picture_s", "s")
+    add(bb, menu, "  backplot: menu gone from the screen at", "menu_gone_s", "progress")
+    add(bb, menu, "  backplot: window drawn at", "window_drawn_s", "progress")
+    screen(bb, menu, "start", "backplot")
+    sv = "bench_save_beside_scite"
+    add(sv, "BM_SaveBesideSciTE", "4. Save, 100 MB (target: 1.5x SciTE)", "save_ms", "ms",
+        "SciTE", "scite_save_ms")
+    add(sv, "BM_SaveBesideSciTE", "  Save: peak held more", "save_peak_MB", "MB", "SciTE",
+        "scite_peak_MB")
+    dn = "bench_dnc_send_window"
+    add(dn, "BM_DncSendWindow", "5. DNC > Send, 100 MB: ready to start", "window_s", "s",
+        "the preparation alone", "engine_s")
+    add(dn, "BM_DncSendWindow", "  Send: menu gone from the screen at", "menu_gone_s",
+        "progress")
+    screen(dn, "BM_DncSendWindow", "", "Send")
+    aw = "bench_analysis_window"
+    an = "AnalysisWindow/100MB_program"
+    add(aw, an, "6. General Analysis, 100 MB: Tools page", "tools_page_s", "s", "the pass",
+        "pass_s")
+    add(aw, an, "  analysis: progress first moved at", "progress_first_move_s", "progress")
+    add(aw, an, "  analysis: progress stood at one value", "progress_longest_stand_s", "s")
+    add(aw, an, "  analysis: progress drawn at", "progress_drawn_s", "progress")
+    add("bench_conversion_window", "ConversionIntoAWindow/apt",
+        "6. APT CL conversion into a window", "window_s", "s", "the engine into a file",
+        "engine_s")
     es = "bench_editor_start"
     for arg, how in (("0", "as started"), ("1", "heap on small pages")):
         name = f"BM_EditorStart/{arg}"
@@ -115,8 +156,9 @@ def main():
         print("  ".join(str(c).ljust(w) for c, w in zip(line, widths)).rstrip())
     # The labels say each target's verdict.
     print()
-    for bench in ("bench_replace_all_window", "bench_backplot_big_window", "bench_editor_start",
-                  "bench_window_memory"):
+    for bench in ("bench_replace_all_window", "bench_backplot_big_window",
+                  "bench_save_beside_scite", "bench_dnc_send_window", "bench_analysis_window",
+                  "bench_conversion_window", "bench_editor_start", "bench_window_memory"):
         for tag in CORES:
             for name, run in load(folder, bench, tag).items():
                 text = run.get("error_message") or run.get("label", "")

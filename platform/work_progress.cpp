@@ -1,6 +1,7 @@
 #include "platform/work_progress.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProgressDialog>
 #include <QWindow>
 #include <utility>
@@ -68,11 +69,14 @@ void WorkProgress::ShowWhenDue() {
   // asked to, and the work would hold the events until its next look.
   QElapsedTimer waited;
   waited.start();
-  QCoreApplication::processEvents();
+  QGuiApplication::sync();
   while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() &&
          waited.elapsed() < kExposedWithinMs)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kExposedWithinMs);
   if (window_) window_->repaint();
+  // The display has drawn it before the work takes the processor again: on
+  // one core it would otherwise wait there, mapped and empty.
+  QGuiApplication::sync();
   sinceEvents_.restart();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "appcore/checkpoint.h"
 #include "appcore/window_services.h"
 #include "backplot/ui/backplot_window.h"
+#include "platform/busy_cursor.h"
 #include "platform/freed_block_reuse.h"
 #include "shell/analysis_host.h"
 #include "shell/backplot_wiring.h"
@@ -85,7 +87,15 @@ void MainFormAnalysis::mnuABPlotClick() {
 }
 
 void MainFormAnalysis::OpenBackplot() {
-  if (services_.tools.Tools().IsOpen(ToolWindow::Backplot)) return;
+  if (services_.tools.Tools().IsOpen(ToolWindow::Backplot) || openingBackplot_) return;
+  // The menu is gone from the screen, with what stood under it drawn again,
+  // and the wait cursor is on it before the window is made: on one core
+  // the window's first work would hold them back. The display's answer runs
+  // the events: a second command meanwhile opens nothing.
+  const platform::BusyCursor busy;
+  openingBackplot_ = true;
+  QGuiApplication::sync();
+  openingBackplot_ = false;
   if (!backplot_) {
     BackplotWiring::Access access;
     access.ActiveChild = [this] { return services_.documents.Active(); };

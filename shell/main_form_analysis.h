@@ -86,6 +86,7 @@ class MainFormAnalysis : public QObject {
  private:
   AnalysisServices services_;
   std::unique_ptr<BackplotWiring> backplot_;
+  bool openingBackplot_ = false;  // the display answers before the window opens
 };
 
 }  // namespace corvelle

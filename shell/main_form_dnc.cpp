@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 #include "appcore/checkpoint.h"
 #include "appcore/editor_bytes.h"
@@ -21,10 +23,12 @@
 #include "dnc/include_resolver.h"
 #include "dnc/received_file.h"
 #include "dnc/ui/dnc_panel.h"
+#include "platform/busy_cursor.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "platform/serial/serial_port_link.h"
 #include "shell/command_names.h"
+#include "shell/main_form_dnc_preparation.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/settings/reg_data.h"
@@ -229,6 +233,11 @@ void MainFormDnc::ApplyProtocol() {
 
 void MainFormDnc::DncSendItemClick(int machine) {
   SetCheckpoint(10060);
+  // The wait cursor from the command on, the menu gone from the screen
+  // first: the panel's showing lays a large program's editor out anew, and
+  // its send file takes a while.
+  const platform::BusyCursor busy;
+  QGuiApplication::sync();
   const dnc::MEntry& m = machines_.MachineTable[machine];
   panel_->ShowSendLayout(Text(1001, "Characters Sent:"), dnc::TrackOptionVisible(m));
   TMDIChild* child = services_.documents.Active();
@@ -404,11 +413,16 @@ QString MainFormDnc::ActiveDocumentName() {
 }
 
 bool MainFormDnc::CancelWhenStartSequenceMissing() {
-  return services_.frame.Services().ShowMessage(
-             services_.frame.Services().MessageCaption(),
-             QString::fromLatin1(dnc::kStartSequenceMissingQuestion),
-             platform::MessageIcon::Question, platform::kYes | platform::kNo,
-             platform::kYes) == platform::kYes;
+  // Asked while the send file is made: with the usual cursor over its wait
+  // cursor.
+  QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  const bool cancel =
+      services_.frame.Services().ShowMessage(
+          services_.frame.Services().MessageCaption(),
+          QString::fromLatin1(dnc::kStartSequenceMissingQuestion), platform::MessageIcon::Question,
+          platform::kYes | platform::kNo, platform::kYes) == platform::kYes;
+  QGuiApplication::restoreOverrideCursor();
+  return cancel;
 }
 
 bool MainFormDnc::KeepEarlyInput(const QString& question, bool keepByDefault) {
@@ -427,10 +441,13 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   child->SetDncChanged(false);
   int startLine = 1;
   if (child->MarkWasSet()) {
+    // Asked with the usual cursor over the command's wait cursor.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     const platform::MessageButton answer = services_.frame.Services().ShowMessage(
         services_.frame.Services().MessageCaption(),
         Text(1013, "Start sending at mark? (Select No to send entire file)"),
         platform::MessageIcon::Question, platform::kYes | platform::kNo, platform::kYes);
+    QGuiApplication::restoreOverrideCursor();
     if (answer == platform::kYes) {
       const int line = ncdoc::MarkLine(child->Editor(), 0);
       if (line > 0) startLine = line;
@@ -441,16 +458,11 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   const long start = child->Document().LineStart(startLine - 1);
   std::string text(
       all.substr(std::min<size_t>(static_cast<size_t>(std::max(0L, start)), all.size())));
-  if (services_.run.Settings()) {
-    const char stand = services_.run.Settings()->GetNullSubstitute();
-    for (char& c : text)
-      if (c == stand) c = '\0';
-  }
+  const char stand = services_.run.Settings() ? services_.run.Settings()->GetNullSubstitute() : 0;
   const QString folder =
       child->IsUntitled() ? QString() : QFileInfo(child->Document().Path()).absolutePath();
   dnc::FileIncludeResolver includes(folder);
   dnc::SendPreparationInput input;
-  input.text = text;
   input.startLine = startLine;
   input.machine = &machines_.MachineTable[machines_.CurrentMachine];
   input.includes = &includes;
@@ -459,7 +471,14 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
                                    ? services_.run.Settings()->GetCommentStarters(child)
                                    : std::string(dnc::kProgramCommentStarters);
   input.commentStarters = starters;
-  const dnc::SendPreparationResult result = dnc::PrepareSendFile(input, transfer_);
+  // Made aside: a large program's send file takes a good part of a second.
+  const dnc::SendPreparationResult result = PrepareSendAside(
+      services_.frame.Window(),
+      Text(1026, "Preparing '") +
+          QString::fromStdString(
+              dnc::DocumentNameForStatus(child->Document().Path().toStdString())) +
+          Text(1027, "' for transmission to ") + QString::fromStdString(input.machine->Name),
+      std::move(text), stand, input, transfer_);
   if (!result.ok) {
     if (result.insufficientMemory) {
       services_.frame.Services().ShowMessage(

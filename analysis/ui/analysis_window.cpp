@@ -35,6 +35,11 @@ QString Q(const std::string& s) { return platform::DecodeCp1252(s); }
 std::string Bytes(const QString& s) { return platform::EncodeCp1252(s); }
 
 const char* const kReadingText = "Reading the program...";
+// The share of the window's first progress the scan takes; the estimate
+// reads the program again for the rest.
+constexpr int kScanSharePercent = 40;
+// The estimate's share of the way stands short of its end until it is shown.
+constexpr double kMostShareBeforeTheEnd = 0.99;
 
 // Draws the Min/Max cells whose value looks out of range in red.
 class OutOfRangeDelegate : public QStyledItemDelegate {
@@ -136,20 +141,24 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
 
   // The one reading of the text for this window. One progress covers the
   // scan and the estimate; a program so large that the scan alone outlasts
-  // the progress's wait shows it at once, for the scan says nothing of how
-  // far it has come.
+  // the progress's wait shows it at once.
   const platform::BusyCursor busy;
   const std::string_view text = host_.Text();
   platform::WorkProgress progress(ProgressOwner(), QString::fromLatin1(kReadingText),
                                   platform::WorkProgress::ShowAfterMsFor(text.size()));
   progress.SetPercent(0);
-  scan_ = ScanProgram(text, context_, texts_, host_.FileEnd());
+  // The scan moves the progress from the start, over its share of the way.
+  scan_ = ScanProgram(text, context_, texts_, host_.FileEnd(), [&progress](double share) {
+    progress.SetPercent(static_cast<int>(share * kScanSharePercent));
+  });
+  estimateFromPercent_ = kScanSharePercent;
   ShowFileData();
   rows_ = scan_.Rows;
   ShowTools();
   if (scan_.Conversational) {
     lblWarning_->setText(Tr(995, "Click on value to locate first occurrence"));
     Estimate(RecalcFollowsProgram, false, UnsetValue, &progress);
+    estimateFromPercent_ = 0;
   } else {
     memo_ = scan_.MemoBeforeCharTest;
     txtBadChar_->setText(Q(host_.BadChars()));
@@ -161,6 +170,8 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
     lblWarning_->setStyleSheet(scan_.OutOfRange ? QStringLiteral("color: red;")
                                                 : QStringLiteral("color: black;"));
     Estimate(RecalcFollowsProgram, false, UnsetValue, &progress);
+    // A later estimate has the progress to itself.
+    estimateFromPercent_ = 0;
     // A lathe estimate runs again with the user's maximum-speed override;
     // an override that is no number shows "????" and keeps the first results.
     if (scan_.Lathe && pages_->TakeMaxRpmOverride())
@@ -471,8 +482,10 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm,
   // shown once the window is. A modal progress runs the events at every
   // value it is given, so it is told only a new percentage.
   const long long blocks = std::max(1, scan_.Facts.Blocks);
-  request.LineReached = [progress, blocks, shown = -1](int line) mutable {
-    const int percent = static_cast<int>(std::min<long long>(99, 100LL * line / blocks));
+  const int from = estimateFromPercent_;
+  request.LineReached = [progress, blocks, from, shown = -1](int line) mutable {
+    const double share = std::min(kMostShareBeforeTheEnd, static_cast<double>(line) / blocks);
+    const int percent = from + static_cast<int>(share * (100 - from));
     if (percent == shown) return;
     shown = percent;
     progress->SetPercent(percent);

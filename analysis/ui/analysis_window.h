@@ -117,6 +117,9 @@ class TAnalysis : public QDialog {
   EstimateTexts estimateTexts_;
   ProgramScan scan_;
   EstimateReadings readings_;
+  // Where the estimate's progress starts: after the scan's share on the
+  // window's first reading.
+  int estimateFromPercent_ = 0;
   std::vector<MinMaxRow> rows_;
   std::vector<std::string> memo_;
   int charTestMark_ = 0;

@@ -66,19 +66,28 @@ bool TBPlot::FrameTakesAWhile() const {
 }
 
 void TBPlot::PlanAhead() {
-  planAheadQueued_ = false;
   if (state_.Busy() || !FrameTakesAWhile()) {
+    planAheadQueued_ = false;
+    // The wait cursor shown as the work was asked for goes with the frame.
+    if (waitCursor_ && !state_.Busy()) HoldUntilDrawn(nullptr);
     if (Panel1 != nullptr) Panel1->update();
     return;
   }
   // The events that run while the progress shows leave the replay alone,
   // and a close waits for the work to end (Working).
   const WorkScope working(*this);
-  if (!working.Started()) return;
+  if (!working.Started()) {
+    planAheadQueued_ = false;
+    return;
+  }
   ShowWaitCursor();
   auto progress = FrameWorkProgress(kPreparingText);
   try {
     const FrameHeld held(Panel1);
+    // The list's popup that asked is gone from the screen, the wait cursor
+    // on it, before the work; the view paints nothing meanwhile (held).
+    AnswerOnScreen();
+    planAheadQueued_ = false;
     const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
     // What the frame to come draws from: the coarse copy of a moving one,
     // or the points or chunks at its zoom level.
@@ -86,6 +95,7 @@ void TBPlot::PlanAhead() {
   } catch (const std::bad_alloc&) {
     FrameArraysFailed();
   }
+  planAheadQueued_ = false;
   if (!state_.Is(PlotState::Failed)) HoldUntilDrawn(std::move(progress));
   if (Panel1 != nullptr) Panel1->update();
 }

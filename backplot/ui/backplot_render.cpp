@@ -154,6 +154,8 @@ void TBPlot::DeleteGL() {
 void TBPlot::ResizeGL(int w, int h) {
   view_.ClientW = w;
   view_.ClientH = h;
+  // The view's paint follows at once (within its resize).
+  resizePaint_ = true;
   if (!view_.GLReady) {
     view_.GLReady = true;
     ShowAll(/*firstView=*/true);
@@ -803,20 +805,25 @@ void TBPlot::RenderScene() {
   // picture once the view stands still.
   const std::array<double, 12> view = ViewKey();
   const bool moving = FrameMoves();
-  if (FrameTakesAWhile()) ++paintsThatMadeArrays_;
+  // A preparation queued makes the frame's arrays under its progress: the
+  // paint of a resize before it (a bar shown with the command) does not
+  // make them unseen.
+  pathHeldForPlan_ = std::exchange(resizePaint_, false) && planAheadQueued_ && FrameTakesAWhile();
+  if (FrameTakesAWhile() && !pathHeldForPlan_) ++paintsThatMadeArrays_;
   // A frame without the path (a rebuild under way) is no view to move from.
   if (!state_.LeavesPathOut()) {
     lastView_ = view;
     lastViewValid_ = true;
   }
-  DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol, moving);
+  if (!pathHeldForPlan_) DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol, moving);
   if (view_.LastFrameCoarse)
     settleTimer_->start();
   else
     settleTimer_->stop();
   // The picture stands once this frame is shown: the rebuild's progress
   // goes after it.
-  if ((pictureProgress_ || waitCursor_) && !state_.LeavesPathOut() && !view_.LastFrameCoarse)
+  if ((pictureProgress_ || waitCursor_) && !state_.LeavesPathOut() && !view_.LastFrameCoarse &&
+      !pathHeldForPlan_)
     QTimer::singleShot(0, this, [this] { EndFrameWait(); });
   glPopMatrix();
   if (zoomBoxShown_) DrawZoomBox();

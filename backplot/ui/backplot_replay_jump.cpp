@@ -6,8 +6,10 @@
 // chunks' walk. The slices and the progress are those of every piece of
 // work done before a frame (backplot_plan_ahead.cpp).
 #include <QApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>
@@ -26,6 +28,7 @@ constexpr const char* kJumpText = "Reading the tool path up to the block...";
 // frame; this many are made between two looks at the progress and its Stop.
 constexpr int kJumpFromChunks = 4;
 constexpr int kSliceChunks = 2;
+constexpr std::size_t kFrameWorkAtOncePoints = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -45,6 +48,9 @@ bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
   bool stopped = false;
   try {
     const FrameHeld held(Panel1);
+    // A tool chosen from the list: the list is gone from the screen first;
+    // the view paints nothing meanwhile (held).
+    AnswerOnScreen();
     stopped = CoverJump(*progress);
   } catch (const std::bad_alloc&) {
     // Memory ran out for the chunks: the replay stands where it stood,
@@ -106,12 +112,26 @@ bool TBPlot::CoverReplayChunks(const std::function<void(double)>& share,
 }
 
 std::unique_ptr<platform::WorkProgress> TBPlot::FrameWorkProgress(const char* text) {
-  return std::make_unique<platform::WorkProgress>(this, tr(text), frameWorkProgressAfterMs_);
+  // On a path this large a colouring or a zoom level's points outlast the
+  // progress's wait on one core, and the first part of that work has no
+  // way to say how far it has come: the progress shows as it starts.
+  const bool large = path_.Data().Path.size() >= kFrameWorkAtOncePoints;
+  return std::make_unique<platform::WorkProgress>(this, tr(text),
+                                                  large ? 0 : frameWorkProgressAfterMs_);
 }
 
 void TBPlot::ShowWaitCursor() {
   if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
   waitCursor_ = true;
+}
+
+void TBPlot::AnswerOnScreen() {
+  // The display is asked to show the changes and answers once it has, the
+  // exposed parts of the windows then drawn again. Only before work on a
+  // large path: the events it runs would drop what a replay's timers ask
+  // meanwhile (the window is busy), and shorter work answers in its frame.
+  if (path_.Data().Path.size() < kFrameWorkAtOncePoints) return;
+  QGuiApplication::sync();
 }
 
 void TBPlot::GoBackFromJump(const ReplayController::Position& from) {

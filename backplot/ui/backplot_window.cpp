@@ -293,6 +293,9 @@ void TBPlot::CreateBars() {
     if (Panel1 != nullptr) Panel1->setFocus();
   });
   connect(comboColorChange, &QComboBox::currentIndexChanged, this, [this](int item) {
+    // The wait cursor from the choice on, where the new colouring takes a
+    // while: the box limits' bar shown with it resizes the view first.
+    if (!state_.Busy() && FrameTakesAWhile()) ShowWaitCursor();
     Bars[BarBoxLimits]->setVisible(item == ColorDefinedBox);
     Redraw();
   });
@@ -700,7 +703,18 @@ void TBPlot::setVisible(bool visible) {
             std::make_unique<platform::WorkProgress>(this, QString::fromLatin1(kBuildingText), 0);
         firstProgress_->SetPercent(0);
       }
+      UseViewWhereGLDraws();
+      // The window is on the screen and drawn before the build: its show
+      // would run the whole build before the window is mapped, and on one
+      // core the build's thread would take the processor from its drawing.
+      showAfterMap_ = true;
+      QMainWindow::setVisible(true);
+      showAfterMap_ = false;
+      QGuiApplication::sync();
+      if (CloseIfAsked() || !state_.BeforeFirstShow()) return;
       if (!buildFirst) startBuild();
+      FormShow();
+      return;
     }
     UseViewWhereGLDraws();
   }
@@ -821,7 +835,7 @@ void TBPlot::showEvent(QShowEvent* event) {
   if (CloseIfAsked()) return;
   if (!state_.BeforeFirstShow()) return;
   if (maximiseOnShow_) setWindowState(windowState() | Qt::WindowMaximized);
-  FormShow();
+  if (!showAfterMap_) FormShow();
 }
 
 void TBPlot::FormResize() {

@@ -452,6 +452,14 @@ class TBPlot : public QMainWindow, private ShowStage {
   // and the wait cursor, shown from when the work is known to be long.
   std::unique_ptr<platform::WorkProgress> FrameWorkProgress(const char* text);
   void ShowWaitCursor();
+  // What the command changed reaches the screen before the work takes the
+  // processor: the list's popup or the menu gone, with what stood under it
+  // drawn again, and the wait cursor.
+  void AnswerOnScreen();
+  // The paint of a resize while a preparation is queued (a bar shown with
+  // the command) leaves the path out instead of making it unseen.
+  bool resizePaint_ = false;
+  bool pathHeldForPlan_ = false;
   void SyncReplayControls();
   void ShowBlockPanels(const CoordVal& point, bool lights);
   // The last point a frame draws now (the replay limit, a hidden overplot).
@@ -625,6 +633,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The path's build started as the window was first shown, until the
   // window's first rebuild takes it.
   std::unique_ptr<PathBuildJob> firstBuild_;
+  // A large program's window is mapped and drawn before its first build.
+  bool showAfterMap_ = false;
   // The points of a replay's frames, while the zoom level's points of the
   // whole path leave out segments drawn again.
   ReplayChunks replayChunks_;

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +26,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "analysis/analysis_pass.h"
 #include "analysis/ui/analysis_window.h"
@@ -30,6 +35,7 @@
 #include "first_drawing_clock.h"
 #include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
+#include "x11_screen_watch.h"
 
 namespace {
 
@@ -70,6 +76,42 @@ class PaintCounter : public QObject {
   }
 };
 
+constexpr int kLookMs = 5;
+constexpr int kPointerAt = 600;
+
+// The window's progress, looked at whenever the events run.
+struct ProgressMoves {
+  explicit ProgressMoves(std::chrono::steady_clock::time_point start)
+      : Start(start), Changed(start) {}
+  std::chrono::steady_clock::time_point Start, Changed;
+  int Value = 0;
+  double FirstMoveSeconds = -1, LongestStandSeconds = 0;
+  std::vector<unsigned long> Windows;
+  void Look() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* progress = qobject_cast<QProgressDialog*>(top);
+      if (progress == nullptr || !progress->isVisible()) continue;
+      const auto id = static_cast<unsigned long>(progress->winId());
+      if (std::find(Windows.begin(), Windows.end(), id) == Windows.end()) Windows.push_back(id);
+      if (progress->value() == Value) continue;
+      const auto now = std::chrono::steady_clock::now();
+      End(now);
+      if (FirstMoveSeconds < 0 && progress->value() > 0)
+        FirstMoveSeconds = std::chrono::duration<double>(now - Start).count();
+      Value = progress->value();
+      Changed = now;
+    }
+  }
+  void End(std::chrono::steady_clock::time_point at) {
+    const double stood = std::chrono::duration<double>(at - Changed).count();
+    if (stood > LongestStandSeconds) {
+      LongestStandSeconds = stood;
+      LongestStandValue = Value;
+    }
+  }
+  int LongestStandValue = 0;  // the value it stood at then
+};
+
 // Runs the events until `widget` has been painted since `before`.
 void WaitForPaint(QWidget* widget, PaintCounter& counter, int before) {
   (void)widget;
@@ -107,16 +149,45 @@ int MeasureCase(const std::string& name, const std::string& file, int argc, char
     warm.show();
     QApplication::processEvents();
   }
+  corvelle::bench::ScreenWatch watch;
+  // The screen's own cursor where the pointer stands: any other is the
+  // wait cursor.
+  watch.PointAt(kPointerAt, kPointerAt);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs * 20));
+  watch.LearnNormalCursor(watch.CursorNow());
   const corvelle::bench::PeakMeter meter;
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   PaintCounter counter;
   const corvelle::bench::FirstDrawingClock firstDrawing;
+  // The progress as the user sees it move: when its value first left 0, and
+  // the longest it stood at one value, as the events that paint it run.
+  ProgressMoves moves(start);
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&moves] { moves.Look(); });
+  look.start(kLookMs);
   auto* w = new TAnalysis(host);
   w->installEventFilter(&counter);
   w->show();
   WaitForPaint(w, counter, 0);
-  out["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  look.stop();
+  const auto shownAt = std::chrono::steady_clock::now();
+  out["seconds"] = std::chrono::duration<double>(shownAt - start).count();
+  moves.End(shownAt);
+  out["first_move_seconds"] = moves.FirstMoveSeconds;
+  out["longest_stand_seconds"] = moves.LongestStandSeconds;
+  out["longest_stand_value"] = moves.LongestStandValue;
+  out["progress_drawn_seconds"] = -1;
+  if (watch.Ok()) {
+    // The marks of the last drawings come a moment later.
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLookMs * 20);
+    while (std::chrono::steady_clock::now() < settle)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, kLookMs);
+    const auto screen =
+        corvelle::bench::ReadScreen(watch.Since(start), start, shownAt, moves.Windows, false);
+    out["progress_drawn_seconds"] = screen.ProgressDrawnSeconds;
+    out["bare_seconds"] = screen.LongestBareSeconds;
+  }
   out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
   out["first_drawing_seconds"] = firstDrawing.Seconds();
   // The Tools page drawn with its list.
@@ -184,6 +255,13 @@ void RunWindowCase(benchmark::State& state, const std::string& file) {
   state.counters["pass_s"] = passSeconds;
   state.counters["x_pass"] = ratio;
   state.counters["window_MB"] = window.Value("peak_bytes") / kBytesPerMB;
+  // The progress from the start: its first move, the longest it stood
+  // still, and when the screen first showed it drawn.
+  state.counters["progress_first_move_s"] = window.Value("first_move_seconds");
+  state.counters["progress_longest_stand_s"] = window.Value("longest_stand_seconds");
+  state.counters["progress_longest_stand_at"] = window.Value("longest_stand_value");
+  state.counters["progress_drawn_s"] = window.Value("progress_drawn_seconds");
+  state.counters["bare_s"] = window.Value("bare_seconds");
   state.counters["pass_MB"] = pass.Value("peak_bytes") / kBytesPerMB;
   state.SetLabel("window drawn " + OneDecimal(shown) + " s, Tools page " + OneDecimal(toolsPage) +
                  " s = " + OneDecimal(ratio) + " times the pass (" + OneDecimal(passSeconds) +

@@ -25,14 +25,18 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "appcore/exception_handler.h"
 #include "backplot/ui/backplot_view.h"
@@ -51,12 +56,15 @@
 #include "platform/usable_cores.h"
 #include "shell/main_form.h"
 #include "shown_main_window.h"
+#include "x11_screen_watch.h"
 
 namespace {
 
 using corvelle::backplot::BackplotView;
 using corvelle::backplot::TBPlot;
 using corvelle::bench::RunFigures;
+using corvelle::bench::ScreenFigures;
+using corvelle::bench::ScreenWatch;
 
 constexpr double kTargetTimesBuild = 2.5;
 constexpr double kBytesPerMB = 1e6;
@@ -104,7 +112,25 @@ struct CommandFigures {
   double PaintBeganSeconds = 0;  // after the command
   bool PaintCoarse = false;      // it drew the coarse copy of a moving view
   int PaintsThatMadeArrays = 0;
+  // What reached the screen (through the display's damage and cursor
+  // extensions), and when a list's popup was gone with what stood under it
+  // drawn again (-1: no popup, or never).
+  ScreenFigures Screen;
+  double PopupGoneSeconds = -1;
 };
+
+// The watch of the display, where the case has one.
+ScreenWatch* gWatch = nullptr;
+
+// The windows of the progress windows up now.
+void NoteProgressWindows(std::vector<unsigned long>& windows) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* progress = qobject_cast<QProgressDialog*>(top);
+    if (progress == nullptr || !progress->isVisible()) continue;
+    const auto id = static_cast<unsigned long>(progress->winId());
+    if (std::find(windows.begin(), windows.end(), id) == windows.end()) windows.push_back(id);
+  }
+}
 
 bool WaitCursorShows() {
   const QCursor* cursor = QApplication::overrideCursor();
@@ -127,11 +153,17 @@ class PaintStart : public QObject {
   }
 };
 
+constexpr int kSettleAfterFrameMs = 100;
+constexpr int kPopupDrawnMs = 300;
+constexpr int kLookForProgressMs = 5;
+constexpr double kMenuCommandWaitSeconds = 30;
+
 // Runs `command` and the events until its last frame is drawn and finished
 // by the GL driver: the frames that follow the first (the full picture after
 // a coarse one) are part of the wait, until none has come for longer than
 // the window waits before it draws the full picture.
-CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command) {
+CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command,
+                           QWidget* popup = nullptr) {
   constexpr double kQuietSeconds = 2.0 * corvelle::backplot::kSettleMs / 1000.0;
   constexpr int kTickMs = 5;
   CommandFigures f;
@@ -150,6 +182,8 @@ CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command) {
   });
   auto last = start;
   auto tick = start;
+  std::vector<unsigned long> progressWindows;
+  const unsigned long popupWindow = popup != nullptr ? popup->winId() : 0;
   // Runs whenever the events do, nested loops (a progress window) included.
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -165,6 +199,7 @@ CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command) {
     const auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     if (f.ProgressSeconds < 0 && progress != nullptr && progress->isVisible())
       f.ProgressSeconds = Since(start);
+    NoteProgressWindows(progressWindows);
   });
   watch.start(kTickMs);
   command();
@@ -183,6 +218,14 @@ CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command) {
   w->Surface()->removeEventFilter(&paint);
   f.PaintsThatMadeArrays = w->PaintsThatMadeArrays() - madeArrays;
   f.Seconds = std::chrono::duration<double>(last - start).count();
+  if (gWatch != nullptr) {
+    // The marks of the last frame come a moment after it is finished.
+    corvelle::bench::RunEventsFor(kSettleAfterFrameMs);
+    const auto marks = gWatch->Since(start);
+    f.Screen = corvelle::bench::ReadScreen(marks, start, last, progressWindows, false);
+    if (popupWindow != 0)
+      f.PopupGoneSeconds = corvelle::bench::GoneAndRedrawnSeconds(marks, start, popupWindow);
+  }
   return f;
 }
 
@@ -191,6 +234,18 @@ CommandFigures TimeCommand(TBPlot* w, const std::function<void()>& command) {
 // tool chosen from the tool list, each with its frame.
 constexpr double kLateShare = 0.75;
 constexpr int kZoomClicksForNewLevel = 8;  // 0.9 a click: past half the pixel
+
+void PutScreen(std::map<std::string, double>& out, const std::string& name,
+               const ScreenFigures& f) {
+  out[name + "_screen_first_drawn_seconds"] = f.FirstDrawnSeconds;
+  out[name + "_screen_wait_cursor_seconds"] = f.WaitCursorSeconds;
+  out[name + "_screen_bare_seconds"] = f.LongestBareSeconds;
+  out[name + "_screen_still_seconds"] = f.LongestStillSeconds;
+  out[name + "_screen_progress_mapped_seconds"] = f.ProgressMappedSeconds;
+  out[name + "_screen_progress_drawn_seconds"] = f.ProgressDrawnSeconds;
+  out[name + "_screen_progress_empty_seconds"] = f.ProgressEmptySeconds;
+  out[name + "_screen_still_past_second_seconds"] = f.StillPastSecondWithoutProgress;
+}
 
 void PutFigures(std::map<std::string, double>& out, const std::string& name,
                 const CommandFigures& f) {
@@ -202,6 +257,34 @@ void PutFigures(std::map<std::string, double>& out, const std::string& name,
   out[name + "_paint_began_seconds"] = f.PaintBeganSeconds;
   out[name + "_paint_coarse"] = f.PaintCoarse ? 1 : 0;
   out[name + "_paints_made_arrays"] = f.PaintsThatMadeArrays;
+  PutScreen(out, name, f.Screen);
+  out[name + "_popup_gone_seconds"] = f.PopupGoneSeconds;
+}
+
+// An item chosen from a list as a user chooses it: the list's popup open
+// and drawn, the item made current, and Return typed on the keyboard (the
+// command's start). Without a watch of the display, the item is set.
+CommandFigures ChooseFromList(TBPlot* w, QComboBox* list, int item) {
+  if (gWatch == nullptr)
+    return TimeCommand(w, [list, item] {
+      list->setCurrentIndex(item);
+      emit list->activated(item);
+    });
+  list->showPopup();
+  corvelle::bench::RunEventsFor(kPopupDrawnMs);
+  list->view()->setCurrentIndex(list->model()->index(item, 0));
+  corvelle::bench::RunEventsFor(kPopupDrawnMs);
+  return TimeCommand(
+      w, [] { gWatch->Type("Return"); }, list->view()->window());
+}
+
+// The window's own cursor with the pointer over `over`: any other picture
+// there is the wait cursor.
+void LearnNormalCursor(QWidget* over) {
+  const QRect view(over->mapToGlobal(QPoint(0, 0)), over->size());
+  gWatch->PointAt(view.center().x(), view.bottom() - view.height() / 8);
+  corvelle::bench::RunEventsFor(kPopupDrawnMs);
+  gWatch->LearnNormalCursor(gWatch->CursorNow());
 }
 
 void MeasureLateCommands(TBPlot* w, std::map<std::string, double>& out) {
@@ -212,9 +295,8 @@ void MeasureLateCommands(TBPlot* w, std::map<std::string, double>& out) {
              }));
   PutFigures(out, "late_step", TimeCommand(w, [w] { w->butNextBlockClick(); }));
   auto* colours = w->findChild<QComboBox*>(QStringLiteral("comboColorChange"));
-  PutFigures(out, "colour", TimeCommand(w, [colours] {
-               colours->setCurrentIndex((colours->currentIndex() + 1) % colours->count());
-             }));
+  PutFigures(out, "colour",
+             ChooseFromList(w, colours, (colours->currentIndex() + 1) % colours->count()));
   // The zoom click that reaches the new level is the slowest.
   CommandFigures slowest;
   for (int i = 0; i < kZoomClicksForNewLevel; ++i) {
@@ -228,10 +310,7 @@ void MeasureLateCommands(TBPlot* w, std::map<std::string, double>& out) {
   auto* tools = w->findChild<QComboBox*>(QStringLiteral("comboTools"));
   const int tool = tools->count() - 1;  // the last tool of the program
   out["tools"] = tools->count() - 1;
-  PutFigures(out, "tool", TimeCommand(w, [tools, tool] {
-               tools->setCurrentIndex(tool);
-               emit tools->activated(tool);
-             }));
+  PutFigures(out, "tool", ChooseFromList(w, tools, tool));
 }
 
 // The backplot window as the main window's command shows it, found at its
@@ -280,9 +359,34 @@ int MeasureWindow(const std::string& file, const std::string& name, int argc, ch
   corvelle::CorvelleApplication app(argc, argv);
   app.setApplicationName("Corvelle");
   std::map<std::string, double> out;
+  // The cases that judge what reaches the screen watch it from the start.
+  const bool menu = name == "window-menu";
+  std::unique_ptr<ScreenWatch> watch;
+  if (name == "window-late" || menu) {
+    watch = std::make_unique<ScreenWatch>();
+    if (!watch->Ok()) return 1;
+    gWatch = watch.get();
+  }
   const QTemporaryDir config;
   const auto form = corvelle::bench::ShownMainWindow(config, file);
   if (!form || !form->ActiveChild()) return 1;
+  // Analysis > Backplot as a user chooses it: the menu open and drawn, the
+  // pointer away from it, the command's item current, and Return typed.
+  QAction* const command = form->Action(QStringLiteral("mnuABPlot"));
+  QMenu* analysisMenu = nullptr;
+  unsigned long menuWindow = 0;  // the open menu's, on the display
+  if (menu) {
+    for (QObject* o : command->associatedObjects())
+      if (auto* m = qobject_cast<QMenu*>(o)) analysisMenu = m;
+    if (analysisMenu == nullptr) return 1;
+    LearnNormalCursor(form.get());
+    form->menuBar()->setActiveAction(analysisMenu->menuAction());
+    corvelle::bench::RunEventsFor(kPopupDrawnMs);
+    analysisMenu->setActiveAction(command);
+    corvelle::bench::RunEventsFor(kPopupDrawnMs);
+    if (QWidget* popup = QApplication::activePopupWidget())
+      menuWindow = static_cast<unsigned long>(popup->winId());
+  }
   out["program_open_bytes"] = corvelle::bench::StatusBytes("VmRSS");
   const double before = corvelle::bench::StatusBytes("VmRSS");
   const corvelle::bench::PeakMeter meter;
@@ -296,7 +400,20 @@ int MeasureWindow(const std::string& file, const std::string& name, int argc, ch
     });
   });
   TellProfiler("enable\n");
-  form->Action(QStringLiteral("mnuABPlot"))->trigger();
+  std::vector<unsigned long> progressWindows;
+  // Runs whenever the events do, in the window's own loops too.
+  QTimer lookForProgress;
+  QObject::connect(&lookForProgress, &QTimer::timeout,
+                   [&progressWindows] { NoteProgressWindows(progressWindows); });
+  if (menu) lookForProgress.start(kLookForProgressMs);
+  if (menu)
+    watch->Type("Return");
+  else
+    command->trigger();
+  while (menu && shown.Window() == nullptr && Since(start) < kMenuCommandWaitSeconds) {
+    NoteProgressWindows(progressWindows);
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
   TBPlot* const w = shown.Window();
   if (w == nullptr) return 1;
   double progressClosedAt = -1;
@@ -305,6 +422,7 @@ int MeasureWindow(const std::string& file, const std::string& name, int argc, ch
     return dialog != nullptr && dialog->isVisible();
   };
   while (!pictured) {
+    NoteProgressWindows(progressWindows);
     // The first moment with the path built and no progress window up.
     if (progressClosedAt < 0 && !w->PathModel().Data().Path.empty() && !progressUp())
       progressClosedAt = Since(start);
@@ -314,7 +432,24 @@ int MeasureWindow(const std::string& file, const std::string& name, int argc, ch
   glFinish();
   w->Surface()->doneCurrent();
   out["seconds"] = Since(start);
+  const auto pictureAt = std::chrono::steady_clock::now();
+  lookForProgress.stop();
   TellProfiler("disable\n");
+  if (menu) {
+    corvelle::bench::RunEventsFor(kSettleAfterFrameMs);
+    const auto marks = watch->Since(start);
+    PutScreen(out, "start",
+              corvelle::bench::ReadScreen(marks, start, pictureAt, progressWindows, false));
+    out["start_menu_gone_seconds"] =
+        corvelle::bench::GoneAndRedrawnSeconds(marks, start, menuWindow);
+    out["start_window_drawn_seconds"] = -1;
+    const auto window = static_cast<unsigned long>(w->winId());
+    for (const ScreenWatch::Mark& m : marks)
+      if (m.What == ScreenWatch::Kind::Drawn && m.Window == window) {
+        out["start_window_drawn_seconds"] = std::chrono::duration<double>(m.At - start).count();
+        break;
+      }
+  }
   out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
   out["first_drawing_seconds"] = firstDrawing.Seconds();
   out["gap_seconds"] = progressClosedAt < 0 ? 0.0 : out["seconds"] - progressClosedAt;
@@ -328,8 +463,9 @@ int MeasureWindow(const std::string& file, const std::string& name, int argc, ch
   out["view_width"] = w->Surface()->width();
   out["view_height"] = w->Surface()->height();
   if (name == "window-late") {
+    LearnNormalCursor(w->Surface());
     MeasureLateCommands(w, out);
-  } else {
+  } else if (!menu) {
     // The replay's first steps (Next Block) once the picture stands, each
     // until its frame is drawn: the first from the whole picture, the second
     // from the first. The first comes at once, or after a look at the picture.
@@ -484,11 +620,42 @@ void BackplotWindowPicture(benchmark::State& state) {
                  (window.Value("closed") != 0 ? "" : " (NOT deleted)"));
 }
 
-// Targets of a command late in a replay: no stretch frozen over
-// kUnnoticedFreezeSeconds without the wait cursor, and none over
-// kProgressDueSeconds (the progress's wait and a tick) without a progress.
-constexpr double kUnnoticedFreezeSeconds = 0.1;
-constexpr double kProgressDueSeconds = 0.6;
+// Targets of a command: nothing on the screen still for more than
+// kBareTargetSeconds without the wait cursor, and from kProgressDueSeconds
+// on a progress drawn on the screen (judged by its window's drawings, not by
+// its being shown).
+constexpr double kBareTargetSeconds = 0.5;
+constexpr double kProgressDueSeconds = 1.0;
+
+// Copies a command's screen figures, named `<prefix>_<figure>`, into the
+// case's counters; true when they meet the targets for a command that took
+// `seconds` in all.
+bool ScreenCounters(benchmark::State& state, const RunFigures& run, const std::string& prefix,
+                    double seconds, std::string* label) {
+  const std::string p = prefix + "_screen_";
+  const double bare = run.Value(p + "bare_seconds");
+  const double cursor = run.Value(p + "wait_cursor_seconds");
+  const double drawn = run.Value(p + "progress_drawn_seconds");
+  const double mapped = run.Value(p + "progress_mapped_seconds");
+  const double empty = run.Value(p + "progress_empty_seconds");
+  const double first = run.Value(p + "first_drawn_seconds");
+  state.counters[prefix + "_first_drawn_s"] = first;
+  state.counters[prefix + "_wait_cursor_at_s"] = cursor;
+  state.counters[prefix + "_bare_s"] = bare;
+  state.counters[prefix + "_still_s"] = run.Value(p + "still_seconds");
+  state.counters[prefix + "_progress_drawn_s"] = drawn;
+  state.counters[prefix + "_progress_mapped_s"] = mapped;
+  state.counters[prefix + "_progress_empty_s"] = empty;
+  const bool pass = bare <= kBareTargetSeconds && (seconds <= kProgressDueSeconds ||
+                                                   (drawn >= 0 && drawn <= kProgressDueSeconds));
+  *label += "screen: first drawing at " + Fixed(first) + " s, wait cursor " +
+            (cursor >= 0 ? "at " + Fixed(cursor) + " s" : "never") + ", still without it " +
+            Fixed(bare) + " s, progress " +
+            (drawn >= 0 ? "drawn at " + Fixed(drawn) + " s" : "never drawn") +
+            (mapped >= 0 && empty > 0.05 ? " (an empty frame for " + Fixed(empty) + " s)" : "") +
+            ": " + (pass ? "pass" : "FAIL");
+  return pass;
+}
 
 void BackplotLateInReplay(benchmark::State& state) {
   const char* named = std::getenv("CORVELLE_BENCH_FILE");
@@ -516,24 +683,62 @@ void BackplotLateInReplay(benchmark::State& state) {
     const double frozen = late.Value(c + "_frozen_seconds");
     const bool cursor = late.Value(c + "_wait_cursor") != 0;
     const double progress = late.Value(c + "_progress_seconds");
+    const double popup = late.Value(c + "_popup_gone_seconds");
     state.counters[c + "_s"] = seconds;
     state.counters[c + "_frozen_s"] = frozen;
     state.counters[c + "_wait_cursor"] = cursor ? 1 : 0;
     state.counters[c + "_progress_s"] = progress;
+    state.counters[c + "_popup_gone_s"] = popup;
     state.counters[c + "_paint_s"] = late.Value(c + "_paint_seconds");
     state.counters[c + "_paint_began_s"] = late.Value(c + "_paint_began_seconds");
     state.counters[c + "_paint_coarse"] = late.Value(c + "_paint_coarse");
     state.counters[c + "_paints_made_arrays"] = late.Value(c + "_paints_made_arrays");
-    const bool pass = (frozen <= kUnnoticedFreezeSeconds || cursor) &&
-                      (frozen <= kProgressDueSeconds || progress >= 0);
-    label += "; " + c + " " + Fixed(seconds) + " s, frozen " + Fixed(frozen) + " s" +
-             (cursor ? " under the wait cursor" : " without the wait cursor") +
-             (progress >= 0 ? ", progress at " + Fixed(progress) + " s" : ", no progress") +
-             " (longest paint " + Fixed(late.Value(c + "_paint_seconds")) + " s from " +
-             Fixed(late.Value(c + "_paint_began_seconds")) + " s" +
-             (late.Value(c + "_paint_coarse") != 0 ? ", coarse" : "") + ")" + ": " +
-             (pass ? "pass" : "FAIL");
+    label += "; " + c + " " + Fixed(seconds) + " s, events held " + Fixed(frozen) + " s" +
+             (progress >= 0 ? ", progress shown at " + Fixed(progress) + " s" : "") +
+             (c != "zoom" ? ", list gone at " + (popup >= 0 ? Fixed(popup) + " s" : "never") : "") +
+             " (longest paint " + Fixed(late.Value(c + "_paint_seconds")) + " s); ";
+    bool pass = ScreenCounters(state, late, c, seconds, &label);
+    if (c != "zoom" && (popup < 0 || popup > kBareTargetSeconds)) {
+      pass = false;
+      label += " (the list stood open)";
+    }
+    state.counters[c + "_pass"] = pass ? 1 : 0;
   }
+  state.SetLabel(label);
+}
+
+// Analysis > Backplot chosen from the open menu with the keyboard: when the
+// menu is gone from the screen, when the wait cursor, the progress and the
+// window are drawn, the longest the screen stood still, and the picture.
+void BackplotFromMenu(benchmark::State& state) {
+  const char* named = std::getenv("CORVELLE_BENCH_FILE");
+  const std::string file =
+      named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
+  RunFigures run;
+  for (auto _ : state) {
+    run = corvelle::bench::RunInFreshProcess("window-menu", file);
+    if (!run.Ok) {
+      gCaseFailed = true;
+      state.SkipWithError(run.Error.c_str());
+      return;
+    }
+    state.SetIterationTime(run.Value("seconds"));
+  }
+  const double picture = run.Value("seconds");
+  const double menu = run.Value("start_menu_gone_seconds");
+  state.counters["picture_s"] = picture;
+  state.counters["menu_gone_s"] = menu;
+  state.counters["window_drawn_s"] = run.Value("start_window_drawn_seconds");
+  state.counters["cores"] = run.Value("cores");
+  std::string label = "picture " + Fixed(picture) + " s, menu gone at " +
+                      (menu >= 0 ? Fixed(menu) + " s" : "never") + ", window drawn at " +
+                      Fixed(run.Value("start_window_drawn_seconds")) + " s; ";
+  bool pass = ScreenCounters(state, run, "start", picture, &label);
+  if (menu < 0 || menu > kBareTargetSeconds) {
+    pass = false;
+    label += " (the menu stood open)";
+  }
+  state.counters["pass"] = pass ? 1 : 0;
   state.SetLabel(label);
 }
 
@@ -548,6 +753,7 @@ int main(int argc, char** argv) {
       [] {
         corvelle::bench::RegisterFreshCase("BM_BackplotWindowPicture", BackplotWindowPicture);
         corvelle::bench::RegisterFreshCase("BM_BackplotLateInReplay", BackplotLateInReplay);
+        corvelle::bench::RegisterFreshCase("BM_BackplotFromMenu", BackplotFromMenu);
       },
       gCaseFailed);
 }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor_at_rest.h"
 #include "editor_process.h"
 #include "long_line_text.h"
 #include "x11_typing.h"
@@ -54,21 +55,7 @@ constexpr char kTypedKey[] = "X";
 // Waits until the process has taken no processor time for kRestMs; false
 // when it did not come to rest within `waitMs` or ended.
 bool WaitForRest(pid_t pid, int waitMs) {
-  const Clock::time_point start = Clock::now();
-  long long ticks = CpuTicks(pid);
-  Clock::time_point lastTick = Clock::now();
-  while (MsSince(start) < waitMs) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const long long now = CpuTicks(pid);
-    if (now < 0) return false;
-    if (now != ticks) {
-      ticks = now;
-      lastTick = Clock::now();
-    } else if (MsSince(lastTick) >= kRestMs) {
-      return true;
-    }
-  }
-  return false;
+  return corvelle::bench::WaitForRest(pid, waitMs, kRestMs);
 }
 
 struct KeyFigures {
@@ -90,12 +77,7 @@ KeyFigures TypeAtLineEnd(const std::vector<std::string>& argv,
     f.Error = "no process";
     return f;
   }
-  unsigned long window = 0;
-  const Clock::time_point start = Clock::now();
-  while (window == 0 && MsSince(start) < kStartWaitMs && waitpid(pid, nullptr, WNOHANG) == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    window = corvelle::bench::ProcessWindow(pid);
-  }
+  const unsigned long window = corvelle::bench::ShownWindow(pid, kStartWaitMs);
   WindowTyping typing(window);
   if (window == 0) {
     f.Error = argv[0] + " showed no window";

@@ -171,7 +171,79 @@ int MeasureWindow(const std::string& file, int hits, int argc, char** argv) {
   std::_Exit(0);  // the teardown is no part of the figures
 }
 
+// The first write into a big document: "Replace, then Find" on the first
+// hit Find Next selected, or a key typed over that hit in the editor (the
+// reference), each in a fresh process, until the editor has drawn it; and
+// what the process holds more after it.
+int MeasureFirstWrite(const std::string& file, bool key, int argc, char** argv) {
+  QApplication app(argc, argv);
+  ReplaceWindow w;
+  if (!w.Open(QString::fromStdString(file))) return 1;
+  if (key) {
+    w.find->hide();
+    w.editor->setFocus();
+  }
+  QApplication::processEvents();
+  struct Painted : QObject {
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted = true;
+      return false;
+    }
+  } painted;
+  w.editor->viewport()->installEventFilter(&painted);
+  const std::string before = w.editor->text(0).toStdString();
+  const double resident = corvelle::bench::StatusBytes("VmRSS");
+  QElapsedTimer clock;
+  clock.start();
+  if (key)
+    QTest::keyClick(w.editor, Qt::Key_X);
+  else
+    QTest::mouseClick(w.find->findChild<QPushButton*>("cmdRepFind"), Qt::LeftButton);
+  while (!painted.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  corvelle::bench::PrintFigures(
+      {{"seconds", seconds},
+       {"grown_bytes", corvelle::bench::StatusBytes("VmRSS") - resident},
+       {"written", w.editor->text(0).toStdString() != before ? 1.0 : 0.0}});
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+// About 100 MB of the feed program: the size of the generator's program.
+constexpr int kFirstWriteHits = 88 * kHitsPerArg;
+constexpr double kFirstWriteTargetTimesKey = 2.0;
+
 bool gCaseFailed = false;
+
+void BM_FirstReplaceWindow(benchmark::State& state) {
+  const std::string file = ProgramPath(Small() ? kHitsPerArg / 64 : kFirstWriteHits);
+  RunFigures replace, key;
+  for (auto _ : state) {
+    replace = corvelle::bench::RunInFreshProcess("first-replace", file);
+    key = corvelle::bench::RunInFreshProcess("first-key", file);
+    for (const RunFigures* r : {&replace, &key})
+      if (!r->Ok || r->Value("written") == 0) {
+        gCaseFailed = true;
+        state.SkipWithError(r->Ok ? "the first write changed nothing" : r->Error.c_str());
+        return;
+      }
+    state.SetIterationTime(replace.Value("seconds"));
+  }
+  const double replaceMs = replace.Value("seconds") * 1000.0;
+  const double keyMs = key.Value("seconds") * 1000.0;
+  state.counters["program_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+  state.counters["replace_ms"] = replaceMs;
+  state.counters["key_ms"] = keyMs;
+  state.counters["replace_grown_MB"] = replace.Value("grown_bytes") / 1e6;
+  state.counters["key_grown_MB"] = key.Value("grown_bytes") / 1e6;
+  const bool pass = replaceMs <= kFirstWriteTargetTimesKey * keyMs;
+  state.SetLabel("first Replace " + std::to_string(static_cast<int>(replaceMs)) + " ms (+" +
+                 std::to_string(static_cast<int>(replace.Value("grown_bytes") / 1e6)) +
+                 " MB), a key typed there " + std::to_string(static_cast<int>(keyMs)) + " ms (+" +
+                 std::to_string(static_cast<int>(key.Value("grown_bytes") / 1e6)) +
+                 " MB), target within twice the key: " + (pass ? "pass" : "FAIL"));
+}
 
 void BM_ReplaceAllWindow(benchmark::State& state) {
   const int hits = static_cast<int>(state.range(0)) * (Small() ? kHitsPerArg / 64 : kHitsPerArg);
@@ -223,6 +295,8 @@ int main(int argc, char** argv) {
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
         if (name == "engine") return MeasureEngine(file);
+        if (name.rfind("first-", 0) == 0)
+          return MeasureFirstWrite(file, name == "first-key", argc, argv);
         return MeasureWindow(file, std::stoi(name.substr(name.find('-') + 1)), argc, argv);
       },
       [] {
@@ -230,6 +304,7 @@ int main(int argc, char** argv) {
             ->Arg(1)
             ->Arg(4)
             ->Arg(16);
+        corvelle::bench::RegisterFreshCase("BM_FirstReplaceWindow", BM_FirstReplaceWindow);
       },
       gCaseFailed);
 }

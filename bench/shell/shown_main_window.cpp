@@ -26,15 +26,19 @@ void RunEventsFor(int ms) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-std::unique_ptr<TMainForm> ShownMainWindow(const QTemporaryDir& config, const std::string& file) {
+std::unique_ptr<TMainForm> ShownMainWindow(const QTemporaryDir& config, const std::string& file,
+                                           const QStringList& switches) {
   qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
   {
     // A known release: no notice of new features opens over the window.
     platform::RegistryStore store(QDir(config.path()).filePath("registry.reg"));
+    store.Load();  // what the case wrote before (a machine) stays
     store.WriteDword("\\Software\\Corvelle9", "Release", 900);
     if (!store.Save()) return nullptr;
   }
-  SetProgramArguments(file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
+  QStringList arguments = switches;
+  if (!file.empty()) arguments << QString::fromStdString(file);
+  SetProgramArguments(arguments);
   auto form = std::make_unique<TMainForm>();
   form->FormCreate();
   form->show();

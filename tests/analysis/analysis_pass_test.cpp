@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +39,41 @@ std::string Letters(const std::vector<MinMaxRow>& rows) {
   std::string s;
   for (const MinMaxRow& r : rows) s += r.Letter;
   return s;
+}
+
+// The scan tells its progress from the start: 0 first, then shares that
+// climb through the tool changes' and the blocks' passes (a window's
+// progress moves while they run, not only between passes), 1 last; the scan
+// is the same with or without it.
+TEST(ScanProgress, MovesFromTheStartThroughThePasses) {
+  constexpr int kBlocks = 50000;
+  // A window's progress shows whole percents: more of them than the
+  // passes' ends alone give.
+  constexpr std::size_t kLeastPercents = 40;
+  constexpr double kToolsPassEnd = 0.2;
+  std::string text;
+  for (int i = 1; i <= kBlocks; ++i)
+    text += "N" + std::to_string(i) + " T" + std::to_string(i % 9 + 1) + " G1 X" +
+            std::to_string(i % 97) + " Y1.5 F300\r\n";
+  std::vector<double> said;
+  const ProgramScan scan =
+      ScanProgram(text, kGCode, kTexts, {}, [&said](double share) { said.push_back(share); });
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.front(), 0.0);
+  EXPECT_EQ(said.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(said.begin(), said.end()));
+  std::set<int> percents;
+  int inToolsPass = 0;
+  for (const double share : said) {
+    percents.insert(static_cast<int>(share * 100));
+    if (share > 0 && share < kToolsPassEnd) ++inToolsPass;
+  }
+  EXPECT_GE(percents.size(), kLeastPercents);
+  EXPECT_GT(inToolsPass, 1);
+  const ProgramScan quiet = ScanProgram(text, kGCode, kTexts);
+  EXPECT_EQ(Letters(scan.Rows), Letters(quiet.Rows));
+  EXPECT_EQ(scan.Tools.Count, quiet.Tools.Count);
+  EXPECT_EQ(scan.Facts.Blocks, quiet.Facts.Blocks);
 }
 
 TEST(MinMaxTable, RowsTextsRedCellsAndLines) {

@@ -3,6 +3,7 @@
 // frame of a window that walked the whole path at once, whatever the chunks'
 // size, stepping forward or back, after a jump, a zoom, a new colouring or
 // a new path; a step reads no more of the path than a chunk past its limit.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -240,6 +241,8 @@ class ReplayChunksTest : public QObject {
   void aJumpMakesTheChunksUpToWhereItLands();
   void lateChangesShowTheirProgressBeforeTheirFrame_data();
   void lateChangesShowTheirProgressBeforeTheirFrame();
+  void aColourChosenFromTheListAnswersAtOnce_data();
+  void aColourChosenFromTheListAnswersAtOnce();
   void aChangeMidReplayMakesItsChunksAnew_data();
   void aChangeMidReplayMakesItsChunksAnew();
   void pathsOfOneBlockOneRunOrNone();
@@ -384,6 +387,48 @@ void ReplayChunksTest::lateChangesShowTheirProgressBeforeTheirFrame() {
   QCOMPARE(s.Window->View().ReplayStep, kMidStep);
   QVERIFY(s.Window->ReplayChunkCount() > 0);
   const Expected expected = FreshAt(path, kMidStep, SameAs(s.Window->View(), change));
+  QCOMPARE(s.Segments(), expected.Segments);
+  QVERIFY(s.Frame() == expected.Frame);
+}
+
+void ReplayChunksTest::aColourChosenFromTheListAnswersAtOnce_data() {
+  QTest::addColumn<int>("item");
+  QTest::newRow("by tool") << static_cast<int>(ColorByTool);
+  QTest::newRow("Defined Box (its bar resizes the view)") << static_cast<int>(ColorDefinedBox);
+}
+
+// Late in a replay a colour mode chosen from the list's popup with the
+// keyboard: the wait cursor is up as the list hands the choice over, before
+// any event runs (the popup closed first), and no paint made the frame's
+// arrays unseen meanwhile: the Defined Box shows its bar, whose resize of
+// the view paints before the preparation runs. Its frame is then what a
+// window that walked the changed path at once draws.
+void ReplayChunksTest::aColourChosenFromTheListAnswersAtOnce() {
+  QFETCH(int, item);
+  constexpr int kFramesComeMs = 5 * kSettleMs;
+  const std::vector<PointValues> path = ReplayPath();
+  Shown s(1);
+  s.SetPath(path);
+  s.Frame();
+  for (int k = 1; k <= kMidStep; ++k) s.Press("butNextBlock");
+  QTest::qWait(kFramesComeMs);
+  const int inPaint = s.Window->PaintsThatMadeArrays();
+  auto* list = Child<QComboBox>(s.Window, "comboColorChange");
+  list->showPopup();
+  QWidget* popup = list->view()->window();
+  QVERIFY(QTest::qWaitForWindowExposed(popup));
+  list->view()->setCurrentIndex(list->model()->index(item, 0));
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  QVERIFY(!popup->isVisible());
+  QVERIFY(QApplication::overrideCursor() != nullptr);
+  QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QTest::qWait(kFramesComeMs);
+  QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(list->currentIndex(), item);
+  QCOMPARE(s.Window->PaintsThatMadeArrays(), inPaint);
+  const Expected expected = FreshAt(path, kMidStep, [item](TBPlot* w) {
+    Child<QComboBox>(w, "comboColorChange")->setCurrentIndex(item);
+  });
   QCOMPARE(s.Segments(), expected.Segments);
   QVERIFY(s.Frame() == expected.Frame);
 }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -189,6 +190,7 @@ class DncWindowTest : public QObject {
   void aProgramKeptForLackOfMemoryIsToldBesideStop();
   void theNextProgramIsKeptWhenItsFileCannotBeMade();
   void theCountsStandAfterASendEndsOrStops();
+  void aLargeSendIsPreparedWhileTheWindowAnswers();
   void aLineThatNeverGoesQuietIsAskedAboutInTime();
   void aWholeProgramFollowedByAnotherIsAskedAboutAtOnce();
 
@@ -1795,6 +1797,41 @@ void DncWindowTest::theCountsStandAfterASendEndsOrStops() {
     QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(all.size()));
     Button(*form, "cmdCloseDNC")->click();
   }
+  doc->SetModified(false);
+  form->close();
+}
+
+// A large program's send file is made while the window answers: its events
+// run on under the wait cursor from the command on (a timer ticks through
+// the preparation), the cursor goes once the panel is ready, and the file
+// made holds the program whole.
+void DncWindowTest::aLargeSendIsPreparedWhileTheWindowAnswers() {
+  constexpr int kLines = 200000;  // some 4 MB
+  // Ticks of a 1 ms timer under the wait cursor: more than the events the
+  // command runs before and after the work give (some five), fewer than the
+  // preparation of some 4 MB takes milliseconds.
+  constexpr int kLeastTicks = 20;
+  QByteArray big;
+  for (int n = 1; n <= kLines; ++n)
+    big += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + " Y1.5\r\n";
+  auto form = Start({"-dnc"});
+  TMDIChild* doc = form->ActiveChild();
+  doc->Editor()->setText(QString::fromLatin1(big));
+  OpenDncMenu(*form);
+  QAction* item = Item(*form, form->Action("mnuDNCDown")->menu(), kMill);
+  QVERIFY(item);
+  int waitingTicks = 0;
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, [&waitingTicks] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (cursor != nullptr && cursor->shape() == Qt::WaitCursor) ++waitingTicks;
+  });
+  tick.start(1);
+  item->trigger();
+  tick.stop();
+  QVERIFY2(waitingTicks >= kLeastTicks, qPrintable(QString::number(waitingTicks)));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(big.size()));
   doc->SetModified(false);
   form->close();
 }
