@@ -18,7 +18,6 @@ constexpr int kDelayDecimals = 3;
 constexpr std::uint32_t kEveryAxis = 0x7;
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
-constexpr double kSecondReference = 30;  // G30
 constexpr std::uint32_t kZAxis = 0x4;
 // A move before the program names a motion code is written as a GOTO, a
 // feed: the safe guess.
@@ -208,6 +207,9 @@ class AptClWriter {
       EndLine();
     }
     if (g & GCodeBits::G28) Home(move);
+    if (r.GCodes2 & GCode2Bits::G30) SecondReference(move, source);
+    if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
+      InsertedSource(r, source);
     if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
       AppendWord(text_, "FEDRAT/ ", r.Feed, D());
       EndLine();
@@ -238,8 +240,6 @@ class AptClWriter {
         InsertedHole(move);
       else if (machineBlock)
         MachineMove(r);
-      else if (SecondReferenceReturn(source))
-        SecondReference(r);
       else
         Move(source);
     }
@@ -418,22 +418,43 @@ class AptClWriter {
     readerBehind_ = false;
   }
   // G30: the tool passes the point the block names and goes on to the
-  // second reference point, which no program position names. The APT
-  // reader keeps no such statement: the block goes to the control as it
-  // stands, in absolute values, and the axes it names are given again before
-  // a GOTO names them.
-  bool SecondReferenceReturn(std::string_view source) {
-    if (in_.ConversionCase != kCaseGCode) return false;
-    sourceWords_.Read(source);
-    return sourceWords_.Has('G', kSecondReference);
-  }
-  void SecondReference(const CorvelleExportRecMemory& r) {
+  // second reference point, which no program position names. APT CL has no
+  // statement for it: the block goes to the control as the source gave it,
+  // its words read in the mode they were written in (G91 G30 Z0 passes
+  // where the tool stands, never an absolute point below it), and the axes
+  // it sends away are given again before a GOTO names them.
+  void SecondReference(const ResolvedMove& move, std::string_view source) {
+    const CorvelleExportRecMemory& r = *move.Record;
     WriteHeldRapid();
+    sourceWords_.Read(source);
+    std::string insert = move.Incremental ? "INSERT G91 G30" : "INSERT G90 G30";
     std::uint32_t given = 0;
-    for (int a = 0; a < 3; ++a)
-      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
-    Line(InsertedMove("INSERT G90 G30", given, position_));
-    known_ &= ~given;
+    for (int a = 0; a < 3; ++a) {
+      const char letter = static_cast<char>('X' + a);
+      const std::optional<double> word =
+          HasLetter(r, letter) ? sourceWords_.Value(letter) : std::nullopt;
+      if (!word) continue;
+      given |= 1u << a;
+      AppendWord(insert, std::string(" ") + letter, *word, D(), "");
+    }
+    Line(insert);
+    if (move.Incremental) Line("INSERT G90");
+    known_ &= ~(given == 0 ? kEveryAxis : given);
+  }
+
+  // A block whose code APT CL has no statement for (offset data, a macro
+  // call, a code no output models) goes to the control as it stands. What
+  // it does to the tool's place is the control's to know: every axis is
+  // given again before a GOTO names it.
+  void InsertedSource(const CorvelleExportRecMemory& r, std::string_view source) {
+    WriteHeldRapid();
+    const std::size_t first = source.find_first_not_of(" \t");
+    source.remove_prefix(first == std::string_view::npos ? source.size() : first);
+    if (source.empty()) return;
+    // Block delete is OPSKIP's to say.
+    if ((r.Letters & LetterBits::BlockDelete) && source.front() == '/') source.remove_prefix(1);
+    Line("INSERT " + std::string(source));
+    if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) known_ = 0;
   }
 
   // A move passed to the control as a G-code block: `head` and the words of

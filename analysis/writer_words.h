@@ -55,6 +55,8 @@ inline WalkerOptions WriterWalkerOptions(ReaderOptions readerOptions) {
 // control runs); inside a drilling cycle started in an arc mode, rapid.
 inline double WrittenMotionMode(const ResolvedMove& move, double beforeAny) {
   const double mode = move.MotionMode < 0 ? beforeAny : move.MotionMode;
+  // A move in machine coordinates is straight: a rapid unless G1 is modal.
+  if (move.MachineCoordinates) return mode == 1 && move.Cycle.Code == 0 ? 1 : 0;
   return move.Cycle.Code != 0 ? MotionModeInCycle(mode) : mode;
 }
 

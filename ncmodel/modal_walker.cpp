@@ -85,7 +85,11 @@ void ModalWalker::ChangeOffsets(const Rec& r) {
   if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
   // G53 names no offset: the one in force before is in force after.
   if (options_.FixtureOffsets == nullptr || (r.GCodes & (G::G10 | G::G53))) return;
-  const double* value = options_.FixtureOffsets->Value[move_.FixtureEntry];
+  entryInForce_ = move_.FixtureEntry;
+  TakeOffset(Offsets().Value[move_.FixtureEntry]);
+}
+
+void ModalWalker::TakeOffset(const double value[3]) {
   for (int a = 0; a < 3; ++a) {
     const double change = value[a] - move_.FixtureOffset[a];
     move_.FixtureOffset[a] = value[a];
@@ -93,6 +97,34 @@ void ModalWalker::ChangeOffsets(const Rec& r) {
     position_[a] -= change;
     correction_[a] -= change;
   }
+}
+
+// G10 L2 P.. (the offset's values) and G10 L20 P.. (the values that make
+// the tool's place the given coordinates): the program changes the table
+// the drawing works from. Set on the offset in force, the origin moves at
+// once, and the tool's program position with it.
+void ModalWalker::SetOffsets(const Rec& r) {
+  constexpr double kValues = 2;
+  constexpr double kHere = 20;
+  if (!(r.GCodes & G::G10) || options_.FixtureOffsets == nullptr) return;
+  if (r.CycleL != kValues && r.CycleL != kHere) return;
+  const std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;
+  if (entry >= static_cast<std::uint32_t>(kOffsetMatchEntries)) return;
+  if (!ownOffsets_) {
+    offsets_ = *options_.FixtureOffsets;
+    ownOffsets_ = true;
+  }
+  // The reader keeps the values of the X, Y, Z words in U, V, W.
+  const double given[3] = {r.U, r.V, r.W};
+  double* value = offsets_.Value[entry];
+  for (int a = 0; a < 3; ++a) {
+    if (!HasAxis(r, a) || IsUnset(given[a])) continue;
+    if (r.CycleL == kHere)
+      value[a] = position_[a] + move_.FixtureOffset[a] - given[a];
+    else
+      value[a] = move_.Incremental ? value[a] + given[a] : given[a];
+  }
+  if (static_cast<int>(entry) == entryInForce_) TakeOffset(value);
 }
 
 // Everything the walk holds from the blocks before is taken into the units
@@ -125,6 +157,7 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   // A drilling cycle told to repeat 0 times (L0) drills nothing.
   if ((r.GCodes & kCycleGCodes) && options_.CycleCodes != 0 && r.CycleL == 0.0) move_.Moves = false;
   move_.ProgramEnd = (r.MCodes & (MCodeBits::M2 | MCodeBits::M30)) != 0;
+  move_.Unmodelled = (r.GCodes2 & GCode2Bits::Unmodelled) != 0;
   if (r.MCodes & MCodeBits::M6) {
     toolChangeSeen_ = true;
     move_.SpindleTool = r.Tool;
@@ -137,8 +170,13 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   move_.RepeatedHole =
       (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::RepeatedHole)) ==
       ContentFlagBits::RepeatedHole;
-  move_.MachineCoordinates = move_.Moves && (r.GCodes & G::G53) != 0 && move_.MotionMode < 2;
+  // G53 moves straight in machine coordinates: at the G0 or G1 in force,
+  // or, on a block without a motion code of its own while an arc or a
+  // cycle is modal, at rapid, as the controls that write it so run it.
+  move_.MachineCoordinates = move_.Moves && (r.GCodes & G::G53) != 0 &&
+                             (move_.MotionMode < 2 || !(r.GCodes & (G::Motion | kCycleGCodes)));
   ChangeOffsets(r);
+  SetOffsets(r);
   Position(r);
   return move_;
 }
@@ -213,7 +251,7 @@ void ModalWalker::Position(const Rec& r) {
     for (int a = 0; a < 3; ++a)
       if (HasAxis(r, a)) move_.Shift[a] += position_[a] - Axis(r, a);
 
-  if (g & G::G28)
+  if ((g & G::G28) || (r.GCodes2 & GCode2Bits::G30))
     move_.Kind = MotionKind::ReferenceReturn;
   else if (g & G::G4)
     move_.Kind = MotionKind::Dwell;
@@ -225,7 +263,7 @@ void ModalWalker::Position(const Rec& r) {
       // The tool stays where it is; its coordinates are now taken from the
       // new local origin.
       for (int a = 0; a < 3; ++a) position_[a] = move_.End[a] = position_[a] - localChange_[a];
-    } else if (!(g & kWordsNoPosition) && !(r.GCodes2 & GCode2Bits::G68)) {
+    } else if (!(g & kWordsNoPosition) && !(r.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove))) {
       // The reader takes the axis words of a block that sets coordinates
       // (G92) as the new position.
       for (int a = 0; a < 3; ++a)
@@ -259,9 +297,9 @@ void ModalWalker::Position(const Rec& r) {
   if (r.Letters & (L('X') | L('Y') | L('Z'))) move_.PositionKnown = true;
 
   if (move_.MachineCoordinates) {
-    move_.Kind = move_.MotionMode == 1  ? MotionKind::Feed
-                 : move_.MotionMode < 0 ? MotionKind::None
-                                        : MotionKind::Rapid;
+    move_.Kind = move_.MotionMode == 1 && move_.Cycle.Code == 0 ? MotionKind::Feed
+                 : move_.MotionMode < 0                         ? MotionKind::None
+                                                                : MotionKind::Rapid;
   } else if (move_.Kind == MotionKind::ReferenceReturn) {
   } else if (move_.Cycle.Code != 0) {
     move_.Kind = MotionKind::Cycle;
