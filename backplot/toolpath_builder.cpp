@@ -40,6 +40,10 @@ constexpr ErrorText kErrorTexts[] = {
      true},
 };
 
+// A block whose code no output models (a macro call, a probing move).
+constexpr std::string_view kNotDrawnText =
+    "Not drawn: a code the backplot does not model in block ";
+
 // The cycle number the path carries for a drilling cycle's G code.
 int PathCycleNumber(int code) {
   switch (code) {
@@ -238,6 +242,8 @@ class BackplotPath::Walker : public MotionRecordSink {
     if ((r.GCodes | r.MCodes | r.Letters | r.Errors) == 0) return;
     // 3.
     if (r.Errors) Errors(r);
+    // A code no output models is never drawn as a move: the status says so.
+    if (mv.Unmodelled) m_.BuildStatusText = std::string(kNotDrawnText) + std::to_string(r.Line);
     // 4.
     bool draw = mv.Moves;
     if (draw && (r.Letters & L('Y'))) m_.YSeen = true;
