@@ -767,8 +767,23 @@ class GCodeReader {
     rec_.CycleL = callRepeat_;
     rec_.BlockFlags |= BlockFlagBits::NoOffsetMatch;
     constexpr double kFirstWorkOffset = 54;
+    constexpr double kHere = 20;
     const double p = rec_.P;
-    if (request_.OffsetTable == nullptr || !pWord_ || p != std::trunc(p) || p < 1 || p > 6) return;
+    if (!pWord_ || p != std::trunc(p) || p < 0 || p > 6) return;
+    // L20 of the offset in force (P0 names it too) makes the tool's place
+    // the given coordinates: the blocks after it count from there.
+    const double inForce = IsUnset(rec_.WorkOffset) ? kFirstWorkOffset : rec_.WorkOffset;
+    if (callRepeat_ == kHere && (p == 0 || kFirstWorkOffset - 1 + p == inForce)) {
+      const double words[3] = {rec_.U, rec_.V, rec_.W};
+      const bool given[3] = {(rec_.Letters & L('X')) != 0, (rec_.Letters & L('Y')) != 0,
+                             (rec_.Letters & L('Z')) != 0};
+      for (int a = 0; a < 3; ++a)
+        if (given[a] && !IsUnset(words[a])) pos_[a] = words[a];
+      rec_.X = pos_.X;
+      rec_.Y = pos_.Y;
+      rec_.Z = pos_.Z;
+    }
+    if (request_.OffsetTable == nullptr || p == 0) return;
     rec_.BlockFlags =
         MatchWorkOffset(*request_.OffsetTable, 'G', kFirstWorkOffset - 1 + p, rec_.BlockFlags);
   }

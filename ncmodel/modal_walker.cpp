@@ -259,6 +259,17 @@ void ModalWalker::Position(const Rec& r) {
     move_.Kind = MotionKind::None;
 
   if (!move_.Moves) {
+    // G10 L20 of the offset in force: the reader puts the tool where the
+    // words say (its X, Y, Z then equal the words it keeps in U, V, W).
+    // With an offset table the change of offset has done so already.
+    if ((g & G::G10) && r.CycleL == 20 && options_.FixtureOffsets == nullptr) {
+      const double words[3] = {r.U, r.V, r.W};
+      for (int a = 0; a < 3; ++a)
+        if (HasAxis(r, a) && !IsUnset(words[a]) && Axis(r, a) == words[a]) {
+          position_[a] = move_.End[a] = Axis(r, a);
+          correction_[a] = 0.0;
+        }
+    }
     if (g & G::G52) {
       // The tool stays where it is; its coordinates are now taken from the
       // new local origin.
