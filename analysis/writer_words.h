@@ -46,6 +46,9 @@ inline WalkerOptions WriterWalkerOptions(ReaderOptions readerOptions) {
   constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;
   WalkerOptions o = WalkerOptionsFor(readerOptions);
   o.CycleCodes = kEveryCycleCode;
+  // A written program keeps the source's numbers: the offsets it sets go to
+  // the control as they stand, and only it knows where they put the tool.
+  o.ProgramOffsets = false;
   return o;
 }
 

@@ -13,6 +13,8 @@ namespace G = GCodeBits;
 
 constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
 constexpr std::uint32_t kCycleGCodes = G::G70to79 | G::G81to89;
+constexpr double kFirstWorkOffset = 54;  // G54
+constexpr int kWorkOffsets = 6;          // G54..G59
 // Blocks whose axis words are no position: offset data, a reference
 // return's via point, a dwell time.
 constexpr std::uint32_t kWordsNoPosition = G::G10 | G::G28 | G::G4;
@@ -82,9 +84,20 @@ bool ModalWalker::GivesAxis(const Rec& r, int axis) const {
 // in G90 is then placed by its word as usual; in G91 the word adds to the
 // position taken into the new offset.
 void ModalWalker::ChangeOffsets(const Rec& r) {
-  if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
   // G53 names no offset: the one in force before is in force after.
-  if (options_.FixtureOffsets == nullptr || (r.GCodes & (G::G10 | G::G53))) return;
+  if (r.GCodes & (G::G10 | G::G53)) return;
+  if (options_.FixtureOffsets == nullptr) {
+    // Without a table every offset is 0 but those the program set itself
+    // (G10): the walk's own table holds G54..G59 from entry 0.
+    const double named = r.WorkOffset;
+    if (!ownOffsets_ || !(r.GCodes & G::G54to59) || named != std::trunc(named) ||
+        named < kFirstWorkOffset || named >= kFirstWorkOffset + kWorkOffsets)
+      return;
+    entryInForce_ = static_cast<int>(named - kFirstWorkOffset);
+    TakeOffset(offsets_.Value[entryInForce_]);
+    return;
+  }
+  if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
   entryInForce_ = move_.FixtureEntry;
   TakeOffset(Offsets().Value[move_.FixtureEntry]);
 }
@@ -106,14 +119,30 @@ void ModalWalker::TakeOffset(const double value[3]) {
 void ModalWalker::SetOffsets(const Rec& r) {
   constexpr double kValues = 2;
   constexpr double kHere = 20;
-  if (!(r.GCodes & G::G10) || options_.FixtureOffsets == nullptr) return;
+  if (!(r.GCodes & G::G10)) return;
   if (r.CycleL != kValues && r.CycleL != kHere) return;
-  const std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;
-  if (entry >= static_cast<std::uint32_t>(kOffsetMatchEntries)) return;
-  if (!ownOffsets_) {
-    offsets_ = *options_.FixtureOffsets;
-    ownOffsets_ = true;
+  // The entry the block sets: the reader's match in the backplot's table,
+  // else G54..G59 by P in the walk's own.
+  std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;
+  if (options_.FixtureOffsets == nullptr && !options_.ProgramOffsets) {
+    // The reader puts the tool where an L20 of the offset in force says
+    // (its X, Y, Z then equal the words it keeps in U, V, W).
+    const double words[3] = {r.U, r.V, r.W};
+    for (int a = 0; a < 3; ++a)
+      if (r.CycleL == kHere && HasAxis(r, a) && !IsUnset(words[a]) && Axis(r, a) == words[a]) {
+        position_[a] = Axis(r, a);
+        correction_[a] = 0.0;
+      }
+    return;
   }
+  if (options_.FixtureOffsets == nullptr) {
+    if (r.P != std::trunc(r.P) || r.P < 1 || r.P > kWorkOffsets) return;
+    entry = static_cast<std::uint32_t>(r.P - 1);
+  } else if (entry >= static_cast<std::uint32_t>(kOffsetMatchEntries)) {
+    return;
+  }
+  if (!ownOffsets_ && options_.FixtureOffsets != nullptr) offsets_ = *options_.FixtureOffsets;
+  ownOffsets_ = true;
   // The reader keeps the values of the X, Y, Z words in U, V, W.
   const double given[3] = {r.U, r.V, r.W};
   double* value = offsets_.Value[entry];
@@ -124,7 +153,17 @@ void ModalWalker::SetOffsets(const Rec& r) {
     else
       value[a] = move_.Incremental ? value[a] + given[a] : given[a];
   }
-  if (static_cast<int>(entry) == entryInForce_) TakeOffset(value);
+  // The offset in force: the one the program last named (G54 before any),
+  // as the record's WorkOffset and the block's P (1..6: G54..G59) tell.
+  const double inForce = IsUnset(r.WorkOffset) ? kFirstWorkOffset : r.WorkOffset;
+  if (static_cast<int>(entry) == entryInForce_ || r.P + kFirstWorkOffset - 1 == inForce) {
+    entryInForce_ = static_cast<int>(entry);
+    TakeOffset(value);
+    // After L20 the reader, too, stands at the given coordinates.
+    if (r.CycleL == kHere)
+      for (int a = 0; a < 3; ++a)
+        if (HasAxis(r, a) && !IsUnset(given[a])) correction_[a] = 0.0;
+  }
 }
 
 // Everything the walk holds from the blocks before is taken into the units
@@ -259,17 +298,6 @@ void ModalWalker::Position(const Rec& r) {
     move_.Kind = MotionKind::None;
 
   if (!move_.Moves) {
-    // G10 L20 of the offset in force: the reader puts the tool where the
-    // words say (its X, Y, Z then equal the words it keeps in U, V, W).
-    // With an offset table the change of offset has done so already.
-    if ((g & G::G10) && r.CycleL == 20 && options_.FixtureOffsets == nullptr) {
-      const double words[3] = {r.U, r.V, r.W};
-      for (int a = 0; a < 3; ++a)
-        if (HasAxis(r, a) && !IsUnset(words[a]) && Axis(r, a) == words[a]) {
-          position_[a] = move_.End[a] = Axis(r, a);
-          correction_[a] = 0.0;
-        }
-    }
     if (g & G::G52) {
       // The tool stays where it is; its coordinates are now taken from the
       // new local origin.

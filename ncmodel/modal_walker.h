@@ -95,6 +95,12 @@ struct WalkerOptions {
   // program wrote, as a drawing of one scale shows them. Nothing changes
   // before the program has named its units once.
   bool FollowUnits = false;
+  // The offsets the program sets itself (G10 L2 / L20 of G54..G59) move
+  // the origin as they do on the control: in the table given, else in the
+  // walk's own (every offset 0 until the program sets it). Off (a writer,
+  // which keeps the source's numbers), only a G10 L20 of the offset in
+  // force places the tool, at the coordinates it gives.
+  bool ProgramOffsets = true;
 
   // G81..G89.
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
