@@ -198,8 +198,7 @@ class AptClWriter {
     }
     if (g & GCodeBits::G92) {
       // The datum names where the tool stands on the given axes.
-      for (int a = 0; a < 3; ++a)
-        if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
+      known_ |= AxesGiven(r);
       text_ += "ORIGIN/ DATUM ";
       if (HasLetter(r, 'X')) AppendWord(text_, ", ", r.X, D());
       if (HasLetter(r, 'Y')) AppendWord(text_, ", ", r.Y, D());
@@ -233,8 +232,7 @@ class AptClWriter {
       knownBefore_ = known_;
       // (A hole's Z word is its bottom, not a position.)
       if (!move.Incremental || IsUnset(lastGoto_[0]))
-        for (int a = 0; a < 3; ++a)
-          if (HasLetter(r, static_cast<char>('X' + a)) && !(a == 2 && inCycle_)) known_ |= 1u << a;
+        known_ |= AxesGiven(r) & ~(inCycle_ ? kZAxis : 0u);
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
       if (holeInserted_)
         InsertedHole(move);
@@ -355,11 +353,12 @@ class AptClWriter {
     static constexpr std::string_view kAxisItem[3] = {",XAXIS, ", ",YAXIS, ", ",ZAXIS, "};
     if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(in_.Source->Line(r.Line));
     std::string home = "GOHOME";
-    if (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) home += '/';
+    if (AxesGiven(r) != 0) home += '/';
     bool increments = false;
+    const std::uint32_t named = AxesGiven(r);
     for (int a = 0; a < 3; ++a) {
       const char letter = static_cast<char>('X' + a);
-      if (!HasLetter(r, letter)) continue;
+      if (!(named & (1u << a))) continue;
       double via = position_.V[a];
       if (in_.ConversionCase == kCaseGCode) {
         const std::optional<double> word = sourceWords_.Value(letter);
@@ -376,9 +375,7 @@ class AptClWriter {
     if (increments) Line("MODE/ ABSOL");
     // Home is no program position: the axes that went there are given again
     // before a GOTO names them (every axis, where the block names none).
-    std::uint32_t homed = 0;
-    for (int a = 0; a < 3; ++a)
-      if (HasLetter(r, static_cast<char>('X' + a))) homed |= 1u << a;
+    const std::uint32_t homed = AxesGiven(r);
     known_ &= ~(homed == 0 ? kEveryAxis : homed);
   }
 
@@ -388,9 +385,7 @@ class AptClWriter {
   // given again before a GOTO names them.
   void MachineMove(const CorvelleExportRecMemory& r) {
     WriteHeldRapid();
-    std::uint32_t given = 0;
-    for (int a = 0; a < 3; ++a)
-      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
+    const std::uint32_t given = AxesGiven(r);
     if (given != kEveryAxis) {
       Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, position_));
       known_ &= ~given;
@@ -429,10 +424,11 @@ class AptClWriter {
     sourceWords_.Read(source);
     std::string insert = move.Incremental ? "INSERT G91 G30" : "INSERT G90 G30";
     std::uint32_t given = 0;
+    const std::uint32_t named = AxesGiven(r);
     for (int a = 0; a < 3; ++a) {
       const char letter = static_cast<char>('X' + a);
       const std::optional<double> word =
-          HasLetter(r, letter) ? sourceWords_.Value(letter) : std::nullopt;
+          (named & (1u << a)) ? sourceWords_.Value(letter) : std::nullopt;
       if (!word) continue;
       given |= 1u << a;
       AppendWord(insert, std::string(" ") + letter, *word, D(), "");
@@ -500,7 +496,7 @@ class AptClWriter {
     const bool whole = !CycleHasName(m.Cycle.Code) || m.RepeatedHole || m.Incremental;
     const auto given = [&](char letter) { return whole || HasLetter(r, letter); };
     for (int a = 0; a < 2; ++a)
-      if (given(static_cast<char>('X' + a)) && !IsUnset(m.End[a]))
+      if ((whole || (AxesGiven(r) & (1u << a))) && !IsUnset(m.End[a]))
         AppendWord(insert, a == 0 ? " X" : " Y", m.End[a] + m.LocalOffset[a], D(), "");
     if (given('Z') && !IsUnset(r.CycleZ))
       AppendWord(insert, " Z", r.CycleZ + m.LocalOffset[2], D(), "");
@@ -530,7 +526,7 @@ class AptClWriter {
     std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
     insert += kMotion[static_cast<int>(motionMode_)];
     for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(m.End[a])) continue;
+      if (!(AxesGiven(r) & (1u << a)) || IsUnset(m.End[a])) continue;
       insert += ' ';
       AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
                  m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");

@@ -488,6 +488,22 @@ TEST(DrawnAndTimed, Rs274RunsWhatIsDrawn) {
 
 // Faults an outside review once put in and no test saw, a program each: the
 // backplot must draw each as the machine runs it.
+// A block whose code no output models is drawn and timed by none: each
+// says which block it left out, and the moves around it stay as they are.
+TEST(DrawnAndTimed, ACodeNoOutputModelsIsNamedWhereItIsNotDrawnOrTimed) {
+  const std::string program = "G0 X0 Y0 Z5\nG1 X10 F100\nG65 P9000 X50 Y30\nG1 X20\nM2";
+  const std::string line = "block 3";
+  const BackplotPath path = Backplot(program);
+  EXPECT_NE(path.Data().BuildStatusText.find(line), std::string::npos)
+      << path.Data().BuildStatusText;
+  const preview::PreviewState state = Preview(program);
+  EXPECT_NE(state.notDrawnMessage.find(line), std::string::npos) << state.notDrawnMessage;
+  ExpectSame({{0, 0, 5}, {10, 0, 5}, {20, 0, 5}}, DrawnPositions(path), "backplot");
+  ExpectSame({{0, 0, 5}, {10, 0, 5}, {20, 0, 5}}, DrawnPositions(state), "preview");
+  // A program without such a block says nothing of it.
+  EXPECT_EQ(Preview("G0 X0 Y0 Z5\nG1 X10 F100\nM2").notDrawnMessage, "");
+}
+
 TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
   // Work offset G54 (the backplot's third fixture entry) 10 in X, 100 in Z.
   constexpr const char* kG54Raised = "G54,10,0,100";
