@@ -195,6 +195,27 @@ TEST(CodeTable, EveryRouteCopiesInsertsOrNamesTheBlockAndRunsAsTheSource) {
   for (auto& w : work) w.get();
 }
 
+// G10 L20 of the offset in force puts the tool at the given coordinates:
+// an arc right after it starts there, in every output, as on the control.
+TEST(CodeTable, AnArcRightAfterG10L20StartsWhereItPutTheTool) {
+  if (!corvelle::testing::Rs274Installed()) GTEST_SKIP() << "rs274 is not installed";
+  const std::string text =
+      Lines({"G21 G17 G90 G54 F200.", "G0 X-5. Y0 Z10.", "G10 L20 P1 X-12. Y16.",
+             "G2 X-5. Y33. I12. J5.", "G0 Z20.", "M30"}) +
+      "\r\n";
+  std::string error;
+  const auto want = Rs274Moves(text, error);
+  ASSERT_EQ(error, "");
+  for (const int kind : {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius}) {
+    std::string output;
+    for (const std::string& l : Convert(FileTypeGCode, kind, text)) output += l + "\r\n";
+    if (kind == OutputGCodeAbsolute) output = rs274::WithAbsoluteCentres(output);
+    const auto got = Rs274Moves(output, error);
+    EXPECT_EQ(error, "") << output;
+    EXPECT_EQ(Difference(want, got), "") << "kind " << kind << "\n" << output;
+  }
+}
+
 // A lathe's G28 U0 W0 and G50 X Z right after an arc: neither is an arc of
 // no radius nor a move to the words' point.
 TEST(CodeTable, LatheReferenceReturnAndCoordinateSettingAfterAnArc) {
