@@ -44,16 +44,34 @@ constexpr CodeRow kRows[] = {
 };
 // clang-format on
 
+// The kinds by tenths of the value (G38.2 is 382), made once from the rows:
+// the reader asks for every G word of a program.
+struct KindsByTenths {
+  static constexpr int kSize = 1000;
+  CodeKind Mill[kSize];
+  CodeKind Lathe[kSize];
+  constexpr KindsByTenths() : Mill(), Lathe() {
+    for (int i = 0; i < kSize; ++i) Mill[i] = Lathe[i] = CodeKind::Unmodelled;
+    for (const CodeRow& row : kRows) {
+      const int at = static_cast<int>(row.Value * 10.0 + 0.5);
+      Mill[at] = row.Mill;
+      Lathe[at] = row.Lathe;
+    }
+  }
+};
+constexpr KindsByTenths kKinds;
+
 }  // namespace
 
 CodeKind GCodeKind(double value, bool lathe) {
   // Values are compared at one decimal: G38.2 and G90.1 are codes of their
   // own, a G1.23 is none.
+  if (!(value >= 0.0) || value >= KindsByTenths::kSize / 10.0) return CodeKind::Unmodelled;
   const double tenths = std::round(value * 10.0);
   if (std::fabs(value * 10.0 - tenths) > 1e-6) return CodeKind::Unmodelled;
-  for (const CodeRow& row : kRows)
-    if (std::round(row.Value * 10.0) == tenths) return lathe ? row.Lathe : row.Mill;
-  return CodeKind::Unmodelled;
+  const int at = static_cast<int>(tenths);
+  if (at >= KindsByTenths::kSize) return CodeKind::Unmodelled;
+  return lathe ? kKinds.Lathe[at] : kKinds.Mill[at];
 }
 
 // An M code switches a machine function or calls a subprogram: it gives
