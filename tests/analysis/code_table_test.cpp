@@ -80,6 +80,13 @@ bool Holds(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
+// The lines and arcs of a DXF output.
+int Entities(const std::vector<std::string>& dxf) {
+  int n = 0;
+  for (const std::string& l : dxf) n += (l == "LINE" || l == "ARC") ? 1 : 0;
+  return n;
+}
+
 // A conversational line outside a comment holds `text`.
 bool Moves(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& l : lines)
@@ -172,6 +179,13 @@ void CheckRoutes(const State& state, bool rs274) {
       EXPECT_EQ(error, "") << output;
       EXPECT_EQ(Difference(want, got), "") << "APT CL\n" << aptText << "\n" << output;
     }
+
+    // DXF draws the cuts alone: as many lines and arcs as without the
+    // block, but for G53's move in machine coordinates under G1.
+    const std::string without = ProgramOf(state, "");
+    const int extra = block.starts_with("G53") && std::string_view(state.Name) == "a feed" ? 1 : 0;
+    EXPECT_EQ(Entities(Convert(FileTypeGCode, OutputDxf, text)),
+              Entities(Convert(FileTypeGCode, OutputDxf, without)) + extra);
 
     const auto conv = Convert(FileTypeGCode, OutputConversational, text);
     std::string convText;
