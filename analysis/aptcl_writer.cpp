@@ -18,7 +18,6 @@ constexpr int kDelayDecimals = 3;
 constexpr std::uint32_t kEveryAxis = 0x7;
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
-constexpr double kSecondReference = 30;  // G30
 constexpr std::uint32_t kZAxis = 0x4;
 // A move before the program names a motion code is written as a GOTO, a
 // feed: the safe guess.
@@ -213,8 +212,7 @@ class AptClWriter {
     }
     if (g & GCodeBits::G92) {
       // The datum names where the tool stands on the given axes.
-      for (int a = 0; a < 3; ++a)
-        if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
+      known_ |= AxesGiven(r);
       text_ += "ORIGIN/ DATUM ";
       if (HasLetter(r, 'X')) AppendWord(text_, ", ", r.X, D());
       if (HasLetter(r, 'Y')) AppendWord(text_, ", ", r.Y, D());
@@ -222,6 +220,9 @@ class AptClWriter {
       EndLine();
     }
     if (g & GCodeBits::G28) Home(move);
+    if (r.GCodes2 & GCode2Bits::G30) SecondReference(move, source);
+    if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
+      InsertedSource(r, source);
     if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
       AppendWord(text_, "FEDRAT/ ", r.Feed, D());
       EndLine();
@@ -245,15 +246,12 @@ class AptClWriter {
       knownBefore_ = known_;
       // (A hole's Z word is its bottom, not a position.)
       if (!move.Incremental || IsUnset(lastGoto_[0]))
-        for (int a = 0; a < 3; ++a)
-          if (HasLetter(r, static_cast<char>('X' + a)) && !(a == 2 && inCycle_)) known_ |= 1u << a;
+        known_ |= AxesGiven(r) & ~(inCycle_ ? kZAxis : 0u);
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
       if (holeInserted_)
         InsertedHole(move);
       else if (machineBlock)
         MachineMove(r);
-      else if (SecondReferenceReturn(source))
-        SecondReference(r);
       else
         Move(source);
     }
@@ -368,11 +366,12 @@ class AptClWriter {
     static constexpr std::string_view kAxisItem[3] = {",XAXIS, ", ",YAXIS, ", ",ZAXIS, "};
     if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(in_.Source->Line(r.Line));
     std::string home = "GOHOME";
-    if (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) home += '/';
+    if (AxesGiven(r) != 0) home += '/';
     bool increments = false;
+    const std::uint32_t named = AxesGiven(r);
     for (int a = 0; a < 3; ++a) {
       const char letter = static_cast<char>('X' + a);
-      if (!HasLetter(r, letter)) continue;
+      if (!(named & (1u << a))) continue;
       double via = position_.V[a];
       if (in_.ConversionCase == kCaseGCode) {
         const std::optional<double> word = sourceWords_.Value(letter);
@@ -389,9 +388,7 @@ class AptClWriter {
     if (increments) Line("MODE/ ABSOL");
     // Home is no program position: the axes that went there are given again
     // before a GOTO names them (every axis, where the block names none).
-    std::uint32_t homed = 0;
-    for (int a = 0; a < 3; ++a)
-      if (HasLetter(r, static_cast<char>('X' + a))) homed |= 1u << a;
+    const std::uint32_t homed = AxesGiven(r);
     known_ &= ~(homed == 0 ? kEveryAxis : homed);
   }
 
@@ -401,9 +398,7 @@ class AptClWriter {
   // given again before a GOTO names them.
   void MachineMove(const CorvelleExportRecMemory& r) {
     WriteHeldRapid();
-    std::uint32_t given = 0;
-    for (int a = 0; a < 3; ++a)
-      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
+    const std::uint32_t given = AxesGiven(r);
     if (given != kEveryAxis) {
       Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, position_));
       known_ &= ~given;
@@ -431,22 +426,44 @@ class AptClWriter {
     readerBehind_ = false;
   }
   // G30: the tool passes the point the block names and goes on to the
-  // second reference point, which no program position names. The APT
-  // reader keeps no such statement: the block goes to the control as it
-  // stands, in absolute values, and the axes it names are given again before
-  // a GOTO names them.
-  bool SecondReferenceReturn(std::string_view source) {
-    if (in_.ConversionCase != kCaseGCode) return false;
-    sourceWords_.Read(source);
-    return sourceWords_.Has('G', kSecondReference);
-  }
-  void SecondReference(const CorvelleExportRecMemory& r) {
+  // second reference point, which no program position names. APT CL has no
+  // statement for it: the block goes to the control as the source gave it,
+  // its words read in the mode they were written in (G91 G30 Z0 passes
+  // where the tool stands, never an absolute point below it), and the axes
+  // it sends away are given again before a GOTO names them.
+  void SecondReference(const ResolvedMove& move, std::string_view source) {
+    const CorvelleExportRecMemory& r = *move.Record;
     WriteHeldRapid();
+    sourceWords_.Read(source);
+    std::string insert = move.Incremental ? "INSERT G91 G30" : "INSERT G90 G30";
     std::uint32_t given = 0;
-    for (int a = 0; a < 3; ++a)
-      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
-    Line(InsertedMove("INSERT G90 G30", given, position_));
-    known_ &= ~given;
+    const std::uint32_t named = AxesGiven(r);
+    for (int a = 0; a < 3; ++a) {
+      const char letter = static_cast<char>('X' + a);
+      const std::optional<double> word =
+          (named & (1u << a)) ? sourceWords_.Value(letter) : std::nullopt;
+      if (!word) continue;
+      given |= 1u << a;
+      AppendWord(insert, std::string(" ") + letter, *word, D(), "");
+    }
+    Line(insert);
+    if (move.Incremental) Line("INSERT G90");
+    known_ &= ~(given == 0 ? kEveryAxis : given);
+  }
+
+  // A block whose code APT CL has no statement for (offset data, a macro
+  // call, a code no output models) goes to the control as it stands. What
+  // it does to the tool's place is the control's to know: every axis is
+  // given again before a GOTO names it.
+  void InsertedSource(const CorvelleExportRecMemory& r, std::string_view source) {
+    WriteHeldRapid();
+    const std::size_t first = source.find_first_not_of(" \t");
+    source.remove_prefix(first == std::string_view::npos ? source.size() : first);
+    if (source.empty()) return;
+    // Block delete is OPSKIP's to say.
+    if ((r.Letters & LetterBits::BlockDelete) && source.front() == '/') source.remove_prefix(1);
+    Line("INSERT " + std::string(source));
+    if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) known_ = 0;
   }
 
   // A move passed to the control as a G-code block: `head` and the words of
@@ -492,7 +509,7 @@ class AptClWriter {
     const bool whole = !CycleHasName(m.Cycle.Code) || m.RepeatedHole || m.Incremental;
     const auto given = [&](char letter) { return whole || HasLetter(r, letter); };
     for (int a = 0; a < 2; ++a)
-      if (given(static_cast<char>('X' + a)) && !IsUnset(m.End[a]))
+      if ((whole || (AxesGiven(r) & (1u << a))) && !IsUnset(m.End[a]))
         AppendWord(insert, a == 0 ? " X" : " Y", m.End[a] + m.LocalOffset[a], D(), "");
     if (given('Z') && !IsUnset(r.CycleZ))
       AppendWord(insert, " Z", r.CycleZ + m.LocalOffset[2], D(), "");
@@ -522,7 +539,7 @@ class AptClWriter {
     std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
     insert += kMotion[static_cast<int>(motionMode_)];
     for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(m.End[a])) continue;
+      if (!(AxesGiven(r) & (1u << a)) || IsUnset(m.End[a])) continue;
       insert += ' ';
       AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
                  m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");

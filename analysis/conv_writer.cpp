@@ -4,7 +4,6 @@
 
 #include "analysis/apt_card_lines.h"
 #include "analysis/record_walk.h"
-#include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/conv_words.h"
 
@@ -24,7 +23,6 @@ constexpr std::string_view kStars = " ***********";
 constexpr std::string_view kMachineCoordinates = " M91";
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
-constexpr double kSecondReference = 30;  // G30
 
 // A move before the program names a motion code is written as a feed: the
 // safe guess.
@@ -46,8 +44,7 @@ constexpr CycleName kCycleNames[] = {{81, "200 DRILLING"},     {83, "200 DRILLIN
 
 class ConversationalWriter {
  public:
-  ConversationalWriter(const WriterInput& in, TextSink& sink)
-      : in_(in), sink_(sink), sourceWords_(in.OutputContext, in.DecimalsAssumed) {
+  ConversationalWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {
     // Nothing is written until the program gives it: the first move names
     // every axis it gives, and no other.
     for (double& v : lastOut_.V) v = UnsetValue;
@@ -209,7 +206,19 @@ class ConversationalWriter {
     // G92 and a G52 local offset move the origin the positions are given
     // from: both are the datum shift of the whole displacement.
     if (g & (GCodeBits::G92 | GCodeBits::G52)) DatumShift(move);
-    if (g & GCodeBits::G28) {
+    // A reference return (G28, G30) has no conversational form: it is
+    // named, and so is a block whose code no output here models (offset
+    // data, a macro call): a macro may move the tool anywhere, and offset
+    // data may move the origin under it, so every axis is given again.
+    const std::uint32_t named = GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove;
+    if ((g & GCodeBits::G10) || (r.GCodes2 & named)) {
+      text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+      if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) {
+        for (double& v : lastOut_.V) v = UnsetValue;
+        known_ = 0;
+      }
+    }
+    if ((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) {
       text_ += Quoted(";( ", in_.Texts->NotConverted, source);
       // The tool goes home on the axes the block names (every axis when it
       // names none): the next move names them again.
@@ -238,7 +247,6 @@ class ConversationalWriter {
         Line("CYCL CALL");
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, InProgramUnits(r.Feed));
-        if (SecondReferenceReturn(source, r)) motion = false;
       } else if ((motionMode_ == 2 || motionMode_ == 3) && (r.Errors & ErrorBits::RadiusTooSmall)) {
         // An R too small for the chord names no circle (the reader marks
         // it): any centre written would be a guess.
@@ -426,24 +434,6 @@ class ConversationalWriter {
     text_ += kMachineCoordinates;
   }
 
-  // G30: the move to the point the block names is written; the tool then
-  // goes on to the second reference point, which has no conversational
-  // form here: the block is named, and the axes it names are given again
-  // before a move names them.
-  bool SecondReferenceReturn(std::string_view source, const CorvelleExportRecMemory& r) {
-    if (in_.ConversionCase != kCaseGCode) return false;
-    sourceWords_.Read(source);
-    if (!sourceWords_.Has('G', kSecondReference)) return false;
-    text_ += kCrLf;
-    text_ += Quoted(";( ", in_.Texts->NotConverted, source);
-    for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, kAxis[a])) continue;
-      lastOut_.V[a] = UnsetValue;
-      known_ &= ~(1u << a);
-    }
-    return true;
-  }
-
   // An arc that collapses to a point as written would read back as a full
   // circle: it is written as the straight move it nearly is.
   bool ArcCollapses(const ResolvedMove& move) const {
@@ -548,7 +538,6 @@ class ConversationalWriter {
   const WriterInput& in_;
   TextSink& sink_;
   const WriterLookAhead* ahead_ = nullptr;
-  SourceBlockWords sourceWords_;
   std::string text_;
   bool incremental_ = false;
   int plane_ = 17;

@@ -36,7 +36,12 @@ void PlacedAxes::Enter(const ResolvedMove& move) {
 void PlacedAxes::Leave(const ResolvedMove& move) {
   const CorvelleExportRecMemory& r = *move.Record;
   const std::uint32_t given = AxesGiven(r);
-  if (r.GCodes & GCodeBits::G28) unplaced_ |= given == 0 ? kEveryAxis : given;
+  // A reference return leaves the axes it sends away at a point no program
+  // coordinate names; a code no output models (a macro call) may have
+  // moved every axis anywhere.
+  if ((r.GCodes & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30))
+    unplaced_ |= given == 0 ? kEveryAxis : given;
+  if (r.GCodes2 & GCode2Bits::Unmodelled) unplaced_ = kEveryAxis;
   if (move.MachineCoordinates) {
     unplaced_ |= given;
     return;

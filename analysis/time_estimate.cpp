@@ -124,6 +124,7 @@ class Estimator {
   }
 
   const EstimateInput& in_;
+  int notTimedLine_ = 0;  // the first block with a code no output models
   bool lathe_ = false;
   double rapidFeed_ = 0.0;
   double toolChangeSeconds_ = 0.0;
@@ -225,6 +226,9 @@ void Estimator::CountToolChange(const CorvelleExportRecMemory& r) {
 
 void Estimator::Step(const ResolvedMove& move) {
   const CorvelleExportRecMemory& r = *move.Record;
+  // A code no output models is never a move: what it does is not timed,
+  // and the pages say where the first such block stands.
+  if (move.Unmodelled && notTimedLine_ == 0) notTimedLine_ = r.Line;
   CountToolChange(r);
   incremental_ = move.Incremental;
   motionMode_ = move.MotionMode;
@@ -443,9 +447,12 @@ void Estimator::Fill(EstimateResult& out) const {
     l.lblSpeedRangeOut = buf;
   }
 
+  out.NotTimedLine = notTimedLine_;
   if (errors_ == 0) {
     out.TimeError = std::string();
     out.TimeErrorLathe = std::string();
+    if (notTimedLine_ != 0)
+      out.TimeError = out.TimeErrorLathe = in_.Texts.NotTimed + std::to_string(notTimedLine_);
     return;
   }
   out.DisableRecalcTime = true;

@@ -65,6 +65,9 @@ struct EstimateTexts {
   std::string RatesUsed = "Estimated with ";                           // no number
   std::string RapidRate = "RAPID feedrate (IPM or MMPM):";             // 919
   std::string ToolChangeTime = "Average tool change time (Seconds):";  // 918
+  // A block whose code no output models (a macro call, a probing move) is
+  // no move: its time is not in the totals.
+  std::string NotTimed = "Not timed: a code the estimate does not model in block ";  // no number
 };
 
 // The rapid rate the pages start with, in program units per minute: 10 m/min
@@ -165,6 +168,8 @@ struct EstimateResult {
   EstimateTotals Totals;
   unsigned Errors = 0;
   int BadFeedLine = kNoBadFeedLine;
+  // The first block with a code no output models (0: none): not timed.
+  int NotTimedLine = 0;
   double MaxRPM = UnsetValue;
   SpeedRange Speeds;
   TimePageTexts Labels;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/record_walk.h"
+#include "analysis/writer_words.h"
 
 namespace corvelle::analysis {
 
@@ -11,10 +12,6 @@ namespace {
 
 bool IsUnconvertedCycleNumber(double n) {
   return n == 1.0 || n == 2.0 || (n >= 200.0 && n <= 208.0);
-}
-
-bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
-  return (r.Letters & LetterBits::Of(letter)) != 0;
 }
 
 // Records to look at for the program's own number (a PARTNO, BEGIN PGM).
@@ -50,8 +47,7 @@ void WriterLookAhead::OpenSection(std::size_t index, double number, bool label) 
 void WriterLookAhead::Take(const CorvelleExportRecMemory& r) {
   const std::size_t index = count_++;
   if (unwritableLine_ == 0 && !Writable(r)) unwritableLine_ = r.Line;
-  for (int a = 0; a < 3; ++a)
-    if (HasLetter(r, static_cast<char>('X' + a))) axesGiven_ |= 1u << a;
+  axesGiven_ |= analysis::AxesGiven(r);
 
   // Program sections and the calls that name them.
   if (index == 0) OpenSection(0, UnsetValue, false);

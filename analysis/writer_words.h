@@ -46,6 +46,9 @@ inline WalkerOptions WriterWalkerOptions(ReaderOptions readerOptions) {
   constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;
   WalkerOptions o = WalkerOptionsFor(readerOptions);
   o.CycleCodes = kEveryCycleCode;
+  // A written program keeps the source's numbers: the offsets it sets go to
+  // the control as they stand, and only it knows where they put the tool.
+  o.ProgramOffsets = false;
   return o;
 }
 
@@ -55,6 +58,8 @@ inline WalkerOptions WriterWalkerOptions(ReaderOptions readerOptions) {
 // control runs); inside a drilling cycle started in an arc mode, rapid.
 inline double WrittenMotionMode(const ResolvedMove& move, double beforeAny) {
   const double mode = move.MotionMode < 0 ? beforeAny : move.MotionMode;
+  // A move in machine coordinates is straight: a rapid unless G1 is modal.
+  if (move.MachineCoordinates) return mode == 1 && move.Cycle.Code == 0 ? 1 : 0;
   return move.Cycle.Code != 0 ? MotionModeInCycle(mode) : mode;
 }
 

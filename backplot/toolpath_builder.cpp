@@ -40,6 +40,10 @@ constexpr ErrorText kErrorTexts[] = {
      true},
 };
 
+// A block whose code no output models (a macro call, a probing move).
+constexpr std::string_view kNotDrawnText =
+    "Not drawn: a code the backplot does not model in block ";
+
 // The cycle number the path carries for a drilling cycle's G code.
 int PathCycleNumber(int code) {
   switch (code) {
@@ -165,7 +169,13 @@ class BackplotPath::Walker : public MotionRecordSink {
     o.StartPlane = request.LatheMode ? 18 : 17;
     o.CycleCodes =
         request.LatheMode ? 0 : DrawnCycleCodes(static_cast<std::uint32_t>(settings.Cyclemap));
-    o.FixtureOffsets = &fixtures;
+    // A grid of offsets all 0 is read without its table (see Build): the
+    // walk then keeps the offsets the program sets itself (G10) by their
+    // G54..G59, as the preview does.
+    bool any = false;
+    for (const auto& entry : fixtures.Value)
+      for (const double v : entry) any = any || v != 0.0;
+    o.FixtureOffsets = any ? &fixtures : nullptr;
     return o;
   }
   // The fixture grid's offsets, for the walk to keep the machine where it
@@ -177,6 +187,11 @@ class BackplotPath::Walker : public MotionRecordSink {
     return v;
   }
   double Offset(int a) const { return m_.ActiveFixtureOffset[a] + m_.G92Shift[a]; }
+  bool OffsetChanged(const ResolvedMove& mv) const {
+    for (int a = 0; a < 3; ++a)
+      if (mv.FixtureOffset[a] != m_.ActiveFixtureOffset[a]) return true;
+    return false;
+  }
 
   // Takes the point's step and moves the counter on when the block's line
   // is a new one.
@@ -238,6 +253,8 @@ class BackplotPath::Walker : public MotionRecordSink {
     if ((r.GCodes | r.MCodes | r.Letters | r.Errors) == 0) return;
     // 3.
     if (r.Errors) Errors(r);
+    // A code no output models is never drawn as a move: the status says so.
+    if (mv.Unmodelled) m_.BuildStatusText = std::string(kNotDrawnText) + std::to_string(r.Line);
     // 4.
     bool draw = mv.Moves;
     if (draw && (r.Letters & L('Y'))) m_.YSeen = true;
@@ -285,6 +302,12 @@ class BackplotPath::Walker : public MotionRecordSink {
       for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = mv.FixtureOffset[a];
       // The tool stays where it is: the walker has its position in the new
       // offset's coordinates.
+      if (!mv.Moves)
+        for (int a = 0; a < 3; ++a) cur_[a] = mv.Start[a];
+    } else if (OffsetChanged(mv)) {
+      // Offsets the program sets itself (G10) and calls: no entry of the
+      // grid is named, the origin moves all the same.
+      for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = mv.FixtureOffset[a];
       if (!mv.Moves)
         for (int a = 0; a < 3; ++a) cur_[a] = mv.Start[a];
     }

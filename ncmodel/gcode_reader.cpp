@@ -9,6 +9,7 @@
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/block_lines.h"
+#include "ncmodel/code_table.h"
 #include "ncmodel/coordinate_rotation.h"
 #include "ncmodel/dwell_time.h"
 #include "ncmodel/lathe_corners.h"
@@ -24,6 +25,10 @@ using Rec = CorvelleExportRecMemory;
 namespace RO = ReaderOptionBits;
 
 constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
+
+constexpr double kSecondReference = 30;  // G30
+constexpr double kMacroCall = 65;        // G65
+constexpr double kModalMacroCall = 66;   // G66
 
 // The most holes one block's L count drills (a control takes up to 9999).
 constexpr int kMaxHoleRepeats = 9999;
@@ -295,6 +300,8 @@ class GCodeReader {
     dWord_ = UnsetValue;
     radiusBefore_ = radius_;
     rArcBefore_ = rArc_;
+    macroCall_ = false;
+    before_ = rec_;
     cycleBefore_ = cycle_;
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
     radiusWord_ = false;
@@ -413,7 +420,9 @@ class GCodeReader {
         break;
       case 'Z':
         // The Z of a reference return or a G10 line names no hole depth.
-        if (cycle_ && !(rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10))) rec_.CycleZ = v;
+        if (cycle_ && !(rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10)) &&
+            !(rec_.GCodes2 & GCode2Bits::NoMove))
+          rec_.CycleZ = v;
         break;
       default:
         break;
@@ -436,9 +445,14 @@ class GCodeReader {
       }
       dwell_ = false;
     }
-    // After G28 the words name the reference return's via point; after G10
-    // they are offset values. Neither is where the tool stands.
-    if (axis && (rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10))) axis = false;
+    // After G28 or G30 the words name the reference return's via point;
+    // after G10 they are offset values, after a code no output models its
+    // arguments. None of them is where the tool stands.
+    if (axis && (rec_.GCodes & GCodeBits::G10) && letter >= 'X' && letter <= 'Z')
+      OffsetWord(letter, v);
+    if (axis &&
+        ((rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10)) || (rec_.GCodes2 & GCode2Bits::NoMove)))
+      axis = false;
     if (axis && (rec_.GCodes2 & GCode2Bits::G68)) {
       // Words of a G68 block give the rotation centre.
       if (letter == 'X' && plane_ < 19) rec_.RotationCentre1 = v;
@@ -492,6 +506,8 @@ class GCodeReader {
 
   void GWord(double v) {
     SetGCodeBits(v, rec_);
+    TableBits(v);
+    if (v == kMacroCall || v == kModalMacroCall) macroCall_ = true;
     if (v == 0.0 || v == 1.0) cycle_ = false;
     if (v == 2.0 || v == 3.0) {
       cycle_ = false;
@@ -523,6 +539,21 @@ class GCodeReader {
     // reads them as feed modes).
     if (!lathe_ && v == 98.0) returnToR_ = false;
     if (!lathe_ && v == 99.0) returnToR_ = true;
+  }
+
+  // What the code table says of the code, where the bits above do not
+  // say it already.
+  void TableBits(double v) {
+    const CodeKind kind = GCodeKind(v, lathe_);
+    if (kind == CodeKind::Unmodelled) {
+      rec_.GCodes2 |= GCode2Bits::Unmodelled;
+    } else if (kind == CodeKind::WordsNoMove) {
+      if (v == kSecondReference)
+        rec_.GCodes2 |= GCode2Bits::G30;
+      else if (v != 4.0 && v != 10.0 && v != 28.0 && v != 50.0 && v != 52.0 && v != 53.0 &&
+               v != 68.0 && v != 92.0)
+        rec_.GCodes2 |= GCode2Bits::WordsNoMove;
+    }
   }
 
   bool Corner(std::string_view block) {
@@ -612,10 +643,19 @@ class GCodeReader {
     // The R of a G68 block is its angle, never an arc radius for the blocks
     // that follow; and the block itself is no arc.
     const bool rotation = (rec_.GCodes2 & GCode2Bits::G68) != 0;
-    if (rotation) {
+    // Nor is the R of a block whose words are no move (a macro call's
+    // argument, a reference return's).
+    if (rotation || (rec_.GCodes2 & GCode2Bits::NoMove)) {
       radius_ = radiusBefore_;
       rArc_ = rArcBefore_;
     }
+
+    if (macroCall_) MacroArguments();
+
+    // A lathe's G50 with axis words sets coordinates, as a mill's G92 does.
+    constexpr std::uint32_t kLatheAxes = L('X') | L('Z');
+    if (lathe_ && g50_ && (rec_.Letters & kLatheAxes)) rec_.GCodes |= GCodeBits::G92;
+    if (rec_.GCodes & GCodeBits::G10) OffsetData();
 
     // 2. Motion.
     const bool motion = IsMotionRecord(rec_, mode_, (options_ & RO::IncrementalUVW) != 0);
@@ -662,7 +702,10 @@ class GCodeReader {
 
       // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
       // not an arc: it gets no centre (and no arc error marks).
-      if (ArcMode() && !cycle_ && !rotation) ArcCentre();
+      // A G53 block without a motion code of its own is a straight move
+      // in machine coordinates, whatever motion is modal: no arc.
+      const bool machineMove = (rec_.GCodes & GCodeBits::G53) && !(rec_.GCodes & GCodeBits::Motion);
+      if (ArcMode() && !cycle_ && !rotation && !machineMove) ArcCentre();
       // 5a. The holes a drilling cycle's L count repeats.
       if (cycle_ && (rec_.Letters & L('L'))) RepeatHoles(before);
     } else if (rec_.GCodes & GCodeBits::G52) {
@@ -681,6 +724,15 @@ class GCodeReader {
     arcStart_ = pos_;
     records_.push_back(rec_);
     ++rec_.Index;
+    if (offsetData_) {
+      // The offset values and the L of a G10 record are its own: the
+      // blocks after it carry the tool's position and the cycle's L.
+      rec_.U = before_.U;
+      rec_.V = before_.V;
+      rec_.W = before_.W;
+      rec_.CycleL = cycleLBefore_;
+      offsetData_ = false;
+    }
     for (int k = 1; k < holeRepeats_; ++k) RepeatedHole();
     holeRepeats_ = 0;
     // The G52 record keeps its offset words; the blocks after it carry the
@@ -690,6 +742,65 @@ class GCodeReader {
       if (hasY_) rec_.Y = pos_.Y;
       if (hasZ_) rec_.Z = pos_.Z;
     }
+  }
+
+  // Every word of a macro call (G65, G66) but its P and L is an argument
+  // of the macro: no feed, speed, tool or M function of the program.
+  void MacroArguments() {
+    constexpr std::uint32_t kCallWords = L('G') | L('N') | L('O') | L('P') | L('L');
+    rec_.Letters &= kCallWords | LetterBits::BlockDelete;
+    rec_.MCodes = 0;
+    rec_.BlockFlags &= ~BlockFlagBits::ToolChange;
+    rec_.Feed = before_.Feed;
+    rec_.Speed = before_.Speed;
+    rec_.Tool = before_.Tool;
+    rec_.Q = before_.Q;
+    rec_.R = before_.R;
+    rec_.OffsetNumber = before_.OffsetNumber;
+    rec_.U = before_.U;
+    rec_.V = before_.V;
+    rec_.W = before_.W;
+    rec_.ContentFlags &= ~(ContentFlagBits::DValue | ContentFlagBits::HValue);
+  }
+
+  // A G10 block's axis words are offset values, never the tool's position:
+  // its record holds them in U, V, W for X, Y, Z (the letters X, Y, Z say
+  // which it gives), and its X, Y, Z stay where the tool stands.
+  void OffsetWord(int letter, double v) {
+    offsetData_ = true;
+    if (letter == 'X') rec_.U = v;
+    if (letter == 'Y') rec_.V = v;
+    if (letter == 'Z') rec_.W = v;
+  }
+
+  // G10 L2 / L20 P1..P6 set the values of G54..G59: the record carries its
+  // L in CycleL and the offset-table entry of the work offset it sets in
+  // the match bits, so that a drawing moves that offset as the program does.
+  void OffsetData() {
+    offsetData_ = true;
+    cycleLBefore_ = rec_.CycleL;
+    rec_.CycleL = callRepeat_;
+    rec_.BlockFlags |= BlockFlagBits::NoOffsetMatch;
+    constexpr double kFirstWorkOffset = 54;
+    constexpr double kHere = 20;
+    const double p = rec_.P;
+    if (!pWord_ || p != std::trunc(p) || p < 0 || p > 6) return;
+    // L20 of the offset in force (P0 names it too) makes the tool's place
+    // the given coordinates: the blocks after it count from there.
+    const double inForce = IsUnset(rec_.WorkOffset) ? kFirstWorkOffset : rec_.WorkOffset;
+    if (callRepeat_ == kHere && (p == 0 || kFirstWorkOffset - 1 + p == inForce)) {
+      const double words[3] = {rec_.U, rec_.V, rec_.W};
+      const bool given[3] = {(rec_.Letters & L('X')) != 0, (rec_.Letters & L('Y')) != 0,
+                             (rec_.Letters & L('Z')) != 0};
+      for (int a = 0; a < 3; ++a)
+        if (given[a] && !IsUnset(words[a])) pos_[a] = words[a];
+      rec_.X = pos_.X;
+      rec_.Y = pos_.Y;
+      rec_.Z = pos_.Z;
+    }
+    if (request_.OffsetTable == nullptr || p == 0) return;
+    rec_.BlockFlags =
+        MatchWorkOffset(*request_.OffsetTable, 'G', kFirstWorkOffset - 1 + p, rec_.BlockFlags);
   }
 
   // L n on a block of a drilling cycle drills its hole n times: in G91 each
@@ -858,6 +969,10 @@ class GCodeReader {
   // Per block.
   bool dwell_ = false;
   bool g50_ = false;
+  bool macroCall_ = false;            // G65 / G66: the words are arguments
+  Rec before_;                        // the record as the block before left it
+  bool offsetData_ = false;           // a G10 block's words are in the record
+  double cycleLBefore_ = UnsetValue;  // the CycleL the blocks before carried
   double radiusBefore_ = 0.0;
   bool rArcBefore_ = false;
   bool cycleBefore_ = false;

@@ -13,6 +13,8 @@ namespace G = GCodeBits;
 
 constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
 constexpr std::uint32_t kCycleGCodes = G::G70to79 | G::G81to89;
+constexpr double kFirstWorkOffset = 54;  // G54
+constexpr int kWorkOffsets = 6;          // G54..G59
 // Blocks whose axis words are no position: offset data, a reference
 // return's via point, a dwell time.
 constexpr std::uint32_t kWordsNoPosition = G::G10 | G::G28 | G::G4;
@@ -82,16 +84,85 @@ bool ModalWalker::GivesAxis(const Rec& r, int axis) const {
 // in G90 is then placed by its word as usual; in G91 the word adds to the
 // position taken into the new offset.
 void ModalWalker::ChangeOffsets(const Rec& r) {
-  if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
   // G53 names no offset: the one in force before is in force after.
-  if (options_.FixtureOffsets == nullptr || (r.GCodes & (G::G10 | G::G53))) return;
-  const double* value = options_.FixtureOffsets->Value[move_.FixtureEntry];
+  if (r.GCodes & (G::G10 | G::G53)) return;
+  if (options_.FixtureOffsets == nullptr) {
+    // Without a table every offset is 0 but those the program set itself
+    // (G10): the walk's own table holds G54..G59 from entry 0.
+    const double named = r.WorkOffset;
+    if (!ownOffsets_ || !(r.GCodes & G::G54to59) || named != std::trunc(named) ||
+        named < kFirstWorkOffset || named >= kFirstWorkOffset + kWorkOffsets)
+      return;
+    entryInForce_ = static_cast<int>(named - kFirstWorkOffset);
+    TakeOffset(offsets_.Value[entryInForce_]);
+    return;
+  }
+  if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
+  entryInForce_ = move_.FixtureEntry;
+  TakeOffset(Offsets().Value[move_.FixtureEntry]);
+}
+
+void ModalWalker::TakeOffset(const double value[3]) {
   for (int a = 0; a < 3; ++a) {
     const double change = value[a] - move_.FixtureOffset[a];
     move_.FixtureOffset[a] = value[a];
     if (!axisKnown_[a] || change == 0.0) continue;
     position_[a] -= change;
     correction_[a] -= change;
+  }
+}
+
+// G10 L2 P.. (the offset's values) and G10 L20 P.. (the values that make
+// the tool's place the given coordinates): the program changes the table
+// the drawing works from. Set on the offset in force, the origin moves at
+// once, and the tool's program position with it.
+void ModalWalker::SetOffsets(const Rec& r) {
+  constexpr double kValues = 2;
+  constexpr double kHere = 20;
+  if (!(r.GCodes & G::G10)) return;
+  if (r.CycleL != kValues && r.CycleL != kHere) return;
+  // The entry the block sets: the reader's match in the backplot's table,
+  // else G54..G59 by P in the walk's own.
+  std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;
+  if (options_.FixtureOffsets == nullptr && !options_.ProgramOffsets) {
+    // The reader puts the tool where an L20 of the offset in force says
+    // (its X, Y, Z then equal the words it keeps in U, V, W).
+    const double words[3] = {r.U, r.V, r.W};
+    for (int a = 0; a < 3; ++a)
+      if (r.CycleL == kHere && HasAxis(r, a) && !IsUnset(words[a]) && Axis(r, a) == words[a]) {
+        position_[a] = Axis(r, a);
+        correction_[a] = 0.0;
+      }
+    return;
+  }
+  if (options_.FixtureOffsets == nullptr) {
+    if (r.P != std::trunc(r.P) || r.P < 1 || r.P > kWorkOffsets) return;
+    entry = static_cast<std::uint32_t>(r.P - 1);
+  } else if (entry >= static_cast<std::uint32_t>(kOffsetMatchEntries)) {
+    return;
+  }
+  if (!ownOffsets_ && options_.FixtureOffsets != nullptr) offsets_ = *options_.FixtureOffsets;
+  ownOffsets_ = true;
+  // The reader keeps the values of the X, Y, Z words in U, V, W.
+  const double given[3] = {r.U, r.V, r.W};
+  double* value = offsets_.Value[entry];
+  for (int a = 0; a < 3; ++a) {
+    if (!HasAxis(r, a) || IsUnset(given[a])) continue;
+    if (r.CycleL == kHere)
+      value[a] = position_[a] + move_.FixtureOffset[a] - given[a];
+    else
+      value[a] = move_.Incremental ? value[a] + given[a] : given[a];
+  }
+  // The offset in force: the one the program last named (G54 before any),
+  // as the record's WorkOffset and the block's P (1..6: G54..G59) tell.
+  const double inForce = IsUnset(r.WorkOffset) ? kFirstWorkOffset : r.WorkOffset;
+  if (static_cast<int>(entry) == entryInForce_ || r.P + kFirstWorkOffset - 1 == inForce) {
+    entryInForce_ = static_cast<int>(entry);
+    TakeOffset(value);
+    // After L20 the reader, too, stands at the given coordinates.
+    if (r.CycleL == kHere)
+      for (int a = 0; a < 3; ++a)
+        if (HasAxis(r, a) && !IsUnset(given[a])) correction_[a] = 0.0;
   }
 }
 
@@ -125,6 +196,7 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   // A drilling cycle told to repeat 0 times (L0) drills nothing.
   if ((r.GCodes & kCycleGCodes) && options_.CycleCodes != 0 && r.CycleL == 0.0) move_.Moves = false;
   move_.ProgramEnd = (r.MCodes & (MCodeBits::M2 | MCodeBits::M30)) != 0;
+  move_.Unmodelled = (r.GCodes2 & GCode2Bits::Unmodelled) != 0;
   if (r.MCodes & MCodeBits::M6) {
     toolChangeSeen_ = true;
     move_.SpindleTool = r.Tool;
@@ -137,8 +209,13 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   move_.RepeatedHole =
       (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::RepeatedHole)) ==
       ContentFlagBits::RepeatedHole;
-  move_.MachineCoordinates = move_.Moves && (r.GCodes & G::G53) != 0 && move_.MotionMode < 2;
+  // G53 moves straight in machine coordinates: at the G0 or G1 in force,
+  // or, on a block without a motion code of its own while an arc or a
+  // cycle is modal, at rapid, as the controls that write it so run it.
+  move_.MachineCoordinates = move_.Moves && (r.GCodes & G::G53) != 0 &&
+                             (move_.MotionMode < 2 || !(r.GCodes & (G::Motion | kCycleGCodes)));
   ChangeOffsets(r);
+  SetOffsets(r);
   Position(r);
   return move_;
 }
@@ -213,7 +290,7 @@ void ModalWalker::Position(const Rec& r) {
     for (int a = 0; a < 3; ++a)
       if (HasAxis(r, a)) move_.Shift[a] += position_[a] - Axis(r, a);
 
-  if (g & G::G28)
+  if ((g & G::G28) || (r.GCodes2 & GCode2Bits::G30))
     move_.Kind = MotionKind::ReferenceReturn;
   else if (g & G::G4)
     move_.Kind = MotionKind::Dwell;
@@ -225,7 +302,7 @@ void ModalWalker::Position(const Rec& r) {
       // The tool stays where it is; its coordinates are now taken from the
       // new local origin.
       for (int a = 0; a < 3; ++a) position_[a] = move_.End[a] = position_[a] - localChange_[a];
-    } else if (!(g & kWordsNoPosition) && !(r.GCodes2 & GCode2Bits::G68)) {
+    } else if (!(g & kWordsNoPosition) && !(r.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove))) {
       // The reader takes the axis words of a block that sets coordinates
       // (G92) as the new position.
       for (int a = 0; a < 3; ++a)
@@ -259,9 +336,9 @@ void ModalWalker::Position(const Rec& r) {
   if (r.Letters & (L('X') | L('Y') | L('Z'))) move_.PositionKnown = true;
 
   if (move_.MachineCoordinates) {
-    move_.Kind = move_.MotionMode == 1  ? MotionKind::Feed
-                 : move_.MotionMode < 0 ? MotionKind::None
-                                        : MotionKind::Rapid;
+    move_.Kind = move_.MotionMode == 1 && move_.Cycle.Code == 0 ? MotionKind::Feed
+                 : move_.MotionMode < 0                         ? MotionKind::None
+                                                                : MotionKind::Rapid;
   } else if (move_.Kind == MotionKind::ReferenceReturn) {
   } else if (move_.Cycle.Code != 0) {
     move_.Kind = MotionKind::Cycle;

@@ -37,7 +37,7 @@ enum class MotionKind : std::uint8_t {
   ArcCounterClockwise,  // G3 in force (in `plane`)
   Cycle,                // a hole of the drilling cycle in force (see ResolvedCycle)
   Dwell,                // G4: the tool waits, P seconds (record.P)
-  ReferenceReturn,      // G28: the tool goes home; its axis words are a via point, not a position
+  ReferenceReturn,  // G28, G30: the tool goes to a reference point; its axis words are a via point
 };
 
 // G94 / G95 (on a lathe also G98 / G99, see WalkerOptions::LatheFeedCodes):
@@ -95,6 +95,12 @@ struct WalkerOptions {
   // program wrote, as a drawing of one scale shows them. Nothing changes
   // before the program has named its units once.
   bool FollowUnits = false;
+  // The offsets the program sets itself (G10 L2 / L20 of G54..G59) move
+  // the origin as they do on the control: in the table given, else in the
+  // walk's own (every offset 0 until the program sets it). Off (a writer,
+  // which keeps the source's numbers), only a G10 L20 of the offset in
+  // force places the tool, at the coordinates it gives.
+  bool ProgramOffsets = true;
 
   // G81..G89.
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
@@ -242,6 +248,10 @@ struct ResolvedMove {
   double SpindleTool = UnsetValue;
 
   bool ProgramEnd = false;  // M2 or M30 on the block
+  // The block holds a code no output models (GCode2Bits::Unmodelled): it
+  // never moves here, and a drawing or an estimate says it was not drawn
+  // or timed.
+  bool Unmodelled = false;
 };
 
 class ModalWalker {
@@ -265,6 +275,11 @@ class ModalWalker {
   void Arc();
   void Drill(const CorvelleExportRecMemory& r);
   void ChangeOffsets(const CorvelleExportRecMemory& r);
+  void SetOffsets(const CorvelleExportRecMemory& r);
+  void TakeOffset(const double value[3]);
+  const FixtureOffsetValues& Offsets() const {
+    return ownOffsets_ ? offsets_ : *options_.FixtureOffsets;
+  }
   void ChangeUnits(const CorvelleExportRecMemory& r);
   bool GivesAxis(const CorvelleExportRecMemory& r, int axis) const;
 
@@ -279,6 +294,11 @@ class ModalWalker {
   bool axisKnown_[3] = {false, false, false};  // a block has placed the axis
   bool toolChangeSeen_ = false;                // an M6 was met
   int units_ = 0;                              // 20 or 21 once named (FollowUnits)
+  // The offset table as the program's G10 blocks left it (a copy of the
+  // options' table once one changes it), and the entry in force.
+  FixtureOffsetValues offsets_;
+  bool ownOffsets_ = false;
+  int entryInForce_ = -1;
 };
 
 // The moves of one hole as the drawings show them (a move of kind Cycle, or

@@ -34,12 +34,18 @@ std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double 
 
 bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode, bool incrementalUVW) {
   constexpr std::uint32_t kUVW = LetterBits::Of('U') | LetterBits::Of('V') | LetterBits::Of('W');
-  if (incrementalUVW && (record.Letters & kUVW)) return true;
   // Offset data is written, nothing moves, whatever else the block holds.
   if (record.GCodes & GCodeBits::G10) return false;
-  // The words of a G68 block are its centre of rotation.
-  if (record.GCodes2 & GCode2Bits::G68) return false;
+  // The words of a G68 block are its centre of rotation; a code of the
+  // table whose words are no move, or that no output models, never moves
+  // the tool in the modal motion.
+  if (record.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove)) return false;
   if (record.GCodes & GCodeBits::Motion) return true;
+  // A lathe's G28 U0 W0 names its via point in increments, and G92 U..
+  // shifts the coordinates: neither is a move.
+  constexpr std::uint32_t kWordsNoMove =
+      GCodeBits::G4 | GCodeBits::G28 | GCodeBits::G52 | GCodeBits::G92;
+  if (incrementalUVW && (record.Letters & kUVW) && !(record.GCodes & kWordsNoMove)) return true;
   // G53 is a move in machine coordinates, at the G0 or G1 in force.
   if ((record.GCodes & GCodeBits::G53) && (record.Letters & kXYZ) &&
       !(record.GCodes & (GCodeBits::G4 | GCodeBits::G28 | GCodeBits::G52 | GCodeBits::G92)))

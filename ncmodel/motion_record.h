@@ -98,7 +98,10 @@ inline constexpr std::uint32_t G2 = 0x4;
 inline constexpr std::uint32_t G3 = 0x8;
 inline constexpr std::uint32_t G4 = 0x10;
 // Offset data (work offsets, tool offsets): never a motion, and its axis
-// words are offset values, not a position.
+// words are offset values, not a position. The G-code reader's G10 record
+// keeps the tool's position in X, Y, Z, the values of its X, Y, Z words in
+// U, V, W, its L in CycleL and, for L2 / L20 P1..P6, the offset-table entry
+// of the work offset it sets (G54..G59) in the BlockFlags match bits.
 inline constexpr std::uint32_t G10 = 0x20;
 inline constexpr std::uint32_t G17 = 0x40;
 inline constexpr std::uint32_t G18 = 0x80;
@@ -134,6 +137,15 @@ inline constexpr std::uint32_t G20 = 0x1;
 inline constexpr std::uint32_t G21 = 0x2;
 inline constexpr std::uint32_t G68 = 0x2000000;
 inline constexpr std::uint32_t G69 = 0x4000000;
+// The kinds of the code table (ncmodel/code_table.h) that the bits above do
+// not name, so that every consumer of a record reads a block alike: a
+// second reference return (its words are a via point, as G28's are), a
+// code whose axis words are no move and which has no bit of its own, and a
+// code no output models. None of these blocks moves in the modal motion.
+inline constexpr std::uint32_t G30 = 0x4;
+inline constexpr std::uint32_t WordsNoMove = 0x8;
+inline constexpr std::uint32_t Unmodelled = 0x10;
+inline constexpr std::uint32_t NoMove = G30 | WordsNoMove | Unmodelled;
 }  // namespace GCode2Bits
 
 // MCodes (exact values).

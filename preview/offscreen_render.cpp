@@ -337,9 +337,9 @@ int RenderPathToBmp(PreviewState& state, int width, int height, const std::strin
   if (!DrawPreviewPicture(state, width, height, pixels) || state.stopped) return kBmpNotWritten;
   // A path cut short says so in the picture itself: the caller may show the
   // picture without asking the library why.
-  if (!state.workMessage.empty())
-    StampPictureNotice(pixels, width, height, state.workMessage, state.background,
-                       state.rapidColour);
+  const std::string& notice = state.workMessage.empty() ? state.notDrawnMessage : state.workMessage;
+  if (!notice.empty())
+    StampPictureNotice(pixels, width, height, notice, state.background, state.rapidColour);
   BmpInfoHeader info;
   info.width = width;
   info.height = height;

@@ -78,7 +78,8 @@ int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
   // program nobody wrote.
   if (text.Cut()) return FASKEL_NO_NC_FILE;
   text = NcFileText();
-  if (notice != nullptr) *notice = state.workMessage;
+  if (notice != nullptr)
+    *notice = state.workMessage.empty() ? state.notDrawnMessage : state.workMessage;
 
   const std::string name =
       bmpFile ? std::string(bmpFile) : DefaultBmpName(ncFile, TemporaryFolder());

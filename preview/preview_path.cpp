@@ -22,6 +22,8 @@ namespace M = MCodeBits;
 constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
 constexpr std::uint32_t kXYZ = L('X') | L('Y') | L('Z');
 constexpr std::uint32_t kProgramEnd = M::M30 | M::M2;
+// A block whose code no output models (a macro call, a probing move).
+constexpr const char* kNotDrawnText = "Not drawn: a code the preview does not model in block ";
 constexpr int kNoMode = -1;
 // The running block plus 20 nested calls.
 constexpr std::size_t kMaxCallEntries = 21;
@@ -201,6 +203,10 @@ class PathBuilder : public MotionRecordSink {
     std::uint32_t flags = 0;
     if (r.GCodes == 0 && r.GCodes2 == 0 && r.MCodes == 0 && r.Letters == 0) return;
     if (mv.Moves && (r.Letters & L('Y'))) s_.yWordSeen = true;
+    // A code no output models is never drawn as a move: the picture says
+    // where the first such block stands.
+    if (mv.Unmodelled && s_.notDrawnMessage.empty())
+      s_.notDrawnMessage = std::string(kNotDrawnText) + std::to_string(r.Line);
     // A reference return is a move of the tool, drawn where the walker
     // leaves it, as the backplot draws it.
     const bool motion = mv.Moves || mv.Kind == MotionKind::ReferenceReturn;
@@ -411,6 +417,7 @@ void UpdatePathExtents(PreviewState& state, const PreviewPoint& point) {
 
 void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll) {
   if (type != FileTypeGCode && type != FileTypeAptCl && type != FileTypeConversational) return;
+  state.notDrawnMessage.clear();
   // The records pass through a chunk at a time and are never kept: the
   // budget bounds the points.
   state.records = std::vector<CorvelleExportRecMemory>();

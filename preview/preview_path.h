@@ -68,6 +68,9 @@ struct PreviewState {
   // what it has, and workMessage says where it ended ("" for a whole path).
   std::size_t workBytes = kWorkBudgetBytes;
   std::string workMessage;
+  // The first block with a code no output models, which is not drawn
+  // ("" for none); the picture shows it where no workMessage does.
+  std::string notDrawnMessage;
   // Asked now and then while a picture is made: true ends it where it is
   // (nobody wants it any more). May be empty.
   std::function<bool()> stopRequested;

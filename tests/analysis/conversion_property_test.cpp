@@ -92,7 +92,8 @@ std::string Convert(int fileType, int kind, const std::string& text) {
 // machine coordinates and drilling cycles to be completed by hand: such a
 // program is not run through it.
 bool ConversationalTakes(const random_program::Program& p) {
-  return !p.UsesOffsets && !p.UsesG28 && !p.UsesG53 && !p.UsesCycles;
+  return !p.UsesOffsets && !p.UsesG28 && !p.UsesG53 && !p.UsesCycles && !p.UsesG30 && !p.UsesG10 &&
+         !p.UsesG65;
 }
 
 void Fill(Case& c) {
@@ -127,6 +128,9 @@ Parts Split(const std::string& program) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "%") continue;
+    // rs274 knows no G65: the macro a program calls is an empty one, and
+    // a call (in the source, copied or inserted into an output) is left out.
+    if (line.find("G65") != std::string::npos) continue;
     if (!ended) {
       std::string words;
       int depth = 0;
@@ -155,9 +159,17 @@ Parts Split(const std::string& program) {
 std::string BatchText(const std::vector<std::string>& programs, const std::vector<int>& marks,
                       bool absoluteCentres) {
   std::string text, tails;
+  // The work offsets as each program starts: one before may have set them.
+  std::string offsets;
+  const auto apart = rs274::OffsetsSetApart();
+  for (int k = 0; k < 6; ++k)
+    offsets += "G10 L2 P" + std::to_string(k + 1) + " X" +
+               random_program::Number(apart.Value[k][0]) + " Y" +
+               random_program::Number(apart.Value[k][1]) + " Z" +
+               random_program::Number(apart.Value[k][2]) + "\n";
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const Parts parts = Split(programs[i]);
-    text += "G21 G17 G90 G91.1 G40 G80 G54 G94 G92.1\n";
+    text += "G21 G17 G90 G91.1 G40 G80 G54 G94 G92.1\n" + offsets;
     text += "G4 P" + std::to_string(static_cast<long long>(kMarkerSeconds) + marks[i]) + "\n";
     if (absoluteCentres) text += "G90.1\n";
     text += parts.Main;
@@ -277,10 +289,13 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     random_program::Random draw(seed + 0x5EED);
     random_program::Features f;
     for (bool* on : {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls,
-                     &f.AbsoluteCentres, &f.Units, &f.Planes, &f.Cycles, &f.Incremental})
+                     &f.AbsoluteCentres, &f.Units, &f.Planes, &f.Cycles, &f.Incremental,
+                     &f.SecondReference, &f.OffsetValues, &f.MacroCalls})
       *on = draw.Chance(50);
     const bool plain = seed % 3 == 0;
-    if (plain) f.WorkOffsets = f.MachineRetracts = f.HomeReturns = f.Cycles = false;
+    if (plain)
+      f.WorkOffsets = f.MachineRetracts = f.HomeReturns = f.Cycles = f.SecondReference =
+          f.OffsetValues = f.MacroCalls = false;
     add("G-code seed " + n, FileTypeGCode, random_program::RandomGCode(seed, f, offsets));
     add("APT CL seed " + n, FileTypeAptCl,
         random_program::RandomAptCl(seed, !plain, f.CircleAfterCircle));

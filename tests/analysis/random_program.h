@@ -33,6 +33,9 @@ struct Features {
   bool Incremental = true;      // G91 moves and arcs
   // A full circle right after a full circle, from the same point.
   bool CircleAfterCircle = true;
+  bool SecondReference = true;  // G91 G30 Z0, G30 Z.. (often right after an arc)
+  bool OffsetValues = true;     // G10 L2 / G10 L20 of a work offset, the one in force too
+  bool MacroCalls = true;       // G65 P.. with argument words a control never moves to
 };
 
 struct Program {
@@ -42,12 +45,19 @@ struct Program {
   // that cannot carry it.
   bool UsesOffsets = false, UsesG53 = false, UsesG28 = false, UsesCycles = false;
   bool UsesCalls = false, UsesAbsoluteCentres = false, UsesUnits = false;
+  bool UsesG30 = false, UsesG10 = false, UsesG65 = false;
   std::string Uses() const {
     std::string s;
-    const std::pair<bool, const char*> all[] = {
-        {UsesOffsets, "offsets"},      {UsesG53, "G53"},     {UsesG28, "G28"},
-        {UsesCycles, "cycles"},        {UsesCalls, "calls"}, {UsesUnits, "G20"},
-        {UsesAbsoluteCentres, "G90.1"}};
+    const std::pair<bool, const char*> all[] = {{UsesOffsets, "offsets"},
+                                                {UsesG53, "G53"},
+                                                {UsesG28, "G28"},
+                                                {UsesCycles, "cycles"},
+                                                {UsesCalls, "calls"},
+                                                {UsesUnits, "G20"},
+                                                {UsesAbsoluteCentres, "G90.1"},
+                                                {UsesG30, "G30"},
+                                                {UsesG10, "G10"},
+                                                {UsesG65, "G65"}};
     for (const auto& [on, name] : all)
       if (on) s += std::string(s.empty() ? "" : " ") + name;
     return s.empty() ? "moves and arcs" : s;
@@ -171,7 +181,49 @@ class GCodeProgram {
     if (pick < 84 && features_.AbsoluteCentres) return CentreMode();
     if (pick < 89 && features_.Units) return Units();
     if (pick < 95 && features_.Cycles && plane_ == 17) return Cycle();
+    if (pick < 97 && features_.SecondReference) return SecondReference();
+    if (pick < 98 && features_.OffsetValues && !inch_) return OffsetValues();
+    if (pick < 99 && features_.MacroCalls) return MacroCall();
     Straight();
+  }
+
+  // The second reference point is machine zero in rs274's parameters, as
+  // home is: Z goes there through the via point, from where the tool
+  // stands (G91 Z0) or through a point above it.
+  void SecondReference() {
+    p_.UsesG30 = true;
+    if (random_.Chance(60)) {
+      Line("G91 G30 Z0");
+      Line("G90");
+    } else {
+      Line("G30 Z" + Number(std::ceil(At(2)) + random_.Int(1, 5)));
+    }
+    machine_[2] = 0.0;
+  }
+
+  // A work offset's values set by the program (the one in force, at times):
+  // L2 names them, L20 makes the tool's place the given coordinates.
+  void OffsetValues() {
+    p_.UsesG10 = true;
+    const int n = random_.Chance(50) ? workOffset_ : random_.Int(0, 5);
+    std::string l =
+        "G10 L" + std::string(random_.Chance(60) ? "2" : "20") + " P" + std::to_string(n + 1);
+    const bool here = l.find("L20") != std::string::npos;
+    for (int a = 0; a < 3; ++a) {
+      if (!random_.Chance(70)) continue;
+      const double v = random_.Int(a == 2 ? -60 : -100, a == 2 ? 0 : 100);
+      l += std::string(" ") + "XYZ"[a] + Number(v);
+      offsets_.Value[n][a] = here ? machine_[a] - v : v;
+    }
+    Line(l);
+  }
+
+  // A macro call: rs274 knows no G65, and runs these programs with the
+  // call left out (an empty macro); no output may move to its words.
+  void MacroCall() {
+    p_.UsesG65 = true;
+    Line("G65 P9" + std::to_string(random_.Int(100, 999)) + " X" + Number(random_.Int(-50, 50)) +
+         " Y" + Number(random_.Int(-50, 50)) + " R" + Number(random_.Int(1, 30)) + " A0 B8.");
   }
 
   // A move of some axes, absolute or (G91) incremental: an increment only

@@ -131,7 +131,9 @@ TEST(EstimateTime, TheWalkersMotionRuleDecidesWhatMoves) {
     double feedDistance;
   } cases[] = {
       {"I and J words before any motion mode", Program({"X0 Y0", "I5 J5", "G1 X10 F10"}), 10.0},
-      {"G10 beside G1", Program({"G0 X0 Y0", "G10 G1 L2 P1 X50 Y50", "X10 F10"}), 10.0},
+      // G54 in force moves 50 over on both axes: the tool goes from the
+      // old origin to X10 in the new one, 60 in X.
+      {"G10 beside G1", Program({"G0 X0 Y0", "G10 G1 L2 P1 X50 Y50", "X10 F10"}), 60.0},
       {"plain feed", Program({"G0 X0 Y0", "G1 X10 F10", "Y10"}), 20.0},
   };
   for (const Case& c : cases) {

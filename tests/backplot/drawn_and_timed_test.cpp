@@ -355,6 +355,37 @@ const std::vector<Case>& Cases() {
       {"a Z word of a G28 met in a cycle leaves the hole depth",
        "G0 X0 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 F100\nX20\nG91 G28 Z0\nG90 X30\nM2", kThreeHolesDrawn,
        kThreeHolesTimed, false},
+      // The words of a second reference return and of a macro call are no
+      // move in the modal arc: nothing is drawn or timed for them.
+      {"G30 right after an arc is no arc",
+       "G0 X0 Y0 Z5\nG1 X10 F100\nG2 X20 Y0 I5 J0\nG91 G30 Z0\nG90 G0 X0\nM2",
+       {{0, 0, 5}, {10, 0, 5}, Arc({20, 0, 5}, {15, 0, 5}, kCw, 180), {0, 0, 5}},
+       {{kLinear, {10, 0, 5}, 10}, {kArcMove, {20, 0, 5}, 5 * M_PI}, {kRapid, {0, 0, 5}, 20}},
+       false},
+      {"G65 right after an arc is no move",
+       "G0 X0 Y0 Z5\nG1 X10 F100\nG2 X20 Y0 I5 J0\nG65 P9000 X50 Y30 R25 A0 B8\nG0 X0\nM2",
+       {{0, 0, 5}, {10, 0, 5}, Arc({20, 0, 5}, {15, 0, 5}, kCw, 180), {0, 0, 5}},
+       {{kLinear, {10, 0, 5}, 10}, {kArcMove, {20, 0, 5}, 5 * M_PI}, {kRapid, {0, 0, 5}, 20}},
+       false},
+      // A program that sets its second vise's offset (G10 L2) is drawn about
+      // the offset it sets, not the one of the setup grid, and so is the
+      // preview, which knows no offset but those the program sets.
+      {"G10 L2 sets the offset the second vise is drawn about",
+       "G0 X0 Y0 Z5\nG10 L2 P2 X200 Y0 Z0\nG55 G0 X10 Y10\nG1 Z0 F100\nM2",
+       {{0, 0, 5}, {210, 10, 5}, {210, 10, 0}},
+       {{kRapid, {210, 10, 5}, std::hypot(210, 10)}, {kLinear, {210, 10, 0}, 5}},
+       true,
+       G55Apart(),
+       {{0, 0, 5}, {210, 10, 5}, {210, 10, 0}}},
+      // G10 L20 of the offset in force: the tool stands at the given
+      // coordinates, and the moves after it run from there.
+      {"G10 L20 makes the tool's place the given coordinates",
+       "G0 X10 Y10 Z5\nG10 L20 P1 X0 Y0\nG1 X5 F100\nG0 Y-10\nM2",
+       {{10, 10, 5}, {15, 10, 5}, {15, 0, 5}},
+       {{kLinear, {15, 10, 5}, 5}, {kRapid, {15, 0, 5}, 10}},
+       true,
+       G55Apart(),
+       {{10, 10, 5}, {15, 10, 5}, {15, 0, 5}}},
   };
   return cases;
 }
@@ -457,6 +488,22 @@ TEST(DrawnAndTimed, Rs274RunsWhatIsDrawn) {
 
 // Faults an outside review once put in and no test saw, a program each: the
 // backplot must draw each as the machine runs it.
+// A block whose code no output models is drawn and timed by none: each
+// says which block it left out, and the moves around it stay as they are.
+TEST(DrawnAndTimed, ACodeNoOutputModelsIsNamedWhereItIsNotDrawnOrTimed) {
+  const std::string program = "G0 X0 Y0 Z5\nG1 X10 F100\nG65 P9000 X50 Y30\nG1 X20\nM2";
+  const std::string line = "block 3";
+  const BackplotPath path = Backplot(program);
+  EXPECT_NE(path.Data().BuildStatusText.find(line), std::string::npos)
+      << path.Data().BuildStatusText;
+  const preview::PreviewState state = Preview(program);
+  EXPECT_NE(state.notDrawnMessage.find(line), std::string::npos) << state.notDrawnMessage;
+  ExpectSame({{0, 0, 5}, {10, 0, 5}, {20, 0, 5}}, DrawnPositions(path), "backplot");
+  ExpectSame({{0, 0, 5}, {10, 0, 5}, {20, 0, 5}}, DrawnPositions(state), "preview");
+  // A program without such a block says nothing of it.
+  EXPECT_EQ(Preview("G0 X0 Y0 Z5\nG1 X10 F100\nM2").notDrawnMessage, "");
+}
+
 TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
   // Work offset G54 (the backplot's third fixture entry) 10 in X, 100 in Z.
   constexpr const char* kG54Raised = "G54,10,0,100";
@@ -469,7 +516,9 @@ TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
       {"G10 axis words are offset data, not where the tool goes",
        "G0 X10 Y10 Z5\nG10 L2 P1 X-508 Y-300 Z-410\nG1 Z-1 F100\nM2",
        nullptr,
-       {{10, 10, 5}, {10, 10, -1}}},
+       // The tool never goes to the words; the offset in force is moved by
+       // them, so Z-1 is cut 410 below the old origin, as a control cuts it.
+       {{10, 10, 5}, {10, 10, -411}}},
       {"an R arc's radius is no R plane of a later cycle",
        "G0 X0 Y0 Z20\nG2 X10 Y0 R5 F100\nG99 G81 X20 Y0 Z-3\nX30\nG80\nM2",
        nullptr,

@@ -86,6 +86,9 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G20", 0, GCode2Bits::G20, 0},
       {"G21", 0, GCode2Bits::G21, 0},
       {"G28", G28, 0, 0},
+      {"G30", 0, GCode2Bits::G30, 0},
+      {"G65", 0, GCode2Bits::Unmodelled, 0},
+      {"G22", 0, GCode2Bits::WordsNoMove, 0},
       {"G40", G40, 0, 0},
       {"G41", G41, 0, 0},
       {"G42", G42, 0, 0},
@@ -98,7 +101,7 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G54", G54to59, 0, 0},
       {"G55", G54to59, 0, 0},
       {"G59", G54to59, 0, 0},
-      {"G54.5", G54to59, 0, 0},
+      {"G54.5", G54to59, GCode2Bits::Unmodelled, 0},
       {"G68", 0, GCode2Bits::G68, 0},
       {"G69", 0, GCode2Bits::G69, 0},
       {"G70", G70to79, 0, BlockFlagBits::G7x(70)},
@@ -111,7 +114,7 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G77", G70to79, 0, 0x80},
       {"G78", G70to79, 0, 0x100},
       {"G79", G70to79, 0, 0x200},
-      {"G70.5", G70to79, 0, 0},
+      {"G70.5", G70to79, GCode2Bits::Unmodelled, 0},
       {"G80", G80, 0, 0},
       {"G81", G81to89, 0, 0x400},
       {"G82", G81to89, 0, 0x800},
@@ -131,9 +134,9 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G97", G97, 0, 0},
       {"G98", G98, 0, 0},
       {"G99", G99, 0, 0},
-      {"G5", 0, 0, 0},
-      {"G100", 0, 0, 0},
-      {"G1.5", 0, 0, 0},
+      {"G5", 0, GCode2Bits::Unmodelled, 0},
+      {"G100", 0, GCode2Bits::Unmodelled, 0},
+      {"G1.5", 0, GCode2Bits::Unmodelled, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -143,8 +146,9 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
     // Bits 0..18 of BlockFlags hold the cycle codes; 24..31 the offset match.
     EXPECT_EQ(r.BlockFlags & 0x7FFFFu, c.blockFlags);
   }
-  // Lathes know no rotation.
-  EXPECT_EQ(ReadBlock("G68", ReaderOptionBits::Lathe).GCodes2, 0u);
+  // Lathes know no rotation: their G68 (a turret's mirror) is no code any
+  // output models.
+  EXPECT_EQ(ReadBlock("G68", ReaderOptionBits::Lathe).GCodes2, GCode2Bits::Unmodelled);
   EXPECT_EQ(ReadBlock("G69", ReaderOptionBits::Lathe).GCodes2, 0u);
   // Several G words of a block add up.
   EXPECT_EQ(ReadBlock("G90 G17 G41 G1").GCodes, G90 | G17 | G41 | G1);

@@ -1,0 +1,87 @@
+#include "ncmodel/code_table.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace corvelle {
+
+namespace {
+
+constexpr CodeKind M = CodeKind::Motion;
+constexpr CodeKind S = CodeKind::Modal;
+constexpr CodeKind W = CodeKind::WordsNoMove;
+constexpr CodeKind U = CodeKind::Unmodelled;
+
+// Ascending by value: the value, its kind on a mill, its kind on a lathe.
+// G7 and G8 name diameter and radius programming. A lathe reads G50 as its
+// coordinate setting (a mill's G92: the reader sets that bit) and G68 as a
+// turret's mirror; its G70..G79 are the turning cycles the estimate times
+// as a lathe's holes. A mill reads G73, G74 and G76 as drilling cycles
+// where the options say so, and G70, G71, G72, G75, G77..G79 as the
+// settings older controls name with them.
+// clang-format off
+constexpr CodeRow kRows[] = {
+    {0, M, M},    {1, M, M},    {2, M, M},    {3, M, M},    {4, W, W},
+    {5, U, U},    {5.1, S, S},  {7, S, S},    {7.1, U, U},  {8, S, S},
+    {9, S, S},    {10, W, W},   {11, S, S},   {12, U, U},   {12.1, U, U},
+    {13, U, U},   {13.1, U, U}, {15, S, S},   {16, U, U},   {17, S, S},
+    {18, S, S},   {19, S, S},   {20, S, S},   {21, S, S},   {22, W, W},
+    {23, S, S},   {27, U, U},   {28, W, W},   {29, U, U},   {30, W, W},
+    {31, U, U},   {32, U, U},   {33, U, U},   {38.2, U, U}, {38.3, U, U},
+    {38.4, U, U}, {38.5, U, U}, {40, S, S},   {41, S, S},   {42, S, S},
+    {43, S, S},   {44, S, S},   {49, S, S},   {50, S, W},   {50.1, S, S},
+    {51, U, U},   {51.1, U, U}, {52, W, W},   {53, W, W},   {54, S, S},
+    {54.1, S, S}, {55, S, S},   {56, S, S},   {57, S, S},   {58, S, S},
+    {59, S, S},   {61, S, S},   {62, S, S},   {63, S, S},   {64, S, S},
+    {65, U, U},   {66, U, U},   {67, S, S},   {68, W, U},   {69, S, S},
+    {70, S, M},   {71, S, M},   {72, S, M},   {73, M, M},   {74, M, M},
+    {75, S, M},   {76, M, M},   {77, S, M},   {78, S, M},   {79, S, M},
+    {80, S, S},   {81, M, M},   {82, M, M},   {83, M, M},   {84, M, M},
+    {85, M, M},   {86, M, M},   {87, M, M},   {88, M, M},   {89, M, M},
+    {90, S, S},   {90.1, S, S}, {91, S, S},   {91.1, S, S}, {92, W, W},
+    {93, S, S},   {94, S, S},   {95, S, S},   {96, S, S},   {97, S, S},
+    {98, S, S},   {99, S, S},
+};
+// clang-format on
+
+// The kinds by tenths of the value (G38.2 is 382), made once from the rows:
+// the reader asks for every G word of a program.
+struct KindsByTenths {
+  static constexpr int kSize = 1000;
+  CodeKind Mill[kSize];
+  CodeKind Lathe[kSize];
+  constexpr KindsByTenths() : Mill(), Lathe() {
+    for (int i = 0; i < kSize; ++i) Mill[i] = Lathe[i] = CodeKind::Unmodelled;
+    for (const CodeRow& row : kRows) {
+      const int at = static_cast<int>(row.Value * 10.0 + 0.5);
+      Mill[at] = row.Mill;
+      Lathe[at] = row.Lathe;
+    }
+  }
+};
+constexpr KindsByTenths kKinds;
+
+}  // namespace
+
+CodeKind GCodeKind(double value, bool lathe) {
+  // Values are compared at one decimal: G38.2 and G90.1 are codes of their
+  // own, a G1.23 is none.
+  if (!(value >= 0.0) || value >= KindsByTenths::kSize / 10.0) return CodeKind::Unmodelled;
+  const double tenths = std::round(value * 10.0);
+  if (std::fabs(value * 10.0 - tenths) > 1e-6) return CodeKind::Unmodelled;
+  const int at = static_cast<int>(tenths);
+  if (at >= KindsByTenths::kSize) return CodeKind::Unmodelled;
+  return lathe ? kKinds.Lathe[at] : kKinds.Mill[at];
+}
+
+// An M code switches a machine function or calls a subprogram: it gives
+// the block's axis words no other meaning, so they move as they would
+// without it.
+CodeKind MCodeKind(double) { return CodeKind::Modal; }
+
+const CodeRow* GCodeRows(int& count) {
+  count = static_cast<int>(std::size(kRows));
+  return kRows;
+}
+
+}  // namespace corvelle
