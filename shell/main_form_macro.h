@@ -3,11 +3,14 @@
 // (the library's own event loop keeps the editor working), every line it
 // produces goes into the active document, and closing the editor closes the
 // dialog first. The window is reached through the services it is given.
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "shell/main_form_services.h"
 #include "shell/ncdoc/nc_document.h"
@@ -70,9 +73,18 @@ class MainFormMacro : public QObject {
   bool MacroRunning() const;
   void EndOutputStepAfterRun();
   void EndOutputStep();
+  // One line into the run's pending lines, which go into the text in pieces.
+  void QueueMacroLine(std::string_view line);
+  void WritePendingOutput();
+  void ShowOutOfMemory();
   QPointer<TMDIChild> outputChild_;
   std::unique_ptr<NcDocument::Write> outputWrite_;
   long outputAt_ = 0;
+  // Lines not yet in the text (line breaks CR LF), what the run wrote so
+  // far, and the time since its last piece.
+  std::string pending_;
+  std::size_t written_ = 0;
+  QElapsedTimer sinceWritten_;
 };
 
 }  // namespace corvelle
