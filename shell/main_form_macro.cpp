@@ -88,7 +88,24 @@ void MainFormMacro::InsertMacroOutput(const char* text) {
   }
 }
 
+bool MainFormMacro::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == outputChild_.data() && outputWrite_ &&
+      MacroRunning()) {
+    // Closing the program stops the run, as Exit does: none of its lines
+    // stay in the program (its close question is about the text without
+    // them), and none of the rest go anywhere else.
+    outputWrite_->TakeBack();
+    pending_.clear();
+    EndOutputStep();
+    dropRun_ = true;
+    if (auto close = Entry<CloseMacroProcessorFn>(library_, "CloseMacroProcessor")) close(this);
+    QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void MainFormMacro::QueueMacroLine(std::string_view line) {
+  if (dropRun_) return;
   // A run's lines go into the document it started in, where it started,
   // whatever the user selects or activates meanwhile.
   if (!outputWrite_ || !outputChild_) {
@@ -111,6 +128,7 @@ void MainFormMacro::QueueMacroLine(std::string_view line) {
     editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
                           static_cast<unsigned long>(place.position));
     outputChild_ = child;
+    child->installEventFilter(this);
     outputAt_ = place.position;
     written_ = 0;
     // The run's lines come one call at a time, and the macro dialog lets
@@ -182,13 +200,14 @@ bool MainFormMacro::MacroRunning() const {
 }
 
 void MainFormMacro::EndOutputStepAfterRun() {
-  if (!outputWrite_) return;
+  if (!outputWrite_ && !dropRun_) return;
   if (MacroRunning()) {
     // Lines that wait while the macro thinks are shown.
     if (sinceWritten_.elapsed() >= kShowOutputEveryMs) WritePendingOutput();
     QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
     return;
   }
+  dropRun_ = false;
   EndOutputStep();
 }
 
@@ -197,6 +216,7 @@ void MainFormMacro::EndOutputStep() {
   // cut short); the document takes keys and clicks again.
   WritePendingOutput();
   outputWrite_.reset();
+  if (outputChild_) outputChild_->removeEventFilter(this);
   outputChild_ = nullptr;
 }
 

@@ -60,6 +60,10 @@ class MainFormMacro : public QObject {
   // dialog has gone. True when the close was refused.
   bool RefuseCloseForMacro();
 
+ protected:
+  // A document closed while a run writes into it stops the run first.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   MacroServices services_;
   // The library while its dialog is open; null otherwise.
@@ -85,6 +89,9 @@ class MainFormMacro : public QObject {
   std::string pending_;
   std::size_t written_ = 0;
   QElapsedTimer sinceWritten_;
+  // The document the run wrote into was closed: the rest of the run's lines
+  // go nowhere (never into a new document) until the run is over.
+  bool dropRun_ = false;
 };
 
 }  // namespace corvelle

@@ -125,6 +125,7 @@ class EditorWritesWindowTest : public QObject {
   void macroLinesAreBlocksOfTheirOwn();
   void macroOutputStaysWhereTheRunStarted();
   void macroRunCutShortIsTakenBack();
+  void closingTheProgramStopsTheRunIntoIt();
   void openOutOfMemoryLeavesNoWindowNamingTheFile_data();
   void openOutOfMemoryLeavesNoWindowNamingTheFile();
   void insertOutOfMemoryGivesTheEditorBack();
@@ -349,6 +350,27 @@ void EditorWritesWindowTest::macroRunCutShortIsTakenBack() {
   QCOMPARE(BytesOf(child), before);
   QVERIFY(child->IsModified());
   QVERIFY(TakesKeys(child));
+}
+
+// File > Close of the program a run writes into stops the run: the program
+// closes as it was before the run (no question for a text just read), and
+// none of the run's lines goes into another window.
+void EditorWritesWindowTest::closingTheProgramStopsTheRunIntoIt() {
+  const QString file = work_.filePath("closed.nc");
+  WriteFile(file, "N10 G0 X0\r\nM30\r\n");
+  dialogs_.picks = {file};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* child = Active();
+  QVERIFY(child && child->windowTitle().startsWith("closed.nc"));
+  const QPointer<TMDIChild> program(child);
+  RunMacro("many.macro", child, [&] { ReachAction(*form_, "mnuFClose")->trigger(); });
+  QTRY_VERIFY(!program);
+  QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+  // Whatever windows stand, none holds a hole of the run, now or later.
+  QTest::qWait(300);
+  for (TMDIChild* other : form_->Children())
+    QVERIFY2(!BytesOf(other).contains("G81"), qPrintable(other->windowTitle()));
+  QVERIFY(!form_->findChild<QWidget*>("macroform"));
 }
 
 // --- out of memory ----------------------------------------------------------------
