@@ -126,6 +126,7 @@ class EditorWritesWindowTest : public QObject {
   void macroOutputStaysWhereTheRunStarted();
   void macroRunCutShortIsTakenBack();
   void closingTheProgramStopsTheRunIntoIt();
+  void savingWhileARunWritesSavesTheWholeRun();
   void openOutOfMemoryLeavesNoWindowNamingTheFile_data();
   void openOutOfMemoryLeavesNoWindowNamingTheFile();
   void insertOutOfMemoryGivesTheEditorBack();
@@ -371,6 +372,29 @@ void EditorWritesWindowTest::closingTheProgramStopsTheRunIntoIt() {
   for (TMDIChild* other : form_->Children())
     QVERIFY2(!BytesOf(other).contains("G81"), qPrintable(other->windowTitle()));
   QVERIFY(!form_->findChild<QWidget*>("macroform"));
+}
+
+// File > Save while a run writes into the program waits for the run: the
+// file gets every hole of it, never half of them.
+void EditorWritesWindowTest::savingWhileARunWritesSavesTheWholeRun() {
+  const QString file = work_.filePath("saved.nc");
+  WriteFile(file, "N10 G0 X0\r\nM30\r\n");
+  dialogs_.picks = {file};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* child = Active();
+  QVERIFY(child && child->windowTitle().startsWith("saved.nc"));
+  bool saved = false;
+  RunMacro("many.macro", child, [&] {
+    ReachAction(*form_, "mnuFSave")->trigger();
+    saved = true;
+  });
+  QVERIFY(saved);
+  QTRY_VERIFY(!child->IsModified());
+  QFile written(file);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  const QByteArray onDisk = written.readAll();
+  QCOMPARE(onDisk.count("G81"), qsizetype(kMacroHoles));
+  QVERIFY(onDisk.startsWith(BytesOf(child)));
 }
 
 // --- out of memory ----------------------------------------------------------------
