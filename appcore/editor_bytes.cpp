@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
@@ -143,6 +144,19 @@ bool ReportsOutOfMemory(QsciScintilla* editor) {
   if (editor->SendScintilla(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_BADALLOC) return false;
   editor->SendScintilla(Sci::SCI_SETSTATUS, static_cast<unsigned long>(Sci::SC_STATUS_OK));
   return true;
+}
+
+// Bytes the text takes in without moving to a larger block: the gap of the
+// component's buffer, measured from the addresses of the bytes on either
+// side of it. A gap at the very start cannot be measured: none is counted.
+std::size_t FreeRoom(const QsciScintilla* editor) {
+  const long gap = editor->SendScintilla(Sci::SCI_GETGAPPOSITION);
+  if (gap <= 0) return 0;
+  const auto before = static_cast<std::uintptr_t>(
+      editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap - 1), 1L));
+  const auto after = static_cast<std::uintptr_t>(
+      editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), 0L));
+  return after > before ? static_cast<std::size_t>(after - before - 1) : 0;
 }
 
 // A text whose buffers failed to grow and could not be moved to new ones:
@@ -302,34 +316,32 @@ GuardedEditorWrite::~GuardedEditorWrite() {
 }
 
 bool GuardedEditorWrite::Reserve(std::size_t adding, std::size_t removing) {
-  if (adding > 0) {
-    // Room for the text and its styles, taken at once; grown by an eighth
-    // beyond the need, so that many small writes do not each move the text.
-    // The component's buffers are tried first with a block of their size:
-    // one that fails to grow has already counted the room it did not get,
-    // and writes past its end from then on.
-    // Room taken before lasts: the text only grows into it, and taking it
-    // anew for every piece would move the whole text each time.
+  // A part takes its range out before it puts its bytes in: only what it
+  // adds beyond that needs room in the text.
+  const std::size_t growth = adding > removing ? adding - removing : 0;
+  if (growth > FreeRoom(editor_)) {
+    // The text must move to a larger block: room for the text and its
+    // styles is taken at once, with an eighth beyond the need, so that the
+    // next parts of a long write do not each move the text again. The
+    // component's buffers are tried first with a block of their size: one
+    // that fails to grow has already counted the room it did not get, and
+    // writes past its end from then on. A text whose free room already
+    // takes the part is not moved at all.
     const auto length = static_cast<std::size_t>(editor_->SendScintilla(Sci::SCI_GETLENGTH));
-    if (length + adding > room_) {
-      const std::size_t room = length + adding + length / 8;
-      if (!std::unique_ptr<char[]>(new (std::nothrow) char[room])) return false;
-      if (!WithinMemory(editor_, [this, room] {
-            editor_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
-          })) {
-        // Memory ran out between the trial and the editor's own block: the
-        // buffer that failed to grow counts the room it did not get and
-        // would write past its end at the next change. Its bytes are still
-        // whole, in one block (the gap was moved to the end first), and go
-        // into new buffers.
-        broken_ = true;
-        const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
-        const auto* bytes = reinterpret_cast<const char*>(
-            editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0UL, length));
-        RestoreText(std::string_view(bytes, static_cast<std::size_t>(std::max(length, 0L))));
-        return false;
-      }
-      room_ = room;
+    const std::size_t room = length + growth + length / 8;
+    if (!std::unique_ptr<char[]>(new (std::nothrow) char[room])) return false;
+    if (!WithinMemory(editor_, [this, room] {
+          editor_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
+        })) {
+      // Memory ran out between the trial and the editor's own block: the
+      // buffer that failed to grow counts the room it did not get and
+      // would write past its end at the next change. Its bytes are still
+      // whole, in one block (the gap was moved to the end first): the text
+      // as it was before this write's parts goes into new buffers, so no
+      // part written before this one stays behind.
+      broken_ = true;
+      TakeBackBroken();
+      return false;
     }
   }
   if (editor_->SendScintilla(Sci::SCI_GETUNDOCOLLECTION) == 0) return true;
@@ -392,7 +404,6 @@ bool GuardedEditorWrite::RestoreText(std::string_view text) {
   }
   rescued_ = true;
   broken_ = false;
-  room_ = 0;
   // The step this write opened belonged to the old buffers.
   if (mode_.oneUndoStep) editor_->SendScintilla(Sci::SCI_BEGINUNDOACTION);
   return true;
@@ -564,6 +575,27 @@ bool GuardedEditorWrite::Run(std::size_t adding, std::size_t removing,
   } catch (const std::bad_alloc&) {
   }
   return CutShort();
+}
+
+bool GuardedEditorWrite::RunWhole(const std::function<void(QsciScintilla*)>& calls) {
+  if (!editor_ || !ok_) return false;
+  std::string before;
+  try {
+    before.assign(EditorBytes(editor_));
+  } catch (const std::bad_alloc&) {
+    // No room to keep the text: nothing is tried.
+    ok_ = false;
+    return false;
+  }
+  inPart_ = true;
+  ok_ = WithinMemory(editor_, [this, &calls] { calls(editor_); });
+  inPart_ = false;
+  if (ok_) return true;
+  // A change stopped half-way, or a text that now refuses changes, is put
+  // back as it was; a text the change never reached stays as it is, with
+  // its history.
+  if (TextBroken() || EditorBytes(editor_) != before) RestoreText(before);
+  return false;
 }
 
 void EmptyUndoKeepModified(QsciScintilla* editor) {

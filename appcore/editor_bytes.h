@@ -128,6 +128,11 @@ class GuardedEditorWrite {
   // with none, what `removing` says follows the caret).
   bool Run(std::size_t adding, std::size_t removing,
            const std::function<void(QsciScintilla*)>& calls);
+  // Editor calls whose change is not known before they run (Undo, which
+  // puts back only what left the text's own room): the text as it stands is
+  // kept beside (without room for that copy nothing runs), and a text that
+  // memory ran out in is made again from it.
+  bool RunWhole(const std::function<void(QsciScintilla*)>& calls);
   // A part of this write is running: its room is taken, and calls made from
   // inside it write straight into the editor.
   bool InPart() const { return inPart_; }
@@ -187,7 +192,6 @@ class GuardedEditorWrite {
   bool rescued_ = false;
   // The text refuses changes (see TextBroken) or its buffers are damaged.
   bool broken_ = false;
-  std::size_t room_ = 0;  // the text's room, as this write last took it
   bool inPart_ = false;
   long lengthAtStart_ = 0;
   long caretAtStart_ = 0;

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStorageInfo>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 
@@ -257,10 +259,32 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   return true;
 }
 
+namespace {
+
+// How often a save that waits for a write looks for its end.
+constexpr int kWriteEndPollMs = 50;
+
+// A save asked for while a write is open in the document (a macro's run)
+// waits for its end: the file gets the program whole, never half a run.
+void SaveOnceWritten(const QPointer<TMDIChild>& window) {
+  if (!window) return;
+  if (window->Document().Writing()) {
+    QTimer::singleShot(kWriteEndPollMs, window, [window] { SaveOnceWritten(window); });
+    return;
+  }
+  window->SaveDocument();
+}
+
+}  // namespace
+
 void FileCommands::Save() {
   SetCheckpoint(10007);
   TMDIChild* child = services_.documents.Active();
   if (!child || child->IsLoading()) return;
+  if (child->Document().Writing()) {
+    SaveOnceWritten(child);
+    return;
+  }
   // A read-only document is never written over: it goes to Save As, also
   // when the shortcut reached a Save that the menu would have disabled.
   if (child->Document().IsReadOnly() || child->IsUntitled()) {

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <new>
 #include <string>
 
 #include "appcore/editor_bytes.h"
@@ -33,6 +35,10 @@ constexpr char kMacroDialogName[] = "macroform";
 constexpr char kProcessButtonName[] = "cmdProcess";
 // How often the end of a run is looked for while it goes on.
 constexpr int kRunEndPollMs = 20;
+// A run's lines go into the text in pieces of at least this many bytes (and
+// of a quarter of what the run wrote before), or when they waited this long.
+constexpr std::size_t kOutputPieceBytes = std::size_t{64} << 10;
+constexpr qint64 kShowOutputEveryMs = 200;
 
 // The binding that receives the output of the running dialog.
 QPointer<MainFormMacro> g_macroHost;
@@ -70,8 +76,36 @@ void MainFormMacro::ProbeLibrary() {
 }
 
 void MainFormMacro::InsertMacroOutput(const char* text) {
-  const std::string line(text ? text : "");
-  std::string bytes;
+  // Called from inside the library: nothing may leave by an exception.
+  try {
+    QueueMacroLine(text ? text : "");
+  } catch (const std::bad_alloc&) {
+    pending_.clear();
+    if (outputWrite_ && outputWrite_->Ok()) {
+      outputWrite_->TakeBack();
+      ShowOutOfMemory();
+    }
+  }
+}
+
+bool MainFormMacro::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == outputChild_.data() && outputWrite_ &&
+      MacroRunning()) {
+    // Closing the program stops the run, as Exit does: none of its lines
+    // stay in the program (its close question is about the text without
+    // them), and none of the rest go anywhere else.
+    outputWrite_->TakeBack();
+    pending_.clear();
+    EndOutputStep();
+    dropRun_ = true;
+    if (auto close = Entry<CloseMacroProcessorFn>(library_, "CloseMacroProcessor")) close(this);
+    QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void MainFormMacro::QueueMacroLine(std::string_view line) {
+  if (dropRun_) return;
   // A run's lines go into the document it started in, where it started,
   // whatever the user selects or activates meanwhile.
   if (!outputWrite_ || !outputChild_) {
@@ -94,35 +128,63 @@ void MainFormMacro::InsertMacroOutput(const char* text) {
     editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
                           static_cast<unsigned long>(place.position));
     outputChild_ = child;
+    child->installEventFilter(this);
     outputAt_ = place.position;
+    written_ = 0;
     // The run's lines come one call at a time, and the macro dialog lets
     // events run in between: the document takes no keys or clicks until the
     // run is over, and its step closes then.
     outputWrite_ = std::make_unique<NcDocument::Write>(
         document, GuardedEditorWrite::Mode{.oneUndoStep = true, .holdInput = true});
     QTimer::singleShot(0, this, [this] { EndOutputStepAfterRun(); });
-    if (place.breakFirst) bytes.assign(LineBreakText(document.LineBreak()));
+    pending_.clear();
+    if (place.breakFirst) pending_ = "\r\n";
+    sinceWritten_.start();
   }
   // A run that ran out of memory or was cut short takes no more lines; its
   // step is taken back whole when it ends.
   if (!outputWrite_->Ok()) return;
+  // Line breaks go into the document's form as the lines are written.
+  pending_ += line;
+  pending_ += "\r\n";
+  if (pending_.size() >= std::max(kOutputPieceBytes, written_ / 4) ||
+      sinceWritten_.elapsed() >= kShowOutputEveryMs)
+    WritePendingOutput();
+}
+
+void MainFormMacro::WritePendingOutput() {
+  // The lines gathered since the last piece go in as one change: a run of
+  // hundreds of thousands of lines is a few dozen changes of the text (the
+  // editor component keeps one step for each, in a list whose growth
+  // nothing could survive running out of memory).
+  if (!outputWrite_ || !outputChild_ || pending_.empty()) return;
+  sinceWritten_.start();
+  if (!outputWrite_->Ok()) {
+    pending_.clear();
+    return;
+  }
   NcDocument& document = outputChild_->Document();
   QsciScintilla* editor = outputChild_->Editor();
-  bytes += line;
-  bytes += LineBreakText(document.LineBreak());
-  std::string converted;
-  const auto written = static_cast<long>(document.InLineBreaks(bytes, converted).size());
   // The caret follows the output while it stands at its end.
   const bool caretFollows =
       editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY) != 0 &&
       editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == outputAt_;
-  if (outputWrite_->Replace(outputAt_, outputAt_, bytes)) {
-    outputAt_ += written;
+  const auto before = static_cast<long>(document.Bytes().size());
+  const bool written = outputWrite_->Replace(outputAt_, outputAt_, pending_);
+  pending_.clear();
+  if (written) {
+    const long added = static_cast<long>(document.Bytes().size()) - before;
+    outputAt_ += added;
+    written_ += static_cast<std::size_t>(added);
     if (caretFollows)
       editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
                             static_cast<unsigned long>(outputAt_));
     return;
   }
+  ShowOutOfMemory();
+}
+
+void MainFormMacro::ShowOutOfMemory() {
   services_.frame.Services().ShowMessage(
       services_.frame.Services().MessageCaption(),
       services_.frame.Services().Text(73, "Insufficient memory to perform this operation"),
@@ -138,18 +200,23 @@ bool MainFormMacro::MacroRunning() const {
 }
 
 void MainFormMacro::EndOutputStepAfterRun() {
-  if (!outputWrite_) return;
+  if (!outputWrite_ && !dropRun_) return;
   if (MacroRunning()) {
+    // Lines that wait while the macro thinks are shown.
+    if (sinceWritten_.elapsed() >= kShowOutputEveryMs) WritePendingOutput();
     QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
     return;
   }
+  dropRun_ = false;
   EndOutputStep();
 }
 
 void MainFormMacro::EndOutputStep() {
   // Ends the run's step (taken back when memory ran out in it or the run was
   // cut short); the document takes keys and clicks again.
+  WritePendingOutput();
   outputWrite_.reset();
+  if (outputChild_) outputChild_->removeEventFilter(this);
   outputChild_ = nullptr;
 }
 

@@ -3,11 +3,14 @@
 // (the library's own event loop keeps the editor working), every line it
 // produces goes into the active document, and closing the editor closes the
 // dialog first. The window is reached through the services it is given.
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "shell/main_form_services.h"
 #include "shell/ncdoc/nc_document.h"
@@ -57,6 +60,10 @@ class MainFormMacro : public QObject {
   // dialog has gone. True when the close was refused.
   bool RefuseCloseForMacro();
 
+ protected:
+  // A document closed while a run writes into it stops the run first.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   MacroServices services_;
   // The library while its dialog is open; null otherwise.
@@ -70,9 +77,21 @@ class MainFormMacro : public QObject {
   bool MacroRunning() const;
   void EndOutputStepAfterRun();
   void EndOutputStep();
+  // One line into the run's pending lines, which go into the text in pieces.
+  void QueueMacroLine(std::string_view line);
+  void WritePendingOutput();
+  void ShowOutOfMemory();
   QPointer<TMDIChild> outputChild_;
   std::unique_ptr<NcDocument::Write> outputWrite_;
   long outputAt_ = 0;
+  // Lines not yet in the text (line breaks CR LF), what the run wrote so
+  // far, and the time since its last piece.
+  std::string pending_;
+  std::size_t written_ = 0;
+  QElapsedTimer sinceWritten_;
+  // The document the run wrote into was closed: the rest of the run's lines
+  // go nowhere (never into a new document) until the run is over.
+  bool dropRun_ = false;
 };
 
 }  // namespace corvelle

@@ -217,11 +217,16 @@ class TMDIChild : public QWidget {
   void UpdateMarkButtons();
   void GoToNextChange(int kind);
   bool FormKeyPress(QKeyEvent* event);
+  // A key that changes the text runs its guarded command (see
+  // ncdoc/editor_keys.h): true when the key was such a command.
+  bool EditKeyPress(QKeyEvent* event);
   void SetApplicationTitleFromCaption();
   // The settings' reading options, progress on the main window.
   LoadOptions CurrentLoadOptions(bool plainText = false);
   // Draws the type the document decided on reading and shows it in the list.
   void ShowLoadedFileType();
+  // A key's bytes in place of the selection, one step for Undo.
+  void TypeOverSelection(const std::string& bytes);
   // An edit that ran out of memory left the text as it was: says so.
   void ShowOutOfMemoryForEdit();
   // A drop of whole program lines (a calculator's list of points): they go

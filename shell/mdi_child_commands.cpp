@@ -18,6 +18,7 @@
 #include "shell/command_names.h"
 #include "shell/document_host.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/editor_keys.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -123,7 +124,7 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
       text1UserCommand(256);
       return true;
     }
-    if (FormKeyPress(key)) return true;
+    if (EditKeyPress(key)) return true;
   } else if (watched == text1->viewport() && event->type() == QEvent::Drop &&
              DropWholeLines(static_cast<QDropEvent*>(event))) {
     return true;
@@ -137,6 +138,36 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
     text1DblClick(line, column);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TMDIChild::EditKeyPress(QKeyEvent* event) {
+  const bool selection = text1->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY) == 0;
+  switch (ncdoc::EditKeyOf(*event, selection, ncdoc::IsComponentKey(text1, *event))) {
+    case ncdoc::EditKey::Undo:
+      mnuEUndoClick();
+      return true;
+    case ncdoc::EditKey::Cut:
+      mnuPopupCutClick();
+      return true;
+    case ncdoc::EditKey::Copy:
+      mnuECopyClick();
+      return true;
+    case ncdoc::EditKey::Paste:
+      mnuPopupPasteClick();
+      return true;
+    case ncdoc::EditKey::Delete:
+      mnuEDeleteClick();
+      return true;
+    case ncdoc::EditKey::TypeOverSelection:
+      // The upper-case option sends the key again, raised.
+      if (!FormKeyPress(event)) TypeOverSelection(ncdoc::TypedBytes(*event));
+      return true;
+    case ncdoc::EditKey::Nothing:
+      return true;
+    case ncdoc::EditKey::None:
+      break;
+  }
+  return FormKeyPress(event);
 }
 
 bool TMDIChild::FormKeyPress(QKeyEvent* event) {
@@ -190,10 +221,6 @@ void TMDIChild::mnuESelectAllClick() {
   text1->SendScintilla(QsciScintillaBase::SCI_SETANCHOR, 0UL);
   text1->SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS,
                        static_cast<unsigned long>(text1->length()));
-}
-void TMDIChild::mnuEUndoClick() {
-  // A write still open (a macro's run) is one step once it is whole.
-  if (text1->isUndoAvailable() && !document_.Writing()) text1->undo();
 }
 void TMDIChild::mnuSJTopClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART); }
 void TMDIChild::mnuSJBotClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }

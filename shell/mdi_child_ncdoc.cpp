@@ -18,6 +18,7 @@
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/document_settings.h"
+#include "shell/ncdoc/editor_keys.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/ncdoc/long_line_typing.h"
@@ -37,6 +38,7 @@ QString NotFoundText(const WindowServices& services) { return services.Text(57, 
 void TMDIChild::PrepareNcEditor() {
   ncdoc::PrepareMarkers(text1);
   ncdoc::InstallLongLineTyping(text1);
+  ncdoc::KeepTypingAndCaretKeys(text1);
 }
 
 void TMDIChild::SetFileType(int fileType) {
@@ -189,6 +191,16 @@ void TMDIChild::mnuPopupPasteClick() {
 void TMDIChild::mnuEDeleteClick() {
   if (!WithinMemoryForEdit(
           [this] { return ncdoc::CutOrDeleteSelection(document_, ncdoc::CutMode::Delete); }))
+    ShowOutOfMemoryForEdit();
+}
+
+void TMDIChild::mnuEUndoClick() {
+  // A write still open (a macro's run) is one step once it is whole.
+  if (!WithinMemoryForEdit([this] { return ncdoc::UndoLastStep(document_); }))
+    ShowOutOfMemoryForEdit();
+}
+void TMDIChild::TypeOverSelection(const std::string& bytes) {
+  if (!WithinMemoryForEdit([this, &bytes] { return ncdoc::TypeOverSelection(document_, bytes); }))
     ShowOutOfMemoryForEdit();
 }
 

@@ -1,5 +1,7 @@
 #include "editing/engines/edit_inserts.h"
 
+#include <limits>
+
 namespace corvelle {
 
 std::string DateTimeInsertText(std::string_view date, std::string_view time) {
@@ -37,14 +39,27 @@ LineSpan BlockDeleteLines(const FindEditor& editor) {
 int InsertBlockDelete(FindEditor& editor) {
   const TextPos caret = editor.Caret();
   const LineSpan lines = BlockDeleteLines(editor);
+  const std::size_t from = editor.LineStartOffset(lines.first);
+  const std::size_t to = editor.OffsetOf({lines.last, std::numeric_limits<int>::max()});
+  const std::string_view span = editor.Bytes(from, to);
+  // The lines with their breaks as they stand, a '/' in front of each that
+  // has none: a line starts at the span's start and behind every CR, LF or
+  // CR LF.
+  std::string marked;
+  marked.reserve(span.size() + span.size() / 16 + 1);
   int inserted = 0;
-  for (int line = lines.first; line <= lines.last; ++line) {
-    editor.SetCaret({line, 1});
-    const std::string text = editor.LineText(line);
-    if (!text.empty() && text.front() == '/') continue;
-    if (!editor.ReplaceSelection("/")) return -1;
-    ++inserted;
+  bool lineStart = true;
+  for (std::size_t i = 0; i <= span.size(); ++i) {
+    if (lineStart && (i == span.size() || span[i] != '/')) {
+      marked += '/';
+      ++inserted;
+    }
+    if (i == span.size()) break;
+    const char c = span[i];
+    marked += c;
+    lineStart = c == '\n' || (c == '\r' && (i + 1 == span.size() || span[i + 1] != '\n'));
   }
+  if (inserted > 0 && !editor.ReplaceRange(from, to, marked)) return -1;
   editor.SetCaret(caret);
   return inserted;
 }

@@ -34,9 +34,9 @@ LineSpan BlockDeleteLines(const FindEditor& editor);
 
 // Puts '/' in front of every line of BlockDeleteLines that does not begin
 // with one (empty lines too); the caret returns to its line and column and
-// the selection is gone. Returns the number of slashes inserted, or -1 when
-// the document did not take one (the slashes before it are then the
-// caller's to take back).
+// the selection is gone. The lines are written as one change, however many
+// there are. Returns the number of slashes inserted, or -1 when the
+// document did not take the change (it is then as it was).
 int InsertBlockDelete(FindEditor& editor);
 
 // The marks drop-down. Its kind follows the button that opened it.

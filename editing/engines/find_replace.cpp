@@ -341,14 +341,21 @@ void ApplyReplacePlan(FindEditor& editor, const ReplacePlan& plan, std::string_v
 }
 
 std::string ReplacedText(std::string_view text, const ReplacePlan& plan,
-                         std::string_view replacement) {
+                         std::string_view replacement, std::size_t textStart,
+                         const ProgressCallback* progress) {
+  // Matches built between two reports.
+  constexpr std::size_t kReportEvery = 4096;
   std::string out;
   out.reserve(text.size() + plan.Adding(replacement) - std::min(plan.Removing(), text.size()));
   std::size_t at = 0;
-  for (const ReplaceMatch& m : plan.matches) {
-    out.append(text.substr(at, m.offset - at));
+  for (std::size_t i = 0; i < plan.matches.size(); ++i) {
+    const ReplaceMatch& m = plan.matches[i];
+    const std::size_t offset = m.offset - textStart;
+    out.append(text.substr(at, offset - at));
     out.append(replacement);
-    at = m.offset + m.length;
+    at = offset + m.length;
+    if (progress != nullptr && *progress && (i + 1) % kReportEvery == 0)
+      (*progress)(static_cast<double>(i + 1) / static_cast<double>(plan.matches.size()));
   }
   out.append(text.substr(std::min(at, text.size())));
   return out;

@@ -90,6 +90,12 @@ struct ReplacePlan {
     return matches.size() * replacement.size();
   }
   std::size_t Removing() const;
+  // The document's bytes [first match, end of the last): written as one
+  // change, however many matches it holds. Empty without matches.
+  std::size_t SpanBegin() const { return matches.empty() ? 0 : matches.front().offset; }
+  std::size_t SpanEnd() const {
+    return matches.empty() ? 0 : matches.back().offset + matches.back().length;
+  }
 };
 // `fromHere`: from the current match (or the caret) in the search
 // direction, else from the start of the document, forward.
@@ -101,9 +107,11 @@ ReplacePlan PlanReplaceAll(const FindEditor& editor, const FindRequest& request,
 void ApplyReplacePlan(FindEditor& editor, const ReplacePlan& plan, std::string_view replacement,
                       int topLine, const ProgressCallback* progress = nullptr);
 
-// The text a plan makes of `text`.
+// The text a plan makes of `text`, which stands at offset `textStart` of the
+// document and holds every match; the fraction built goes to `progress`.
 std::string ReplacedText(std::string_view text, const ReplacePlan& plan,
-                         std::string_view replacement);
+                         std::string_view replacement, std::size_t textStart = 0,
+                         const ProgressCallback* progress = nullptr);
 
 // Replace All: the plan found and written at once. The caret ends in column
 // 1 of the line that was at the top of the view. Returns the number of

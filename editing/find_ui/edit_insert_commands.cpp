@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QRegularExpression>
+#include <new>
 
 #include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
@@ -61,10 +62,16 @@ InsertOutcome InsertFileName(QsciScintilla* editor, const QString& filePath, boo
 
 int InsertBlockDeleteChars(QsciScintilla* editor) {
   if (editor == nullptr || editor->isReadOnly()) return 0;
-  GuardedEditorWrite write(editor, {.oneUndoStep = true});
-  ScintillaFindEditor view(editor, write);
-  const int inserted = InsertBlockDelete(view);
-  return inserted >= 0 && write.Ok() ? inserted : -1;
+  // The lines are built beside the text: memory may run out there too, and
+  // the write is then taken back as it ends.
+  try {
+    GuardedEditorWrite write(editor, {.oneUndoStep = true});
+    ScintillaFindEditor view(editor, write);
+    const int inserted = InsertBlockDelete(view);
+    return inserted >= 0 && write.Ok() ? inserted : -1;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }
 
 void FillMarkMenu(QMenu* menu, MarkMenuKind kind, const std::array<bool, 10>& marks,

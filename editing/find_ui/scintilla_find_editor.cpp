@@ -142,21 +142,44 @@ ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bo
   }
   const SearchMonitor* monitor = request.monitor;
   if (monitor != nullptr && monitor->writing) monitor->writing();
-  const ProgressCallback* progress = monitor != nullptr ? &monitor->progress : nullptr;
-  // The room for the result is taken before the first match is written.
-  if (progress != nullptr && *progress) (*progress)(0.0);
+  // Stop (or Esc) while the replacements are built takes the run back whole:
+  // nothing of it is in the text until the one change at the end.
+  struct Stopped {};
+  const auto stopAsked = [monitor] {
+    return monitor != nullptr && monitor->cancelled && monitor->cancelled();
+  };
+  const ProgressCallback building = [monitor, &stopAsked](double fraction) {
+    if (monitor != nullptr && monitor->progress) monitor->progress(fraction);
+    if (stopAsked()) throw Stopped{};
+  };
+  const ProgressCallback* progress = &building;
+  if (monitor != nullptr && monitor->progress) monitor->progress(0.0);
+  // The span from the first match to the end of the last is built beside
+  // the text and put in its place as one change: however many matches, the
+  // editor component makes one step of it (its list of steps grows where
+  // memory running out would end the program), and its room is taken first.
+  const std::size_t begin = plan.SpanBegin();
+  const std::size_t end = plan.SpanEnd();
   bool written = false;
-  {
+  try {
+    // No key or click reaches the text while its bytes are read.
     GuardedEditorWrite write(editor, {.oneUndoStep = true, .holdInput = true});
-    ScintillaFindEditor writer(editor, write);
-    written = write.Write(plan.Adding(request.replaceText), plan.Removing(), [&] {
-      ApplyReplacePlan(writer, plan, request.replaceText, topLine, progress);
-    });
+    const std::string span =
+        ReplacedText(view.Bytes(begin, end), plan, request.replaceText, begin, progress);
+    if (stopAsked()) throw Stopped{};
+    written = write.Replace(static_cast<long>(begin), static_cast<long>(end), span);
+  } catch (const std::bad_alloc&) {
+    written = false;
+  } catch (const Stopped&) {
+    // The write ended by the stop: its mark was taken back as it ended.
+    run.outcome = ReplaceAllRun::Outcome::Stopped;
+    return run;
   }
   if (!written) {
     run.outcome = ReplaceAllRun::Outcome::OutOfMemory;
     return run;
   }
+  view.SetCaret({std::min(topLine, view.LineCount()), 1});
   run.replaced = static_cast<int>(plan.matches.size());
   return run;
 }

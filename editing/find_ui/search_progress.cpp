@@ -23,25 +23,27 @@ SearchProgress::SearchProgress(QWidget* parent, int showAfterMs)
 }
 
 void SearchProgress::Writing() {
-  // From here the document is being written: a stop half-way would leave
-  // half of it, so the window says so and offers none.
+  // From here the replacements are built and written: Stop (or Esc) takes
+  // the whole run back, so the window says what it does now at once.
   writing_ = true;
   if (dialog_) {
     dialog_->setLabelText(QStringLiteral("Replacing..."));
-    dialog_->setCancelButton(nullptr);
+    dialog_->setCancelButtonText(QStringLiteral("Stop"));
+    QCoreApplication::processEvents();
+    sinceEvents_.restart();
   }
 }
 
 SearchProgress::~SearchProgress() { delete dialog_.data(); }
 
 void SearchProgress::Progress(double fraction) {
-  if ((cancelled_ && !writing_) || clock_.elapsed() < showAfterMs_) return;
+  if (cancelled_ || clock_.elapsed() < showAfterMs_) return;
   if (!dialog_) {
     // Modal: while the search runs, the events that run are the window's own
     // (Esc, the Cancel button), never an edit of the document searched.
     dialog_ = new QProgressDialog(
         writing_ ? QStringLiteral("Replacing...") : QStringLiteral("Searching..."),
-        writing_ ? QString() : QStringLiteral("Cancel"), 0, kSteps, parent_);
+        writing_ ? QStringLiteral("Stop") : QStringLiteral("Cancel"), 0, kSteps, parent_);
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumDuration(0);
     dialog_->setAutoReset(false);

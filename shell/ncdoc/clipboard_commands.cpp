@@ -78,4 +78,19 @@ bool PasteClipboard(NcDocument& document) {
   return write.Run(adding, SelectedLength(editor), [](QsciScintilla* e) { e->paste(); });
 }
 
+bool UndoLastStep(NcDocument& document) {
+  QsciScintilla* editor = EditableView(document);
+  if (!editor || !editor->isUndoAvailable()) return true;
+  BusyCursor busy;
+  // What a step puts back is known only as it runs: the text is kept beside.
+  NcDocument::Write write(document, {});
+  return write.RunWhole([](QsciScintilla* e) { e->SendScintilla(Sci::SCI_UNDO); });
+}
+
+bool TypeOverSelection(NcDocument& document, std::string_view text) {
+  if (!EditableView(document)) return true;
+  NcDocument::Write write(document, {.oneUndoStep = true});
+  return write.ReplaceSelection(text);
+}
+
 }  // namespace corvelle::ncdoc

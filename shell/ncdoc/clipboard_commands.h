@@ -1,5 +1,8 @@
 #pragma once
-// Edit > Cut, Copy, Paste and Delete on a document. The editor's own
+#include <string_view>
+
+// Edit > Undo, Cut, Copy, Paste and Delete on a document, and a key typed
+// over a selection. The editor's own
 // operations keep large documents fast (measured by bench_ncdoc: well under
 // 100 ms for half a megabyte in a 20 MB program), so every size takes the
 // same path and gives the same text, with undo kept. Each change is a write
@@ -24,5 +27,12 @@ bool CutOrDeleteSelection(NcDocument& document, CutMode mode);
 // clipboard holds no text, the text refuses edits or a write is open in it.
 // False when memory ran out: the text is then as it was.
 bool PasteClipboard(NcDocument& document);
+// Takes the last step back; nothing without one, in a text that refuses
+// edits or while a write is open in it. False when memory ran out: the text
+// is then as it was.
+bool UndoLastStep(NcDocument& document);
+// A key's text (line breaks put in the document's form) in place of the
+// selection, one step for Undo; the same conditions.
+bool TypeOverSelection(NcDocument& document, std::string_view text);
 
 }  // namespace corvelle::ncdoc

@@ -85,6 +85,10 @@ bool NcDocument::Write::Run(std::size_t adding, std::size_t removing,
   return editorAlive_ && guard_.Run(adding, removing, calls);
 }
 
+bool NcDocument::Write::RunWhole(const std::function<void(QsciScintilla*)>& calls) {
+  return editorAlive_ && guard_.RunWhole(calls);
+}
+
 bool NcDocument::SetText(std::string_view bytes) {
   Write write(*this, {.oneUndoStep = true});
   return write.Replace(0, static_cast<long>(Bytes().size()), bytes);

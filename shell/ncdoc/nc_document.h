@@ -224,6 +224,9 @@ class NcDocument::Write {
   // and take `removing` out, run on the editor the document is shown in.
   bool Run(std::size_t adding, std::size_t removing,
            const std::function<void(QsciScintilla*)>& calls);
+  // Editor calls whose change is not known before (Undo): the text is kept
+  // beside while they run, and put back when memory runs out in them.
+  bool RunWhole(const std::function<void(QsciScintilla*)>& calls);
   bool Ok() const { return guard_.Ok(); }
   // What is written is taken back whole when the write ends.
   void TakeBack() { guard_.TakeBack(); }

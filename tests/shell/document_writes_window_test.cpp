@@ -517,7 +517,13 @@ void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing() {
     CheckWholeOrAsBefore(child, after, told, happened);
     if (QTest::currentTestFailed()) QFAIL(qPrintable(QString("at failure point %1").arg(count)));
     if (!happened) {
-      QVERIFY2(count > 0, "the write met no failure point");
+      // A single Replace takes no block the size of the text: the room the
+      // text has takes the few bytes it adds, and the text is not moved.
+      if (command == "Replace" && failure == Failure::Thrown) {
+        QVERIFY2(count == 0, "the Replace asked for a text-sized block");
+      } else {
+        QVERIFY2(count > 0, "the write met no failure point");
+      }
       break;
     }
   }
@@ -674,6 +680,39 @@ void DocumentWritesWindowTest::everyAllocationLeavesASavedDocumentAsItWas() {
   }
   QVERIFY(BytesOf(child) == read);
   QVERIFY(!child->IsModified() && !child->windowTitle().endsWith(" *"));
+
+  // A write of several parts into a document whose line breaks are LF: the
+  // conversion of a part's breaks running out of memory ends the write and
+  // takes back the parts before it (a macro's run would otherwise go on
+  // with a line missing).
+  child->Document().SetLineBreak(LineBreakForm::Lf);
+  const std::string part = (QByteArray("G1 X1 Y1\r\n").repeated(3000)).toStdString();
+  std::string converted;
+  const std::size_t convertedSize = child->Document().InLineBreaks(part, converted).size();
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostAllocations, "the write never ended");
+    const QString at = QString("converting, allocation %1").arg(count);
+    bool happened = false;
+    int written = 0;
+    {
+      NcDocument::Write write(child->Document(), {.oneUndoStep = true});
+      {
+        FailingAllocation failing(count, test_support::AllocationFailure::BadAlloc, kTextBlock);
+        for (int n = 0; n < 3; ++n) written += write.Replace(0, 0, part) ? 1 : 0;
+        happened = failing.Happened();
+      }
+      if (happened) QVERIFY2(!write.Ok(), qPrintable(at));
+    }
+    if (!happened) {
+      QVERIFY(written == 3 && BytesOf(child).size() == qsizetype(read.size() + 3 * convertedSize));
+      break;
+    }
+    QVERIFY2(BytesOf(child) == read, qPrintable(at));
+    QVERIFY2(!child->IsModified() && !child->windowTitle().endsWith(" *"), qPrintable(at));
+  }
+  child->Editor()->undo();
+  child->Document().SetLineBreak(LineBreakForm::CrLf);
+  QVERIFY(BytesOf(child) == read && !child->IsModified());
 
   // Marking the document modified (a received program, a conversion's
   // output) is a write of its own: memory running out in either of its

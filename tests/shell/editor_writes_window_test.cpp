@@ -125,6 +125,8 @@ class EditorWritesWindowTest : public QObject {
   void macroLinesAreBlocksOfTheirOwn();
   void macroOutputStaysWhereTheRunStarted();
   void macroRunCutShortIsTakenBack();
+  void closingTheProgramStopsTheRunIntoIt();
+  void savingWhileARunWritesSavesTheWholeRun();
   void openOutOfMemoryLeavesNoWindowNamingTheFile_data();
   void openOutOfMemoryLeavesNoWindowNamingTheFile();
   void insertOutOfMemoryGivesTheEditorBack();
@@ -349,6 +351,50 @@ void EditorWritesWindowTest::macroRunCutShortIsTakenBack() {
   QCOMPARE(BytesOf(child), before);
   QVERIFY(child->IsModified());
   QVERIFY(TakesKeys(child));
+}
+
+// File > Close of the program a run writes into stops the run: the program
+// closes as it was before the run (no question for a text just read), and
+// none of the run's lines goes into another window.
+void EditorWritesWindowTest::closingTheProgramStopsTheRunIntoIt() {
+  const QString file = work_.filePath("closed.nc");
+  WriteFile(file, "N10 G0 X0\r\nM30\r\n");
+  dialogs_.picks = {file};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* child = Active();
+  QVERIFY(child && child->windowTitle().startsWith("closed.nc"));
+  const QPointer<TMDIChild> program(child);
+  RunMacro("many.macro", child, [&] { ReachAction(*form_, "mnuFClose")->trigger(); });
+  QTRY_VERIFY(!program);
+  QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+  // Whatever windows stand, none holds a hole of the run, now or later.
+  QTest::qWait(300);
+  for (TMDIChild* other : form_->Children())
+    QVERIFY2(!BytesOf(other).contains("G81"), qPrintable(other->windowTitle()));
+  QVERIFY(!form_->findChild<QWidget*>("macroform"));
+}
+
+// File > Save while a run writes into the program waits for the run: the
+// file gets every hole of it, never half of them.
+void EditorWritesWindowTest::savingWhileARunWritesSavesTheWholeRun() {
+  const QString file = work_.filePath("saved.nc");
+  WriteFile(file, "N10 G0 X0\r\nM30\r\n");
+  dialogs_.picks = {file};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* child = Active();
+  QVERIFY(child && child->windowTitle().startsWith("saved.nc"));
+  bool saved = false;
+  RunMacro("many.macro", child, [&] {
+    ReachAction(*form_, "mnuFSave")->trigger();
+    saved = true;
+  });
+  QVERIFY(saved);
+  QTRY_VERIFY(!child->IsModified());
+  QFile written(file);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  const QByteArray onDisk = written.readAll();
+  QCOMPARE(onDisk.count("G81"), qsizetype(kMacroHoles));
+  QVERIFY(onDisk.startsWith(BytesOf(child)));
 }
 
 // --- out of memory ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -160,6 +161,50 @@ void BM_TypeInLargeDocument(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypeInLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The first Replace in a 100 MB program just put in place (as a file read
+// or a command's result leaves it: room for some typing behind the text),
+// beside the first key typed at the same place (arg 1): the time and the
+// memory the write takes beyond the key. Each round starts from a new text.
+void BM_FirstReplaceInLargeDocument(benchmark::State& state) {
+  const bool typed = state.range(0) != 0;
+  static const std::string program = ProgramOfSize(Scaled(100u << 20));
+  corvelle::NcDocument document;
+  // Set up as a document window's editor is.
+  QsciScintilla view;
+  corvelle::SetEightBitMode(&view);
+  corvelle::QuietEditNotifications(&view);
+  document.ShowIn(&view);
+  std::string text = program;
+  const std::size_t at = program.find("F", program.size() / 2);
+  double worstMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!document.PutCommandResult(text, corvelle::NcDocument::UndoAfter::Cleared)) {
+      state.SkipWithError("the program did not go in");
+      return;
+    }
+    text = program;
+    view.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    if (typed) {
+      // The component's own typing.
+      view.SendScintilla(Sci::SCI_ADDTEXT, 1UL, "X");
+    } else if (!document.ReplaceRange(static_cast<long>(at), static_cast<long>(at) + 4, "F250")) {
+      state.SkipWithError("the Replace did not go in");
+      return;
+    }
+    worstMs = std::max(worstMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  state.counters["worst_ms"] = worstMs;
+}
+BENCHMARK(BM_FirstReplaceInLargeDocument)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Ctrl+End from the top of the 100 MB program, with the repaint it causes.
 void BM_CaretToEndLargeDocument(benchmark::State& state) {

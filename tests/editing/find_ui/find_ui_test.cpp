@@ -326,15 +326,18 @@ class FindUiTest : public QObject {
   }
 
   // Replace All on a big program shows its progress before it ends. Stopped
-  // (Esc), the document is as it was, unmodified, with no step to undo and no
-  // box; run to its end, every F400 is replaced and one undo takes all back.
+  // (Esc) while it searches or while it replaces, the document is as it
+  // was, unmodified, with no step to undo and no box; run to its end, every
+  // F400 is replaced and one undo takes all back.
   void replaceAllOnABigProgramShowsProgressAndStops_data() {
-    QTest::addColumn<bool>("pressEsc");
-    QTest::newRow("stopped") << true;
-    QTest::newRow("run to its end") << false;
+    QTest::addColumn<QString>("escAt");
+    QTest::newRow("stopped while searching") << "Searching...";
+    QTest::newRow("stopped while replacing") << "Replacing...";
+    QTest::newRow("run to its end") << "";
   }
   void replaceAllOnABigProgramShowsProgressAndStops() {
-    QFETCH(bool, pressEsc);
+    QFETCH(QString, escAt);
+    const bool pressEsc = !escAt.isEmpty();
     constexpr int kHits = 60000;
     const FeedProgram program = FeedsProgram(kHits);
     Open(program.before);
@@ -346,12 +349,20 @@ class FindUiTest : public QObject {
     findUi_->ddmruReplace->setEditText("F450");
     findUi_->cmdRepAll->setEnabled(true);
     QString progressText;
+    QStringList stopButtons;
+    bool escaped = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
       auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (!bar || !bar->isVisible() || !progressText.isEmpty()) return;
-      progressText = bar->labelText();
-      if (pressEsc) QTest::keyClick(bar, Qt::Key_Escape);
+      if (!bar || !bar->isVisible()) return;
+      if (progressText.isEmpty()) progressText = bar->labelText();
+      if (bar->labelText() == "Replacing...")
+        for (const QPushButton* button : bar->findChildren<QPushButton*>())
+          if (button->isVisible()) stopButtons << button->text();
+      if (pressEsc && !escaped && bar->labelText() == escAt) {
+        escaped = true;
+        QTest::keyClick(bar, Qt::Key_Escape);
+      }
     });
     poll.start(0);
     messages_.Clear();
@@ -359,6 +370,9 @@ class FindUiTest : public QObject {
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     poll.stop();
     QCOMPARE(progressText, QString("Searching..."));
+    QVERIFY(escaped == pressEsc);
+    // Replacing offers the way out too.
+    if (escAt != "Searching...") QVERIFY(stopButtons.contains("Stop"));
     if (pressEsc) {
       QCOMPARE(messages_.Shown().size(), size_t(1));  // the question alone
       QVERIFY(EditorBytes(editor_.get()) == program.before);

@@ -1,0 +1,484 @@
+// Writes of many edits and the editor's own keys, through the real main
+// window, with memory running out inside the editor component itself (its
+// list of undo steps, its text and line index, the clipboard's copy): a
+// Replace All of 100,000 hits, Block Delete over a whole selected program,
+// and Ctrl+V, Ctrl+X and Ctrl+Z typed into the document window. Each either
+// goes in whole, or leaves the text, its modified mark and its undo history
+// as they were with the memory message, and the program running. The keys
+// the component would otherwise act on by itself (lower and upper case,
+// duplicate, cut, swap and delete lines, redo) change nothing. Memory runs
+// out through this program's own allocator (tests/support), which refuses
+// every block from a chosen size on while a test asks it to.
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "appcore/file_dialogs.h"
+#include "menu_action.h"
+#include "platform/message_service.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell_test_files.h"
+#include "start_main_form.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/editor_failure_point.h"
+#include "tests/support/failing_allocation.h"
+#include "tests/support/recording_message_service.h"
+
+using namespace corvelle;
+using corvelle::testing::CloseWithoutQuestions;
+using corvelle::testing::ReachAction;
+using corvelle::testing::SeedCurrentRelease;
+using corvelle::testing::WriteFile;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+using test_support::RefusingLargeBlocks;
+
+namespace {
+
+constexpr char kOutOfMemoryOperation[] = "Insufficient memory to perform this operation";
+// The hits of the large Replace All, one a line.
+constexpr int kHits = 100000;
+constexpr char kFind[] = "Y0";
+constexpr char kReplace[] = "Y00";
+// Memory runs out from these block sizes on: below the program's own size
+// (nothing of the write can be had), around it, and at the sizes the
+// component's list of undo steps reaches when it keeps one for each of
+// 100,000 edits (some 40 bytes a step, the list doubled from 3 steps).
+constexpr std::size_t kKiB = 1024;
+const QList<std::size_t> kRefusedFrom{256 * kKiB,  1024 * kKiB, 2048 * kKiB, 3072 * kKiB,
+                                      4096 * kKiB, 6144 * kKiB, 7168 * kKiB, 7680 * kKiB,
+                                      7936 * kKiB, 8192 * kKiB, 12288 * kKiB};
+
+// kHits blocks, each with one hit.
+QByteArray HitsProgram() {
+  QByteArray text;
+  text.reserve(kHits * 16);
+  for (int n = 1; n <= kHits; ++n) text += "G1 X" + QByteArray::number(n % 1000) + " Y0\r\n";
+  return text + "M30";
+}
+
+// The text a paste or a cut moves: a couple of megabytes of drilling.
+QByteArray Piece() {
+  QByteArray text;
+  for (int n = 1; n <= 60000; ++n) text += "N" + QByteArray::number(n) + " G81 X1 Y1 Z-2 R1\r\n";
+  return text;
+}
+
+QByteArray BytesOf(const TMDIChild* child) {
+  const std::string_view bytes = child->Document().Bytes();
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+class ScriptedDialogs : public FileDialogService {
+ public:
+  bool RunOpen(QWidget*, FileDialogRequest& request) override {
+    if (picks.isEmpty()) return false;
+    request.files = QStringList{picks.takeFirst()};
+    return true;
+  }
+  bool RunSave(QWidget*, FileDialogRequest&) override { return false; }
+  QStringList picks;
+};
+
+// What a document window shows of its text: the bytes, the modified mark
+// in its title, and what one Undo would bring back (tried and redone).
+struct Shown {
+  QByteArray text;
+  bool modified = false;
+  bool starred = false;
+  bool undoable = false;
+};
+
+Shown ShownBy(TMDIChild* child) {
+  return {BytesOf(child), child->IsModified(), child->windowTitle().endsWith(" *"),
+          child->Editor()->isUndoAvailable()};
+}
+
+}  // namespace
+
+class ComponentMemoryWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void replaceAllOfManyHitsIsWholeOrNothing_data();
+  void replaceAllOfManyHitsIsWholeOrNothing();
+  void blockDeleteOverAWholeProgramIsWholeOrNothing_data();
+  void blockDeleteOverAWholeProgramIsWholeOrNothing();
+  void keysInTheDocumentAreWholeOrNothing_data();
+  void keysInTheDocumentAreWholeOrNothing();
+  void ctrlZWithMemoryRunningOutInsideTheComponent();
+  void keysThatChangeTextAreTheWindowsCommands();
+  void componentKeysNoCommandGivesChangeNothing();
+
+ private:
+  TMDIChild* Active() const { return form_->ActiveChild(); }
+  // Opens `bytes` as a file in a window of its own: unmodified, no history.
+  TMDIChild* Open(const QByteArray& bytes);
+  // Checks a write that met memory running out from `refusedFrom`: whole
+  // (`after`, no message), or exactly `before` with the memory message; the
+  // window then takes keys.
+  void CheckWholeOrAsBefore(TMDIChild* child, const Shown& before, const QByteArray& after,
+                            std::size_t refusedFrom, int& failed);
+  // Closes a row's window without questions: false (the test failed) when
+  // the row failed, named by its margin.
+  bool CloseAfterMargin(TMDIChild* child, std::size_t refusedFrom) {
+    child->SetModified(false);
+    child->close();
+    if (!QTest::currentTestFailed()) return true;
+    QTest::qFail(qPrintable(QString("refused from %1").arg(refusedFrom)), __FILE__, __LINE__);
+    return false;
+  }
+  void Key(TMDIChild* child, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    child->Editor()->setFocus();
+    QTest::keyClick(child->Editor(), key, modifiers);
+  }
+  QStringList Texts() const {
+    QStringList texts;
+    for (const auto& shown : messages_.Shown()) texts << shown.text;
+    return texts;
+  }
+
+  RecordingMessageService messages_;
+  std::unique_ptr<ScopedMessageService> scope_;
+  ScriptedDialogs dialogs_;
+  QTemporaryDir work_;
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<TMainForm> form_;
+  int files_ = 0;
+};
+
+void ComponentMemoryWindowTest::initTestCase() { QVERIFY(work_.isValid()); }
+
+void ComponentMemoryWindowTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  SeedCurrentRelease(config_->path());
+  messages_.Clear();
+  scope_ = std::make_unique<ScopedMessageService>(&messages_);
+  SetFileDialogService(&dialogs_);
+  form_ = testing::StartMainForm({});
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QVERIFY(Active());
+}
+
+void ComponentMemoryWindowTest::cleanup() {
+  CloseWithoutQuestions(form_);
+  SetFileDialogService(nullptr);
+  scope_.reset();
+}
+
+TMDIChild* ComponentMemoryWindowTest::Open(const QByteArray& bytes) {
+  const QString file = work_.filePath(QString("program%1.nc").arg(++files_));
+  // The reader takes a final line break off again.
+  WriteFile(file, bytes + "\r\n");
+  dialogs_.picks = {file};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* child = Active();
+  if (!child || BytesOf(child) != bytes) qFatal("the program did not open");
+  messages_.Clear();
+  return child;
+}
+
+void ComponentMemoryWindowTest::CheckWholeOrAsBefore(TMDIChild* child, const Shown& before,
+                                                     const QByteArray& after,
+                                                     std::size_t refusedFrom, int& failed) {
+  const QString at = QString("memory short from %1 bytes").arg(refusedFrom);
+  const Shown now = ShownBy(child);
+  if (now.text == after) {
+    QVERIFY2(Texts().isEmpty(), qPrintable(at + ": " + Texts().join('|')));
+    QVERIFY2(now.modified && now.starred, qPrintable(at));
+  } else {
+    ++failed;
+    QVERIFY2(now.text == before.text, qPrintable(at + ": neither whole nor as it was"));
+    QVERIFY2(Texts().contains(kOutOfMemoryOperation), qPrintable(at + ": " + Texts().join('|')));
+    QVERIFY2(now.modified == before.modified && now.starred == before.starred, qPrintable(at));
+    QVERIFY2(now.undoable == before.undoable, qPrintable(at));
+  }
+  QVERIFY2(child->Editor()->isEnabled() && !child->Editor()->isReadOnly(), qPrintable(at));
+  // The window takes keys, and the key is its own step.
+  const QByteArray shown = BytesOf(child);
+  child->Editor()->setCursorPosition(0, 0);
+  Key(child, Qt::Key_Q);
+  QVERIFY2(BytesOf(child).size() == shown.size() + 1, qPrintable(at));
+  child->Editor()->undo();
+  QVERIFY2(BytesOf(child) == shown, qPrintable(at));
+}
+
+// --- writes of many edits -----------------------------------------------------------
+void ComponentMemoryWindowTest::replaceAllOfManyHitsIsWholeOrNothing_data() {
+  QTest::addColumn<bool>("typedFirst");
+  QTest::newRow("a program just read") << false;
+  QTest::newRow("a program typed into") << true;
+}
+
+void ComponentMemoryWindowTest::replaceAllOfManyHitsIsWholeOrNothing() {
+  QFETCH(bool, typedFirst);
+  const QByteArray program = HitsProgram();
+  QByteArray after = program;
+  after.replace(kFind, kReplace);
+  const QString replacedAll = QString("%1 occurrences were replaced.").arg(kHits);
+  int failed = 0;
+  for (const std::size_t refusedFrom : kRefusedFrom) {
+    TMDIChild* child = Open(program);
+    if (typedFirst) {
+      // At the end, away from every hit: the history holds the key.
+      child->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+      Key(child, Qt::Key_Space);
+      Key(child, Qt::Key_Backspace);
+      child->Editor()->setCursorPosition(0, 0);
+    }
+    const Shown before = ShownBy(child);
+    ReachAction(*form_, "mnuSFind")->trigger();
+    const testing::FindReplaceControls findUi(form_->findChild<TfindReplace*>());
+    findUi.ckCharacter->setChecked(true);
+    findUi.ddmruFind->setEditText(kFind);
+    findUi.ddmruReplace->setEditText(kReplace);
+    QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
+    messages_.Clear();
+    // Replace All asks where to start: from the beginning.
+    messages_.ScriptAnswer(platform::kNo);
+    {
+      const RefusingLargeBlocks refused(refusedFrom);
+      QTest::mouseClick(findUi.cmdRepAll, Qt::LeftButton);
+    }
+    findUi->hide();
+    // The question, then what the run did.
+    const QStringList said = Texts();
+    QVERIFY2(said.size() == 2, qPrintable(said.join('|')));
+    const bool whole = BytesOf(child) == after;
+    QCOMPARE(said[1],
+             whole ? replacedAll : QString(kOutOfMemoryOperation) + "\nNothing was replaced.");
+    messages_.Clear();
+    if (!whole) {
+      // Told in the run's own words; the text as it was.
+      ++failed;
+      const Shown now = ShownBy(child);
+      QCOMPARE(now.text, before.text);
+      QCOMPARE(now.modified, before.modified);
+      QCOMPARE(now.starred, before.starred);
+      QCOMPARE(now.undoable, before.undoable);
+    } else {
+      // One step back to the program.
+      ReachAction(*form_, "mnuEUndo")->trigger();
+      QCOMPARE(BytesOf(child), before.text);
+    }
+    if (!CloseAfterMargin(child, refusedFrom)) return;
+  }
+  // The margins reach both ends: nothing could be had, and all of it.
+  QVERIFY(failed > 0);
+  QVERIFY(failed < kRefusedFrom.size());
+}
+
+void ComponentMemoryWindowTest::blockDeleteOverAWholeProgramIsWholeOrNothing_data() {
+  replaceAllOfManyHitsIsWholeOrNothing_data();
+}
+
+void ComponentMemoryWindowTest::blockDeleteOverAWholeProgramIsWholeOrNothing() {
+  QFETCH(bool, typedFirst);
+  const QByteArray program = HitsProgram();
+  QByteArray after = "/" + program;
+  after.replace("\r\n", "\r\n/");
+  int failed = 0;
+  for (const std::size_t refusedFrom : kRefusedFrom) {
+    TMDIChild* child = Open(program);
+    if (typedFirst) {
+      Key(child, Qt::Key_Space);
+      Key(child, Qt::Key_Backspace);
+    }
+    const Shown before = ShownBy(child);
+    Key(child, Qt::Key_A, Qt::ControlModifier);
+    {
+      const RefusingLargeBlocks refused(refusedFrom);
+      ReachAction(*form_, "mnuEOpskip")->trigger();
+    }
+    CheckWholeOrAsBefore(child, before, after, refusedFrom, failed);
+    if (BytesOf(child) == after) {
+      ReachAction(*form_, "mnuEUndo")->trigger();
+      QCOMPARE(BytesOf(child), before.text);
+    }
+    if (!CloseAfterMargin(child, refusedFrom)) return;
+  }
+  QVERIFY(failed > 0);
+  QVERIFY(failed < kRefusedFrom.size());
+}
+
+// --- the component's own keys ------------------------------------------------------
+void ComponentMemoryWindowTest::keysInTheDocumentAreWholeOrNothing_data() {
+  QTest::addColumn<QString>("keys");
+  QTest::newRow("Ctrl+V") << "Ctrl+V";
+  QTest::newRow("Shift+Ins") << "Shift+Ins";
+  QTest::newRow("Ctrl+X") << "Ctrl+X";
+  QTest::newRow("Shift+Del") << "Shift+Del";
+  QTest::newRow("Del") << "Del";
+  QTest::newRow("a letter over the selection") << "Q";
+}
+
+void ComponentMemoryWindowTest::keysInTheDocumentAreWholeOrNothing() {
+  QFETCH(QString, keys);
+  const QByteArray program = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nM30\r\n%";
+  const QByteArray piece = Piece();
+  const QKeySequence sequence(keys);
+  const Qt::Key key = sequence[0].key();
+  const Qt::KeyboardModifiers modifiers = sequence[0].keyboardModifiers();
+  const bool pastes = keys == "Ctrl+V" || keys == "Shift+Ins";
+  int failed = 0;
+  for (const std::size_t refusedFrom : kRefusedFrom) {
+    QByteArray text = program;
+    QByteArray after;
+    TMDIChild* child = nullptr;
+    if (pastes) {
+      // The piece pasted at the caret, on the third line.
+      child = Open(program);
+      QApplication::clipboard()->setText(QString::fromLatin1(piece));
+      child->Editor()->setCursorPosition(2, 0);
+      after = program;
+      after.insert(program.indexOf("N10"), piece);
+    } else {
+      // The piece in the program, selected.
+      text.insert(program.indexOf("N10"), piece);
+      child = Open(text);
+      const int firstLine = 2;
+      const int lines = static_cast<int>(piece.count('\n'));
+      child->Editor()->setSelection(firstLine, 0, firstLine + lines, 0);
+      after = keys == "Q" ? QByteArray(program).insert(program.indexOf("N10"), "Q") : program;
+    }
+    const Shown before = ShownBy(child);
+    {
+      const RefusingLargeBlocks refused(refusedFrom);
+      Key(child, key, modifiers);
+    }
+    CheckWholeOrAsBefore(child, before, after, refusedFrom, failed);
+    messages_.Clear();
+    if (!CloseAfterMargin(child, refusedFrom)) return;
+  }
+  QVERIFY(failed > 0);
+  QVERIFY(failed < kRefusedFrom.size());
+}
+
+// Ctrl+Z puts back only what left the text's own room: memory can run out
+// inside the component's own change only (at each of its changes in turn,
+// the first block it asks for fails). The step goes back whole, or the text
+// stays as it was, told; the component's own key would end the program.
+void ComponentMemoryWindowTest::ctrlZWithMemoryRunningOutInsideTheComponent() {
+  const QByteArray program = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nM30\r\n%";
+  QByteArray piece;
+  for (int n = 1; n <= 200; ++n) piece += "N" + QByteArray::number(n) + " G81 X1 Y1 Z-2 R1\r\n";
+  QByteArray text = program;
+  text.insert(program.indexOf("N10"), piece);
+  constexpr long kMostChanges = 50;
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostChanges, "the step never ended");
+    TMDIChild* child = Open(text);
+    child->Editor()->setSelection(2, 0, 2 + static_cast<int>(piece.count('\n')), 0);
+    ReachAction(*form_, "mnuECut")->trigger();
+    QCOMPARE(BytesOf(child), program);
+    const Shown before = ShownBy(child);
+    bool happened = false;
+    {
+      const test_support::FailurePoint point(test_support::Failure::InChange, count,
+                                             child->Editor());
+      Key(child, Qt::Key_Z, Qt::ControlModifier);
+      happened = point.Happened();
+    }
+    const QString at = QString("failure point %1").arg(count);
+    const Shown now = ShownBy(child);
+    if (!happened) {
+      QVERIFY2(now.text == text && !now.modified && !now.starred, qPrintable(at));
+      QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+      QVERIFY2(count > 0, "the step met no failure point");
+      break;
+    }
+    // As it was: the text, its mark, and told. A text that memory ran out
+    // in inside the component refuses every later change, Undo too: it is
+    // put in new buffers, without a history.
+    QVERIFY2(now.text == before.text, qPrintable(at));
+    QVERIFY2(now.modified && now.starred, qPrintable(at));
+    QVERIFY2(Texts() == QStringList{kOutOfMemoryOperation}, qPrintable(Texts().join('|')));
+    const QByteArray shown = BytesOf(child);
+    Key(child, Qt::Key_Q);
+    QVERIFY2(BytesOf(child).size() == shown.size() + 1, qPrintable(at));
+    child->SetModified(false);
+    child->close();
+    messages_.Clear();
+  }
+}
+
+// With memory to spare: every key that changes the text does what its menu
+// item does, as one step for Undo.
+void ComponentMemoryWindowTest::keysThatChangeTextAreTheWindowsCommands() {
+  const QByteArray program = "N10 G0 X0\r\nN20 G1 X5\r\nM30";
+  struct Case {
+    const char* keys;
+    bool selectSecondLine;
+    QByteArray clipboard;
+    QByteArray after;
+  };
+  const QList<Case> cases{
+      {"Ctrl+V", false, "G4 P1\r\n", "G4 P1\r\nN10 G0 X0\r\nN20 G1 X5\r\nM30"},
+      {"Shift+Ins", true, "G4 P1\r\n", "N10 G0 X0\r\nG4 P1\r\nM30"},
+      {"Ctrl+X", true, "", "N10 G0 X0\r\nM30"},
+      {"Shift+Del", true, "", "N10 G0 X0\r\nM30"},
+      {"Del", true, "", "N10 G0 X0\r\nM30"},
+      {"Del", false, "", "10 G0 X0\r\nN20 G1 X5\r\nM30"},
+      {"Backspace", true, "", "N10 G0 X0\r\nM30"},
+      {"Return", true, "", "N10 G0 X0\r\n\r\nM30"},
+      {"K", true, "", "N10 G0 X0\r\nKM30"},
+  };
+  for (const Case& c : cases) {
+    TMDIChild* child = Open(program);
+    QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+    if (c.selectSecondLine) child->Editor()->setSelection(1, 0, 2, 0);
+    const QKeySequence sequence(c.keys);
+    Key(child, sequence[0].key(), sequence[0].keyboardModifiers());
+    QVERIFY2(BytesOf(child) == c.after, c.keys);
+    QVERIFY2(child->windowTitle().endsWith(" *"), c.keys);
+    if (QByteArray(c.keys).endsWith("X") || QByteArray(c.keys) == "Shift+Del")
+      QVERIFY2(QApplication::clipboard()->text() == "N20 G1 X5\r\n", c.keys);
+    // One Ctrl+Z: the program as it was read, unmodified.
+    Key(child, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(BytesOf(child) == program, c.keys);
+    QVERIFY2(!child->IsModified() && !child->windowTitle().endsWith(" *"), c.keys);
+    child->close();
+  }
+}
+
+// Keys the program gives no meaning leave the text, its mark and its
+// history alone, whatever is selected.
+void ComponentMemoryWindowTest::componentKeysNoCommandGivesChangeNothing() {
+  const QByteArray program = "n10 g0 x0\r\nN20 G1 X5\r\nM30";
+  TMDIChild* child = Open(program);
+  const QList<QKeySequence> keys{
+      QKeySequence("Ctrl+U"),         QKeySequence("Ctrl+Shift+U"),
+      QKeySequence("Ctrl+D"),         QKeySequence("Ctrl+L"),
+      QKeySequence("Ctrl+Shift+L"),   QKeySequence("Ctrl+T"),
+      QKeySequence("Ctrl+Shift+T"),   QKeySequence("Ctrl+Y"),
+      QKeySequence("Ctrl+Shift+Z"),   QKeySequence("Ctrl+Backspace"),
+      QKeySequence("Ctrl+Del"),       QKeySequence("Ctrl+Shift+Backspace"),
+      QKeySequence("Ctrl+Shift+Del"), QKeySequence("Alt+Backspace"),
+      QKeySequence("Shift+Tab"),      QKeySequence("Ctrl+Shift+Up"),
+      QKeySequence("Ctrl+Shift+Down")};
+  for (const bool selected : {false, true}) {
+    for (const QKeySequence& key : keys) {
+      if (selected) {
+        child->Editor()->setSelection(0, 0, 2, 3);
+      } else {
+        child->Editor()->setCursorPosition(1, 4);
+      }
+      Key(child, key[0].key(), key[0].keyboardModifiers());
+      const QString name = key.toString() + (selected ? " over a selection" : "");
+      QVERIFY2(BytesOf(child) == program, qPrintable(name));
+      QVERIFY2(!child->IsModified() && !child->Editor()->isUndoAvailable(), qPrintable(name));
+    }
+  }
+}
+
+QTEST_MAIN(ComponentMemoryWindowTest)
+#include "component_memory_window_test.moc"
