@@ -182,15 +182,17 @@ void CheckRoutes(const State& state, bool rs274) {
 
     // DXF draws the moves alone: as many lines and arcs as without the
     // block (G53 moves the tool: it is left out here).
-    if (!block.starts_with("G53"))
+    if (!block.starts_with("G53")) {
       EXPECT_EQ(Entities(Convert(FileTypeGCode, OutputDxf, text)),
                 Entities(Convert(FileTypeGCode, OutputDxf, ProgramOf(state, ""))));
+    }
 
     const auto conv = Convert(FileTypeGCode, OutputConversational, text);
     std::string convText;
     for (const std::string& l : conv) convText += l + "\r\n";
-    if (row.Conversational == Written::Named)
+    if (row.Conversational == Written::Named) {
       EXPECT_TRUE(Holds(conv, "Not converted: " + block)) << convText;
+    }
     // No line moves to the words of the block: the next line after a
     // named one is never inside its comment.
     EXPECT_FALSE(Moves(conv, "X+50")) << convText;

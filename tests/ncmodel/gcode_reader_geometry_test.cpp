@@ -225,8 +225,11 @@ TEST(GCodeReaderGeometry, ArcsUnderG90_1DoNotDecideTheGuessedReading) {
     EXPECT_NEAR(records[1].I, 40.0, 1e-9);
     EXPECT_NEAR(records[1].J, 5.0, 1e-9);
     // The body's arcs keep their absolute centre.
-    for (const CorvelleExportRecMemory& r : records)
-      if (r.Line == 7) EXPECT_NEAR(r.I, 65.0, 1e-9);
+    for (const CorvelleExportRecMemory& r : records) {
+      if (r.Line == 7) {
+        EXPECT_NEAR(r.I, 65.0, 1e-9);
+      }
+    }
   }
 }
 
