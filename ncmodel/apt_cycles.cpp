@@ -51,6 +51,7 @@ void Reader::Cycle() {
   for (const CycleType& t : kCycleTypes) {
     if (items_[1] != t.word) continue;
     cycle_.Code = t.code;
+    cycle_.Unread = false;
     known = true;
     break;
   }
@@ -58,7 +59,9 @@ void Reader::Cycle() {
     if (items_[1] == "OFF") {
       EndCycle();
     } else {
-      // An unknown type is marked; an active cycle goes on as it was.
+      // An unknown type is marked, and so is each hole after it: the
+      // cycle an earlier statement set is not the one the post meant.
+      cycle_.Unread = true;
       Mark();
       Complete();
     }
@@ -113,6 +116,7 @@ void Reader::PositionalCycleValues(const std::vector<int>& positional, int feedU
   const bool classic = feedUnit != 0 && positional.size() <= 2 && positional[0] < feedUnit &&
                        (positional.size() < 2 || positional[1] > feedUnit + 1);
   if (!classic) {
+    cycle_.Unread = true;
     Mark();
     Complete();
     return;

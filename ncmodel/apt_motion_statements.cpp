@@ -97,7 +97,9 @@ void Reader::MoveTo(const double (&point)[3], const double* axis) {
       AddLetters(LettersOf("G"));
       rec_.GCodes |= GCodeBits::G53;
     }
-    if (!IsUnset(cycle_.Code)) {
+    if (cycle_.Unread) {
+      Mark();  // a hole of a cycle the reader could not read
+    } else if (!IsUnset(cycle_.Code)) {
       AddCycleValues(point[2]);
     } else if (rapidNext_) {
       if (motionMode_ != 0.0) {

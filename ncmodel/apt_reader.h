@@ -45,6 +45,10 @@ struct CycleState {
   double LastFeed = UnsetValue;
   double LastClearance = UnsetValue;
   double LastReturn = UnsetValue;
+  // The last CYCLE statement was one the reader cannot read (a type or a
+  // positional layout it does not know): until CYCLE/OFF or a cycle it
+  // reads, each hole is named, never drilled with values it did not state.
+  bool Unread = false;
 };
 
 // A word of a UNITS or MODE statement and the G words it stands for.

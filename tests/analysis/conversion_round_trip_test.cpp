@@ -1058,6 +1058,18 @@ TEST(ConversionRoundTrip, AptClIntoGCodeAfterInsertsAndBetweenCycles) {
               "G55 G0 X10. Y10. Z20.", "M30"}),
        {"( Not converted: GOTO/ 20, 10, 0 ***********)"},
        {"G53 G0 X20."}},
+      // A cycle statement of a layout the reader does not know: its holes
+      // are named, never drilled with the values of the cycle before it.
+      {"holes after a cycle statement of an unknown layout",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "RAPID", "GOTO/ 0, 0, 20", "CYCLE/DRILL, 12, MMPM, 150, 2",
+              "GOTO/ 10, 0, 5", "CYCLE/DRILL, 12, 150, MMPM, 0, 2", "GOTO/ 30, 0, 5", "CYCLE/OFF",
+              "RAPID", "GOTO/ 30, 0, 20", "END"}),
+       {kRelative},
+       "",
+       {"( Not converted: CYCLE/DRILL, 12, 150, MMPM, 0, 2 ***********)",
+        "( Not converted: GOTO/ 30, 0, 5 ***********)"},
+       {"X30.0000 Y0.0000 Z-7", "X30.0000 \r"}},
       {"a circle after ORIGIN/ FIXTUR, OFF",
        FileTypeAptCl,
        Lines({"UNITS/MM", "ORIGIN/ FIXTUR, OFF", "FEDRAT/ 100", "GOTO/ 0, 0, 0",
