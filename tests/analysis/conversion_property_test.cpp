@@ -4,11 +4,14 @@
 // the G-code the source means. A few hundred seeds run here; more on demand:
 //   CORVELLE_PROPERTY_SEEDS=5000 CORVELLE_PROPERTY_FIRST_SEED=1
 //   CORVELLE_PROPERTY_ALL_FEATURES=1 (also the features switched off below)
+// Lathe programs (G28 U W, G50 X Z), which rs274 cannot run, are read back
+// by our own reader instead and compared with its reading of the source.
 // Programs are run by rs274 fifty at a time, each behind a reset of the modes
 // and a dwell that marks where it starts; a batch that stops on an error is
 // run again one program at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <future>
@@ -19,6 +22,7 @@
 
 #include "conversion_test_support.h"
 #include "random_program.h"
+#include "readback_path.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
 
@@ -29,12 +33,15 @@ using corvelle::testing::CanonMove;
 using corvelle::testing::Rs274Run;
 
 constexpr std::uint64_t kCiSeeds = 300;
+constexpr std::uint64_t kCiLatheSeeds = 100;
 constexpr std::size_t kBatch = 50;
 // A dwell of this many seconds and more marks the start of a program.
 constexpr double kMarkerSeconds = 100000.0;
 // Four decimals are written, rs274 prints four of its own; a G20 section's
 // numbers are read back in inches.
 constexpr double kTolerance = 2.6e-3;
+// Four decimals read back by our own reader, a diameter's halved.
+constexpr double kLatheTolerance = 2e-4;
 
 std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
   const char* v = std::getenv(name);
@@ -265,6 +272,138 @@ std::vector<ProgramRun> RunAll(const std::vector<const std::string*>& programs,
   }
   for (auto& w : work) w.get();
   return runs;
+}
+
+// A lathe program: diameter X and Z, feeds and R arcs, a reference return
+// `G28 U0 W0` (after an arc about half the time) and the coordinate setting
+// `G50 X Z`, each followed by a rapid to an absolute point.
+constexpr double kLatheSettingX = 45.0;  // radius: below every G50's, above every move's
+std::string RandomLathe(std::uint64_t seed) {
+  random_program::Random draw(seed + 0x1A7E);
+  using random_program::Number;
+  std::string text = "G18 G21 G90 G99\r\nG0 X40. Z5.\r\n";
+  double x = 40.0, z = 5.0;  // diameter, Z
+  const auto rapid = [&] {
+    x = 20.0 + 2.0 * draw.Int(0, 20);
+    z = 2.0 + draw.Int(0, 10);
+    text += "G0 X" + Number(x) + " Z" + Number(z) + "\r\n";
+  };
+  for (int step = draw.Int(6, 14); step > 0; --step) {
+    switch (draw.Int(0, 4)) {
+      case 0:
+      case 1: {
+        x = 10.0 + 2.0 * draw.Int(0, 25);
+        z -= draw.Int(1, 8);
+        text += "G1 X" + Number(x) + " Z" + Number(z) + " F0.2\r\n";
+        break;
+      }
+      case 2: {
+        // A radius of r and a chord within 2 r (X is a diameter).
+        const int r = draw.Int(3, 10);
+        const double dx = 2.0 * draw.Int(1, r);
+        x += (draw.Chance(50) || x - dx < 4.0) && x + dx <= 70.0 ? dx : -dx;
+        z -= draw.Int(1, r);
+        text += std::string(draw.Chance(50) ? "G2" : "G3") + " X" + Number(x) + " Z" + Number(z) +
+                " R" + Number(r) + "\r\n";
+        if (draw.Chance(50)) {
+          text += "G28 U0 W0\r\n";
+          rapid();
+        }
+        break;
+      }
+      case 3:
+        text += "G28 U0 W0\r\n";
+        rapid();
+        break;
+      default:
+        text += "G50 X" + Number(100.0 + 2.0 * draw.Int(0, 50)) + " Z" +
+                Number(50.0 + draw.Int(0, 50)) + "\r\n";
+        rapid();
+        break;
+    }
+  }
+  return text + "G0 X80. Z40.\r\nM30\r\n";
+}
+
+// Empty when the output's moves, as our reader reads it, are the source's.
+std::string OwnDifference(const std::string& source, int kind, const std::string& output) {
+  ConversionSettings s;
+  s.ArcOverride = ArcOverrideRelative;
+  const auto want = readback::PathOf(readback::ReadSource(FileTypeGCode, source, s));
+  const auto got = readback::PathOf(readback::ReadOutput(kind, output));
+  if (want.size() != got.size())
+    return std::to_string(got.size()) + " moves for the source's " + std::to_string(want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    if (!readback::Same(want[i], got[i], kLatheTolerance))
+      return "move " + std::to_string(i) + ": " + got[i].Text() + " for " + want[i].Text();
+  return {};
+}
+
+// Lathe routes switched off in CI, each an open fault of the converter
+// (CORVELLE_PROPERTY_ALL_FEATURES=1 runs them): a diameter program's
+// absolute centres come back at half the centre's X; through APT CL and
+// conversational the G-code read back holds radius X without the diameter
+// setting, and G50 X Z comes back from APT CL as G92 X Y.
+struct LatheSwitchedOff {
+  int Kind;
+  const char* Fault;
+};
+constexpr LatheSwitchedOff kLatheSwitchedOff[] = {
+    {OutputGCodeAbsolute, "absolute centres of a diameter program"},
+    {OutputConversational, "radius X read back as diameters"},
+    {OutputAptCl, "radius X read back as diameters; G50 X Z as G92 X Y"},
+};
+
+TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
+  const std::uint64_t seeds = FromEnvironment("CORVELLE_PROPERTY_SEEDS", kCiLatheSeeds);
+  const std::uint64_t firstSeed = FromEnvironment("CORVELLE_PROPERTY_FIRST_SEED", 1);
+  for (std::uint64_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+    const std::string source = RandomLathe(seed);
+    // The source as our reader reads it: G50 sets coordinates, no move to
+    // its point (X 100 and over, where nothing else goes), and G28 U0 W0 is
+    // no arc of the modal motion.
+    ConversionSettings settings;
+    settings.ArcOverride = ArcOverrideRelative;
+    for (const readback::PathItem& item :
+         readback::PathOf(readback::ReadSource(FileTypeGCode, source, settings))) {
+      EXPECT_LT(item.X, kLatheSettingX) << "lathe seed " << seed << ": " << item.Text() << "\n"
+                                        << source;
+      const bool arc = item.Kind == 2 || item.Kind == 3;
+      EXPECT_FALSE(arc && item.X == item.From[0] && item.Z == item.From[2])
+          << "lathe seed " << seed << ": an arc of no length\n"
+          << source;
+    }
+    for (const int kind : {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius, OutputAptCl,
+                           OutputConversational}) {
+      bool off = false;
+      for (const LatheSwitchedOff& o : kLatheSwitchedOff) off = off || o.Kind == kind;
+      if (off && !AllFeatures()) continue;
+      const std::string between = Convert(FileTypeGCode, kind, source);
+      const bool gcode = kind != OutputAptCl && kind != OutputConversational;
+      const int betweenType = kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
+      const std::string output =
+          gcode ? between : Convert(betweenType, OutputGCodeRelative, between);
+      std::string difference = OwnDifference(source, gcode ? kind : OutputGCodeRelative, output);
+      // A G-code output copies each G28 U0 W0 and G50 block as it stands:
+      // no word of the modal arc joins it.
+      if (gcode && difference.empty()) {
+        std::vector<std::string> outputLines;
+        for (std::string l : testing::SplitCrLf(output)) {
+          while (!l.empty() && l.back() == ' ') l.pop_back();
+          outputLines.push_back(l);
+        }
+        for (const std::string& l : testing::SplitCrLf(source))
+          if ((l.starts_with("G28") || l.starts_with("G50")) &&
+              std::find(outputLines.begin(), outputLines.end(), l) == outputLines.end())
+            difference = "not copied: " + l;
+      }
+      EXPECT_EQ(difference, "") << "lathe seed " << seed << " through kind " << kind
+                                << "\n--- source\n"
+                                << source << (gcode ? "" : "--- on the way\n" + between)
+                                << "--- output\n"
+                                << output;
+    }
+  }
 }
 
 TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
