@@ -98,7 +98,10 @@ void Reader::MoveTo(const double (&point)[3], const double* axis) {
       rec_.GCodes |= GCodeBits::G53;
     }
     if (cycle_.Unread) {
-      Mark();  // a hole of a cycle the reader could not read
+      // A hole of a cycle the reader could not read: named, and neither
+      // drawn nor timed as a move.
+      Mark();
+      rec_.GCodes2 |= GCode2Bits::Unmodelled;
     } else if (!IsUnset(cycle_.Code)) {
       AddCycleValues(point[2]);
     } else if (rapidNext_) {

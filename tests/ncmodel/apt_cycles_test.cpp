@@ -70,12 +70,14 @@ std::vector<RecordCase> CycleCases() {
        .lines = {"CYCLE/DRILL", "RAPID", "GOTO/1,1,0", "CYCLE/OFF", "GOTO/2,2,2"},
        .records = 3,
        .gcodes = G0},
-      // After a cycle statement the reader cannot read, a hole is named:
-      // never drilled with the values of the cycle before it.
+      // After a cycle statement the reader cannot read, a hole is named,
+      // neither drawn nor timed: never drilled with the values of the cycle
+      // before it.
       {.name = "a hole after an unknown cycle type is named, not drilled",
        .lines = {"CYCLE/DRILL,DEPTH,1", "GOTO/1,1,0", "CYCLE/XYZ", "GOTO/2,1,0"},
        .records = 3,
        .gcodes = 0,
+       .gcodes2 = GCode2Bits::Unmodelled,
        .errors = kErr,
        .blockFlags = kNoMatch,
        .line = 4},
@@ -84,6 +86,7 @@ std::vector<RecordCase> CycleCases() {
                  "GOTO/30,0,5"},
        .records = 3,
        .gcodes = 0,
+       .gcodes2 = GCode2Bits::Unmodelled,
        .errors = kErr,
        .blockFlags = kNoMatch,
        .line = 4},
