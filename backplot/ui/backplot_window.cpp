@@ -909,8 +909,9 @@ void TBPlot::FormDestroy() {
 }
 
 void TBPlot::LoadBarLayout() {
-  if (barLayoutLoaded_) return;
-  barLayoutLoaded_ = true;
+  // The bars' stored places are read once, as the window is made: later
+  // they are the user's own.
+  if (!state_.Is(PlotState::Constructing)) return;
   const SettingsStores stores = host_.Stores();
   if (!ToolbarKeyExists(stores)) return;
   for (int n = 0; n < kLoadedToolbarCount; ++n) {

@@ -647,7 +647,6 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The program read for a build: it becomes the one the window plots, and
   // gives the window its title.
   void TakeProgram(QObject* window, const BackplotDocument* document);
-  bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;
   QStringList pendingGLErrors_;
   std::array<std::array<QPixmap, 2>, 7> spinnerPictures_;
