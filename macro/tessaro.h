@@ -19,6 +19,12 @@
  * CloseMacroProcessor asks it to close (a running macro is stopped). Both
  * ignore their argument and do nothing while no dialog is open.
  *
+ * SetMacroTarget names, in the dialog's title, the program the host writes
+ * the output into (UTF-8; null or empty: none). It may be called before
+ * InitMacroProcessor, for the dialog about to open, and while it is open;
+ * the name is forgotten when InitMacroProcessor returns. Optional: a host
+ * that does not look it up gets a dialog that names nothing.
+ *
  * The dialog's help button shows the macro help (a folder of HTML pages
  * beside the host program) in the host's own help window when `owner`
  * offers the invokable method named by TESSARO_HOST_HELP_METHOD,
@@ -38,10 +44,12 @@ typedef int (*MacroOutputCallback)(const char* text);
 int InitMacroProcessor(MacroOutputCallback callback, void* owner);
 void WakeMacroProcessor(void* ignored);
 void CloseMacroProcessor(void* ignored);
+void SetMacroTarget(const char* name);
 
 typedef int (*InitMacroProcessorFn)(MacroOutputCallback, void*);
 typedef void (*WakeMacroProcessorFn)(void*);
 typedef void (*CloseMacroProcessorFn)(void*);
+typedef void (*SetMacroTargetFn)(const char*);
 
 #ifdef __cplusplus
 }

@@ -146,7 +146,7 @@ Tmacroform::~Tmacroform() {
 void Tmacroform::BuildControls() {
   setFixedSize(kClientWidth, kClientHeight);
   move(421, 360);
-  setWindowTitle(QStringLiteral("Tessaro 9"));
+  ShowTitle(QStringLiteral("Tessaro 9"));
   QFont font = this->font();
   font.setPixelSize(11);
   setFont(font);
@@ -277,6 +277,16 @@ void Tmacroform::BuildControls() {
   QWidget::setTabOrder(cbCol1Disp, cmdHelp);
 }
 
+void Tmacroform::SetTargetName(const QString& name) {
+  targetName_ = name;
+  ShowTitle(baseTitle_);
+}
+
+void Tmacroform::ShowTitle(const QString& title) {
+  baseTitle_ = title;
+  setWindowTitle(targetName_.isEmpty() ? title : title + QStringLiteral(" - ") + targetName_);
+}
+
 bool Tmacroform::EmitLine(const std::string& text) {
   if (!OutputCallback) return false;
   OutputCallback(text.c_str());  // an empty line is "", never a null pointer
@@ -390,7 +400,7 @@ void Tmacroform::FormShow() {
                                         LanguageTextOr("Value", 103)});
   const int rows = varEditor->rowCount() + 1;
   varEditor->setFixedHeight(rows + (rows - 1) * kDefaultRowHeight + kHeaderRowHeight);
-  setWindowTitle(QString("Tessaro") + QChar(0x2122) + " (9.0.0) Processor for Corvelle");
+  ShowTitle(QString("Tessaro") + QChar(0x2122) + " (9.0.0) Processor for Corvelle");
 }
 
 void Tmacroform::SizeGridColumns() {
@@ -528,7 +538,7 @@ void Tmacroform::fileListClick() {
   }
   if (loaded.empty) return;  // the engine has put "Empty file" in the status
   cmdProcess->setEnabled(true);
-  setWindowTitle(kTitlePrefix + DecodeCp1252(loaded.title));
+  ShowTitle(kTitlePrefix + DecodeCp1252(loaded.title));
   for (const std::string& line : loaded.description) Memo2->appendPlainText(DecodeCp1252(line));
   Memo2->moveCursor(QTextCursor::Start);
 

@@ -47,6 +47,10 @@ class Tmacroform : public QWidget {
   explicit Tmacroform(QWidget* owner, MacroOutputCallback output = nullptr);
   ~Tmacroform() override;
 
+  // Names the program the host writes the output into, after the title
+  // (empty: none is named).
+  void SetTargetName(const QString& name);
+
   // Sends one line to the host; false when there is no host callback.
   bool EmitLine(const std::string& text);
 
@@ -99,6 +103,8 @@ class Tmacroform : public QWidget {
   void ShowMacroFolder();
   void ShowMacroPicture(const QString& macroPath);
   void SetRunning(bool running);
+  // The dialog's own title, followed by the name of the host's program.
+  void ShowTitle(const QString& title);
   void SizeGridColumns();
   // True when a typed character may go into the value of the grid's
   // current row: "#" rows take digits, signs and the point only.
@@ -110,6 +116,8 @@ class Tmacroform : public QWidget {
   corvelle::platform::WindowFrame frame_;
 
   MacroOutputCallback OutputCallback = nullptr;
+  QString baseTitle_;
+  QString targetName_;
   bool CloseRequested = false;
   // Unset until read: without saved settings the form's own place stands
   // (at 0, 0 the title bar would sit off the screen).

@@ -1,4 +1,4 @@
-// The library's three entry points. Only these are exported (see tessaro.map).
+// The library's entry points. Only these are exported (see tessaro.map).
 //
 // The host keeps the library loaded once it has been loaded, so nothing may
 // outlive one call of InitMacroProcessor: the dialog and everything it made
@@ -18,6 +18,8 @@ namespace {
 // The dialog of the running InitMacroProcessor; null otherwise. Guarded, as
 // the owner deletes it along with itself.
 QPointer<Tmacroform> g_dialog;
+// The host's program named in the dialog's title, until the dialog closes.
+QString g_targetName;
 
 }  // namespace
 
@@ -29,6 +31,7 @@ TESSARO_EXPORT int InitMacroProcessor(MacroOutputCallback callback, void* owner)
   ResetRandomGenerator();
   auto* dialog = new Tmacroform(static_cast<QWidget*>(owner), callback);
   g_dialog = dialog;
+  dialog->SetTargetName(g_targetName);
   {
     // A nested loop rather than polling: the host's typing, timers and
     // serial events are handled the moment they arrive.
@@ -40,6 +43,7 @@ TESSARO_EXPORT int InitMacroProcessor(MacroOutputCallback callback, void* owner)
   }
   delete g_dialog.data();
   g_dialog.clear();
+  g_targetName.clear();
   return 1;
 }
 
@@ -53,4 +57,9 @@ TESSARO_EXPORT void WakeMacroProcessor(void*) {
 
 TESSARO_EXPORT void CloseMacroProcessor(void*) {
   if (g_dialog) g_dialog->RequestClose();
+}
+
+TESSARO_EXPORT void SetMacroTarget(const char* name) {
+  g_targetName = name ? QString::fromUtf8(name) : QString();
+  if (g_dialog) g_dialog->SetTargetName(g_targetName);
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -39,6 +40,13 @@ constexpr int kRunEndPollMs = 20;
 // of a quarter of what the run wrote before), or when they waited this long.
 constexpr std::size_t kOutputPieceBytes = std::size_t{64} << 10;
 constexpr qint64 kShowOutputEveryMs = 200;
+// Process after the dialog's program was closed.
+constexpr char kProgramClosedText[] =
+    "The program this macro dialog writes into was closed:\n%1\n\n"
+    "Nothing was written. Close the macro dialog and open it over the program "
+    "that is to take the output.";
+// After the program's name in the dialog's title, once it was closed.
+constexpr char kClosedSuffix[] = " (closed)";
 
 // The binding that receives the output of the running dialog.
 QPointer<MainFormMacro> g_macroHost;
@@ -46,6 +54,13 @@ QPointer<MainFormMacro> g_macroHost;
 template <typename Fn>
 Fn Entry(void* library, const char* name) {
   return library ? reinterpret_cast<Fn>(dlsym(library, name)) : nullptr;
+}
+
+// The dialog's program is named by its file's path, or by its caption while
+// it has none.
+QString ProgramName(const TMDIChild* child) {
+  return child->IsUntitled() ? child->windowTitle()
+                             : QDir::toNativeSeparators(child->Document().Path());
 }
 
 QString LibraryPath() { return QCoreApplication::applicationDirPath() + '/' + kMacroLibraryName; }
@@ -110,7 +125,20 @@ void MainFormMacro::QueueMacroLine(std::string_view line) {
   // whatever the user selects or activates meanwhile.
   if (!outputWrite_ || !outputChild_) {
     EndOutputStep();
-    TMDIChild* child = services_.documents.Active();
+    // A closed window may stand a moment longer than in the window list.
+    if (dialogChild_ && !services_.documents.All().contains(dialogChild_.data()))
+      dialogChild_ = nullptr;
+    if (dialogHasProgram_ && !dialogChild_) {
+      // The program the dialog was opened for is gone: the run's lines go
+      // nowhere else.
+      dropRun_ = true;
+      QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
+      services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(),
+                                             QString(kProgramClosedText).arg(dialogProgramName_),
+                                             platform::MessageIcon::Warning);
+      return;
+    }
+    TMDIChild* child = dialogChild_ ? dialogChild_.data() : services_.documents.Active();
     // Lines are never dropped: without a document that can take them they go
     // into a new one.
     if (!child || child->Document().RefusesEdits() || child->Editor()->isReadOnly() ||
@@ -220,6 +248,15 @@ void MainFormMacro::EndOutputStep() {
   outputChild_ = nullptr;
 }
 
+void MainFormMacro::NameDialogProgram() {
+  if (dialogChild_) dialogProgramName_ = ProgramName(dialogChild_);
+  const QString name = !dialogHasProgram_ ? QString()
+                       : dialogChild_     ? dialogProgramName_
+                                          : dialogProgramName_ + kClosedSuffix;
+  if (auto setTarget = Entry<SetMacroTargetFn>(library_, "SetMacroTarget"))
+    setTarget(name.toUtf8().constData());
+}
+
 void MainFormMacro::mnuCalcsClick() {
   services_.frame.Command(command::mnuCTessaro)->setEnabled(!services_.documents.All().isEmpty());
 }
@@ -239,10 +276,24 @@ void MainFormMacro::mnuCTessaroClick() {
     return;
   }
   library_ = library;
+  // The dialog writes into the program it is opened for, named in its title
+  // as long as it is open, whichever program is in front at Process.
+  dialogChild_ = services_.documents.Active();
+  dialogHasProgram_ = dialogChild_ != nullptr;
+  if (dialogChild_) {
+    connect(dialogChild_, &QWidget::windowTitleChanged, this, &MainFormMacro::NameDialogProgram);
+    connect(dialogChild_, &QObject::destroyed, this, [this] {
+      if (library_) QTimer::singleShot(0, this, &MainFormMacro::NameDialogProgram);
+    });
+  }
+  NameDialogProgram();
   const QPointer<MainFormMacro> previousHost = g_macroHost;
   g_macroHost = this;
   init(&MacroOutputCallback, static_cast<QWidget*>(services_.frame.Window()));
   g_macroHost = previousHost;
+  if (dialogChild_) disconnect(dialogChild_, nullptr, this, nullptr);
+  dialogChild_ = nullptr;
+  dialogHasProgram_ = false;
   library_ = nullptr;
   dlclose(library);
   if (closePending_) {

@@ -44,8 +44,10 @@ class MainFormMacro : public QObject {
   void mnuCTessaroClick();
   // The Calcs menu drops down: the macro item needs a document window.
   void mnuCalcsClick();
-  // One line of macro output in the active document, followed by a line
-  // break (a new document when none can take it). A run's lines go in as
+  // One line of macro output in the document the dialog was opened for (the
+  // active one then; its title names it), followed by a line break: a new
+  // document when that one cannot take it, nowhere (and the user is told)
+  // when it was closed. A run's lines go in as
   // blocks of their own: at the caret when it stands at a line's start, else
   // at the start of the next line, and before a closing "%". A selection
   // stays in the text. The lines of one run go into the document and place
@@ -82,6 +84,12 @@ class MainFormMacro : public QObject {
   void WritePendingOutput();
   void ShowOutOfMemory();
   QPointer<TMDIChild> outputChild_;
+  // The document the open dialog writes into, and whether there was one.
+  QPointer<TMDIChild> dialogChild_;
+  bool dialogHasProgram_ = false;
+  QString dialogProgramName_;
+  // The dialog's title names that document (or that it was closed).
+  void NameDialogProgram();
   std::unique_ptr<NcDocument::Write> outputWrite_;
   long outputAt_ = 0;
   // Lines not yet in the text (line breaks CR LF), what the run wrote so

@@ -301,7 +301,7 @@ void TessaroLibrary::exportsExactlyTheThreeEntryPoints() {
     if (fields.size() == 3) names.insert(fields[2]);
   }
   const std::set<QString> expected{"InitMacroProcessor", "WakeMacroProcessor",
-                                   "CloseMacroProcessor"};
+                                   "CloseMacroProcessor", "SetMacroTarget"};
   QCOMPARE(names, expected);
 }
 

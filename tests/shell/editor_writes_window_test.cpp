@@ -126,6 +126,8 @@ class EditorWritesWindowTest : public QObject {
   void macroOutputStaysWhereTheRunStarted();
   void macroRunCutShortIsTakenBack();
   void closingTheProgramStopsTheRunIntoIt();
+  void theDialogWritesIntoItsOwnProgram_data();
+  void theDialogWritesIntoItsOwnProgram();
   void savingWhileARunWritesSavesTheWholeRun();
   void openOutOfMemoryLeavesNoWindowNamingTheFile_data();
   void openOutOfMemoryLeavesNoWindowNamingTheFile();
@@ -136,9 +138,25 @@ class EditorWritesWindowTest : public QObject {
  private:
   TMDIChild* Active() const { return form_->ActiveChild(); }
   // Runs the macro `file` through its menu command and its dialog;
-  // `meanwhile` runs once while the run writes into `child`.
+  // `meanwhile` runs once while the run writes into `child`; `atProcess`
+  // just before Process is pressed.
   void RunMacro(const QString& file, TMDIChild* child = nullptr,
-                const std::function<void()>& meanwhile = nullptr);
+                const std::function<void()>& meanwhile = nullptr,
+                const std::function<void(QWidget*)>& atProcess = nullptr);
+  // Brings the program to the front through the Window list.
+  void ChooseFromWindowList(const TMDIChild* child) {
+    QMenu* list = form_->findChild<QMenu*>("mnuWList");
+    QVERIFY(list);
+    emit list->aboutToShow();
+    const QString name = child->windowTitle();
+    for (QAction* entry : list->actions())
+      if (entry->text() == name) {
+        entry->trigger();
+        QTRY_COMPARE(Active(), child);
+        return;
+      }
+    QFAIL(qPrintable("no Window list entry " + name));
+  }
   // The texts of the File menu's items, where the recent files are listed.
   QString RecentFileEntries() const {
     QStringList texts;
@@ -201,7 +219,8 @@ void EditorWritesWindowTest::cleanup() {
 }
 
 void EditorWritesWindowTest::RunMacro(const QString& file, TMDIChild* child,
-                                      const std::function<void()>& meanwhile) {
+                                      const std::function<void()>& meanwhile,
+                                      const std::function<void(QWidget*)>& atProcess) {
   bool ran = false;
   // What the user does while the run's lines come in: once the first are in.
   QTimer during;
@@ -227,6 +246,7 @@ void EditorWritesWindowTest::RunMacro(const QString& file, TMDIChild* child,
     if (!found.isEmpty()) {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                         list->visualItemRect(found.first()).center());
+      if (atProcess) atProcess(dialog);
       QTest::mouseClick(Control<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
       ran = true;
     }
@@ -372,6 +392,63 @@ void EditorWritesWindowTest::closingTheProgramStopsTheRunIntoIt() {
   for (TMDIChild* other : form_->Children())
     QVERIFY2(!BytesOf(other).contains("G81"), qPrintable(other->windowTitle()));
   QVERIFY(!form_->findChild<QWidget*>("macroform"));
+}
+
+// The macro dialog writes into the program it was opened for and names it in
+// its title, whichever program is in front at Process; once that program was
+// closed it says so and writes nowhere.
+void EditorWritesWindowTest::theDialogWritesIntoItsOwnProgram_data() {
+  QTest::addColumn<bool>("closeFirst");
+  QTest::newRow("the program stands behind another") << false;
+  QTest::newRow("the program was closed") << true;
+}
+
+void EditorWritesWindowTest::theDialogWritesIntoItsOwnProgram() {
+  QFETCH(bool, closeFirst);
+  constexpr char kProgram[] = "N10 G0 X0\r\nM30";
+  constexpr char kSecondHole[] = "X-25.000";
+  constexpr char kClosedMark[] = " (closed)";
+  constexpr char kClosedText[] = "was closed";
+  const QString firstFile = work_.filePath("first.nc");
+  const QString secondFile = work_.filePath("second.nc");
+  WriteFile(firstFile, QByteArray(kProgram) + "\r\n");
+  WriteFile(secondFile, QByteArray(kProgram) + "\r\n");
+  dialogs_.picks = {firstFile, secondFile};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  const QPointer<TMDIChild> first = Active();
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* second = Active();
+  QVERIFY(first && second && first != second);
+  QVERIFY(second->windowTitle().startsWith("second.nc"));
+  const qsizetype windows = form_->Children().size();
+  ChooseFromWindowList(first);
+  const QString firstName = QDir::toNativeSeparators(firstFile);
+  QString titleAtProcess;
+  RunMacro("holes.macro", nullptr, nullptr, [&](QWidget* dialog) {
+    if (closeFirst) ReachAction(*form_, "mnuFClose")->trigger();
+    ChooseFromWindowList(second);
+    QTest::qWait(50);
+    titleAtProcess = dialog->windowTitle();
+  });
+  QCOMPARE(BytesOf(second), QByteArray(kProgram));
+  QCOMPARE(second->IsModified(), false);
+  QVERIFY2(titleAtProcess.endsWith(" - " + firstName + (closeFirst ? kClosedMark : "")),
+           qPrintable(titleAtProcess));
+  if (!closeFirst) {
+    QVERIFY(first);
+    QVERIFY2(BytesOf(first).contains(kSecondHole), BytesOf(first).constData());
+    QVERIFY(BytesOf(first).endsWith(kProgram));
+    QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+    return;
+  }
+  QVERIFY(!first);
+  // No window, old or new, holds the run's lines; the user is told why.
+  QCOMPARE(form_->Children().size(), windows - 1);
+  for (TMDIChild* other : form_->Children())
+    QVERIFY2(!BytesOf(other).contains(kSecondHole), qPrintable(other->windowTitle()));
+  QCOMPARE(Texts().size(), qsizetype(1));
+  QVERIFY2(Texts().first().contains(kClosedText) && Texts().first().contains(firstName),
+           qPrintable(Texts().first()));
 }
 
 // File > Save while a run writes into the program waits for the run: the

@@ -79,7 +79,7 @@ class MacroBindingTest : public QObject {
 
   void linesGoToTheCaret_data();
   void linesGoToTheCaret();
-  void withoutADocumentTheLinesOpenANewOne();
+  void withoutItsDocumentTheLinesGoNowhere();
   void secondCommandOnlyWakesTheDialog();
   void closingTheEditorClosesTheDialogFirst();
   void macroItemNeedsADocument();
@@ -192,7 +192,9 @@ void MacroBindingTest::linesGoToTheCaret() {
   QCOMPARE(DocumentBytes(child), before);
 }
 
-void MacroBindingTest::withoutADocumentTheLinesOpenANewOne() {
+// The dialog writes into the document it was opened for: once that one was
+// closed, its lines open no other one and the user is told.
+void MacroBindingTest::withoutItsDocumentTheLinesGoNowhere() {
   QVERIFY(Document());
   RunCommand([&](QWidget* dialog) {
     // The only document closes while the dialog is open.
@@ -202,8 +204,10 @@ void MacroBindingTest::withoutADocumentTheLinesOpenANewOne() {
     Process(dialog);
     QTest::mouseClick(Control<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
   });
-  QCOMPARE(form_->Children().size(), 1);
-  QCOMPARE(DocumentBytes(form_->Children().first()), kThreeLinesOutput);
+  QVERIFY(form_->Children().isEmpty());
+  QCOMPARE(messages_.Shown().size(), std::size_t{1});
+  QVERIFY(messages_.Shown().front().text.contains("was closed"));
+  messages_.Clear();
 }
 
 void MacroBindingTest::secondCommandOnlyWakesTheDialog() {
