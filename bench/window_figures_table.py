@@ -127,6 +127,11 @@ def rows(folder):
     add("bench_conversion_window", "ConversionIntoAWindow/apt",
         "6. APT CL conversion into a window", "window_s", "s", "the engine into a file",
         "engine_s")
+    add("bench_conversion_window", "ConversionIntoAWindow/apt", "  conversion: processor",
+        "window_cpu_s", "s", "the engine's", "engine_cpu_s")
+    add("bench_conversion_window", "ConversionIntoAWindow/apt",
+        "  conversion: processor beyond the engine", "beyond_engine_cpu_s", "s",
+        "the output opened from its file", "document_open_cpu_s")
     es = "bench_editor_start"
     for arg, how in (("0", "as started"), ("1", "heap on small pages")):
         name = f"BM_EditorStart/{arg}"

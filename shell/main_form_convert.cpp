@@ -32,6 +32,11 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
       : target_(target), view_(target->Document().View()) {
     if (!view_) return;
     view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    // Not drawn again while the output comes in: each step of the progress
+    // would redraw the editor and its scroll bars, a fifth of the
+    // conversion's time on a large program. The whole window is drawn when
+    // the write ends.
+    view_->setUpdatesEnabled(false);
     // The document's write takes the room for each piece before the editor
     // grows: an editor buffer that fails to grow has already counted the
     // room it did not get, and would write past its end from then on.
@@ -78,9 +83,10 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
  private:
   static constexpr long kEnd = std::numeric_limits<long>::max();
 
-  // Gives the editor back its notifications and read-only state, and its
-  // undo history from here on.
+  // Gives the editor back its notifications, read-only state and drawing,
+  // and its undo history from here on.
   void EndWrite() {
+    if (view_) view_->setUpdatesEnabled(true);
     write_.reset();
     CollectUndo();
   }

@@ -4,12 +4,14 @@
 // process of its own: the time from Process to the first drawing (the
 // progress window, or the new window) and to the whole output in its
 // window, and the peak of the resident size above the process with the
-// program open. Outputs: APT CL and G-code (arc centres relative). The
-// target of the window's peak is the new document's own size plus 64 MB:
-// what the same output takes when it is opened from its file in a fresh
-// process (the editor keeps a style byte beside every byte of a document's
-// text, and an offset for each line), measured at rest. The peak beyond the
-// output's text alone is given too.
+// program open. The processor time the window takes beyond the engine is
+// set beside the processor time of opening the same output from its file:
+// the least a document of the output costs (its text and style buffers
+// taken, the text put in, its lines counted). Outputs: APT CL and G-code (arc centres relative).
+// The target of the window's peak is the new document's own size plus 64 MB: what the same output
+// takes when it is opened from its file in a fresh process (the editor keeps a style byte beside
+// every byte of a document's text, and an offset for each line), measured at rest. The peak beyond
+// the output's text alone is given too.
 //
 // Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target
 // is reported, never an error. CORVELLE_BENCH_FILE names the program (the
@@ -98,7 +100,9 @@ int MeasureEngine(const std::string& name, const std::string& file) {
 using corvelle::bench::ShownMainWindow;
 
 // The output's own size as a document: the resident growth, at rest, when
-// the main window opens the output's file.
+// the main window opens the output's file; and the processor time of that
+// opening, what the window's own document of the output costs at the least
+// (its text and style buffers taken and filled, its lines counted).
 int MeasureDocument(const std::string& outputFile, int argc, char** argv) {
   QApplication app(argc, argv);
   std::map<std::string, double> out;
@@ -106,8 +110,12 @@ int MeasureDocument(const std::string& outputFile, int argc, char** argv) {
   const auto form = ShownMainWindow(config, "");
   if (!form) return 1;
   const double before = corvelle::bench::StatusBytes("VmRSS");
+  const double cpu = corvelle::bench::ProcessCpuSeconds();
   form->Files().OpenFileInChild(QString::fromStdString(outputFile), false);
   if (!form->ActiveChild()) return 1;
+  // The text comes in while events run.
+  while (form->ActiveChild()->IsLoading()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  out["open_cpu_seconds"] = corvelle::bench::ProcessCpuSeconds() - cpu;
   RunEventsFor(kSettleMs);
   out["seconds"] = 0;
   out["document_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
@@ -188,6 +196,8 @@ void ConversionIntoAWindow(benchmark::State& state, const std::string& kind) {
   state.counters["engine_s"] = engine.Value("seconds");
   state.counters["window_cpu_s"] = window.Value("cpu_seconds");
   state.counters["engine_cpu_s"] = engine.Value("cpu_seconds");
+  state.counters["document_open_cpu_s"] = document.Value("open_cpu_seconds");
+  state.counters["beyond_engine_cpu_s"] = window.Value("cpu_seconds") - engine.Value("cpu_seconds");
   state.counters["window_peak_MB"] = peakMB;
   state.counters["engine_peak_MB"] = engine.Value("peak_bytes") / kBytesPerMB;
   state.counters["output_MB"] = outputMB;
@@ -198,7 +208,10 @@ void ConversionIntoAWindow(benchmark::State& state, const std::string& kind) {
     state.SkipWithError("the output opened from its file is not the window's text");
   state.SetLabel("window " + Fixed(window.Value("seconds")) + " s (first drawing " +
                  Fixed(window.Value("first_drawing_seconds")) + " s), engine into a file " +
-                 Fixed(engine.Value("seconds")) + " s; peak " + Fixed(peakMB, "%.0f") +
+                 Fixed(engine.Value("seconds")) + " s; processor " +
+                 Fixed(window.Value("cpu_seconds")) + " s against the engine's " +
+                 Fixed(engine.Value("cpu_seconds")) + " s and the output opened from its file " +
+                 Fixed(document.Value("open_cpu_seconds")) + " s; peak " + Fixed(peakMB, "%.0f") +
                  " MB above the program (engine " +
                  Fixed(engine.Value("peak_bytes") / kBytesPerMB, "%.0f") + " MB), the output " +
                  Fixed(outputMB, "%.0f") + " MB of text, " + Fixed(documentMB, "%.0f") +

@@ -636,6 +636,10 @@ class ConvertWindowTest : public QObject {
     QVERIFY2(got == expected, "the window's text is not the engine's output");
     QVERIFY(output->IsModified());
     QVERIFY(!output->Editor()->isUndoAvailable());
+    // Left undrawn while the output came in, the editor draws again: keys
+    // typed into it show.
+    QVERIFY(output->Editor()->updatesEnabled());
+    QVERIFY(output->Editor()->viewport()->updatesEnabled());
   }
 
   void postProcessorStopsWithoutATemporaryFile_data() {
