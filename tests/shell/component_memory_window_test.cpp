@@ -20,6 +20,7 @@
 #include "appcore/file_dialogs.h"
 #include "menu_action.h"
 #include "platform/message_service.h"
+#include "scripted_file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
@@ -73,17 +74,6 @@ QByteArray BytesOf(const TMDIChild* child) {
   const std::string_view bytes = child->Document().Bytes();
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
-
-class ScriptedDialogs : public FileDialogService {
- public:
-  bool RunOpen(QWidget*, FileDialogRequest& request) override {
-    if (picks.isEmpty()) return false;
-    request.files = QStringList{picks.takeFirst()};
-    return true;
-  }
-  bool RunSave(QWidget*, FileDialogRequest&) override { return false; }
-  QStringList picks;
-};
 
 // What a document window shows of its text: the bytes, the modified mark
 // in its title, and what one Undo would bring back (tried and redone).
@@ -140,15 +130,10 @@ class ComponentMemoryWindowTest : public QObject {
     child->Editor()->setFocus();
     QTest::keyClick(child->Editor(), key, modifiers);
   }
-  QStringList Texts() const {
-    QStringList texts;
-    for (const auto& shown : messages_.Shown()) texts << shown.text;
-    return texts;
-  }
 
   RecordingMessageService messages_;
   std::unique_ptr<ScopedMessageService> scope_;
-  ScriptedDialogs dialogs_;
+  testing::ScriptedFileDialogs dialogs_;
   QTemporaryDir work_;
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<TMainForm> form_;
@@ -179,7 +164,7 @@ TMDIChild* ComponentMemoryWindowTest::Open(const QByteArray& bytes) {
   const QString file = work_.filePath(QString("program%1.nc").arg(++files_));
   // The reader takes a final line break off again.
   WriteFile(file, bytes + "\r\n");
-  dialogs_.picks = {file};
+  dialogs_.answers = {file};
   ReachAction(*form_, "mnuFOpen")->trigger();
   TMDIChild* child = Active();
   if (!child || BytesOf(child) != bytes) qFatal("the program did not open");
@@ -193,12 +178,13 @@ void ComponentMemoryWindowTest::CheckWholeOrAsBefore(TMDIChild* child, const Sho
   const QString at = QString("memory short from %1 bytes").arg(refusedFrom);
   const Shown now = ShownBy(child);
   if (now.text == after) {
-    QVERIFY2(Texts().isEmpty(), qPrintable(at + ": " + Texts().join('|')));
+    QVERIFY2(messages_.Texts().isEmpty(), qPrintable(at + ": " + messages_.Texts().join('|')));
     QVERIFY2(now.modified && now.starred, qPrintable(at));
   } else {
     ++failed;
     QVERIFY2(now.text == before.text, qPrintable(at + ": neither whole nor as it was"));
-    QVERIFY2(Texts().contains(kOutOfMemoryOperation), qPrintable(at + ": " + Texts().join('|')));
+    QVERIFY2(messages_.Texts().contains(kOutOfMemoryOperation),
+             qPrintable(at + ": " + messages_.Texts().join('|')));
     QVERIFY2(now.modified == before.modified && now.starred == before.starred, qPrintable(at));
     QVERIFY2(now.undoable == before.undoable, qPrintable(at));
   }
@@ -251,7 +237,7 @@ void ComponentMemoryWindowTest::replaceAllOfManyHitsIsWholeOrNothing() {
     }
     findUi->hide();
     // The question, then what the run did.
-    const QStringList said = Texts();
+    const QStringList said = messages_.Texts();
     QVERIFY2(said.size() == 2, qPrintable(said.join('|')));
     const bool whole = BytesOf(child) == after;
     QCOMPARE(said[1],
@@ -392,7 +378,7 @@ void ComponentMemoryWindowTest::ctrlZWithMemoryRunningOutInsideTheComponent() {
     const Shown now = ShownBy(child);
     if (!happened) {
       QVERIFY2(now.text == text && !now.modified && !now.starred, qPrintable(at));
-      QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+      QVERIFY2(messages_.Texts().isEmpty(), qPrintable(messages_.Texts().join('|')));
       QVERIFY2(count > 0, "the step met no failure point");
       break;
     }
@@ -401,7 +387,8 @@ void ComponentMemoryWindowTest::ctrlZWithMemoryRunningOutInsideTheComponent() {
     // put in new buffers, without a history.
     QVERIFY2(now.text == before.text, qPrintable(at));
     QVERIFY2(now.modified && now.starred, qPrintable(at));
-    QVERIFY2(Texts() == QStringList{kOutOfMemoryOperation}, qPrintable(Texts().join('|')));
+    QVERIFY2(messages_.Texts() == QStringList{kOutOfMemoryOperation},
+             qPrintable(messages_.Texts().join('|')));
     const QByteArray shown = BytesOf(child);
     Key(child, Qt::Key_Q);
     QVERIFY2(BytesOf(child).size() == shown.size() + 1, qPrintable(at));

@@ -156,11 +156,6 @@ class DocumentWritesWindowTest : public QObject {
   // still taking keys.
   void CheckWholeOrAsBefore(TMDIChild* child, const QByteArray& after, const QStringList& told,
                             bool failed);
-  QStringList Texts() const {
-    QStringList texts;
-    for (const auto& shown : messages_.Shown()) texts << shown.text;
-    return texts;
-  }
 
   RecordingMessageService messages_;
   std::unique_ptr<ScopedMessageService> scope_;
@@ -213,10 +208,10 @@ void DocumentWritesWindowTest::CheckWholeOrAsBefore(TMDIChild* child, const QByt
   // A write that met its failure never looks whole.
   if (!failed) {
     QCOMPARE(BytesOf(child), after);
-    QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+    QVERIFY2(messages_.Texts().isEmpty(), qPrintable(messages_.Texts().join('|')));
   } else {
     QCOMPARE(BytesOf(child), kProgram);
-    QCOMPARE(Texts(), told);
+    QCOMPARE(messages_.Texts(), told);
     QVERIFY(child->windowTitle().endsWith(" *"));
     QVERIFY(!editor->isReadOnly());
     QVERIFY(editor->isEnabled());
@@ -383,7 +378,7 @@ void DocumentWritesWindowTest::readOnlyDocumentStaysReadOnlyAndWhole() {
     if (happened) {
       QVERIFY(!written);
       QCOMPARE(shown, kProgram);
-      QCOMPARE(Texts(), QStringList{kOutOfMemoryOperation});
+      QCOMPARE(messages_.Texts(), QStringList{kOutOfMemoryOperation});
       QVERIFY(!child->IsModified());
     } else {
       QCOMPARE(shown, QByteArray::fromStdString(received));
@@ -497,7 +492,7 @@ void DocumentWritesWindowTest::findReplaceAndCopyToLeftAreAllOrNothing() {
       findUi->hide();
       if (all) {
         // The question, then what the run did: all replaced, or nothing.
-        const QStringList said = Texts();
+        const QStringList said = messages_.Texts();
         QVERIFY2(said.size() == 2, qPrintable(said.join('|')));
         QVERIFY2(point->Happened()
                      ? said[1] == QString(kOutOfMemoryOperation) + "\nNothing was replaced."
@@ -564,7 +559,7 @@ void DocumentWritesWindowTest::findReplaceAndCopyToLeftLeaveAReadOnlyDocument() 
     }
     const QString at = QString("at failure point %1").arg(count);
     QVERIFY2(BytesOf(child) == kProgram, qPrintable(at));
-    QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+    QVERIFY2(messages_.Texts().isEmpty(), qPrintable(messages_.Texts().join('|')));
     QVERIFY2(!child->IsModified() && !child->windowTitle().endsWith(" *"), qPrintable(at));
     QVERIFY2(child->Editor()->isReadOnly() && child->Document().RefusesEdits(), qPrintable(at));
     QVERIFY2(!child->Editor()->isUndoAvailable(), qPrintable(at));
@@ -614,7 +609,7 @@ void DocumentWritesWindowTest::savedDocumentStaysUnmodified() {
       break;
     }
     QVERIFY2(BytesOf(child) == read, qPrintable(at));
-    QCOMPARE(Texts(), QStringList{kOutOfMemoryOperation});
+    QCOMPARE(messages_.Texts(), QStringList{kOutOfMemoryOperation});
     QVERIFY2(!child->IsModified(), qPrintable(at));
     QVERIFY2(!child->Editor()->isModified(), qPrintable(at));
     QVERIFY2(!child->windowTitle().endsWith(" *"), qPrintable(child->windowTitle() + " " + at));

@@ -165,11 +165,6 @@ class EditorWritesWindowTest : public QObject {
         for (const QAction* item : fileMenu->actions()) texts << item->text();
     return texts.join('|');
   }
-  QStringList Texts() const {
-    QStringList texts;
-    for (const auto& shown : messages_.Shown()) texts << shown.text;
-    return texts;
-  }
 
   RecordingMessageService messages_;
   std::unique_ptr<ScopedMessageService> scope_;
@@ -386,7 +381,7 @@ void EditorWritesWindowTest::closingTheProgramStopsTheRunIntoIt() {
   const QPointer<TMDIChild> program(child);
   RunMacro("many.macro", child, [&] { ReachAction(*form_, "mnuFClose")->trigger(); });
   QTRY_VERIFY(!program);
-  QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+  QVERIFY2(messages_.Texts().isEmpty(), qPrintable(messages_.Texts().join('|')));
   // Whatever windows stand, none holds a hole of the run, now or later.
   QTest::qWait(300);
   for (TMDIChild* other : form_->Children())
@@ -438,7 +433,7 @@ void EditorWritesWindowTest::theDialogWritesIntoItsOwnProgram() {
     QVERIFY(first);
     QVERIFY2(BytesOf(first).contains(kSecondHole), BytesOf(first).constData());
     QVERIFY(BytesOf(first).endsWith(kProgram));
-    QVERIFY2(Texts().isEmpty(), qPrintable(Texts().join('|')));
+    QVERIFY2(messages_.Texts().isEmpty(), qPrintable(messages_.Texts().join('|')));
     return;
   }
   QVERIFY(!first);
@@ -446,9 +441,10 @@ void EditorWritesWindowTest::theDialogWritesIntoItsOwnProgram() {
   QCOMPARE(form_->Children().size(), windows - 1);
   for (TMDIChild* other : form_->Children())
     QVERIFY2(!BytesOf(other).contains(kSecondHole), qPrintable(other->windowTitle()));
-  QCOMPARE(Texts().size(), qsizetype(1));
-  QVERIFY2(Texts().first().contains(kClosedText) && Texts().first().contains(firstName),
-           qPrintable(Texts().first()));
+  QCOMPARE(messages_.Texts().size(), qsizetype(1));
+  QVERIFY2(messages_.Texts().first().contains(kClosedText) &&
+               messages_.Texts().first().contains(firstName),
+           qPrintable(messages_.Texts().first()));
 }
 
 // File > Save while a run writes into the program waits for the run: the
@@ -508,7 +504,7 @@ void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile() {
       const MemoryRunsOut out(static_cast<std::size_t>(refusedFrom));
       ReachAction(*form_, "mnuFOpen")->trigger();
     }
-    QCOMPARE(Texts(), (QStringList{kOutOfMemoryRead, kUnableToRead}));
+    QCOMPARE(messages_.Texts(), (QStringList{kOutOfMemoryRead, kUnableToRead}));
     QTRY_COMPARE(form_->Children().size(), qsizetype(1));
     QCOMPARE(first->windowTitle(), firstCaption + (typedInto ? " *" : ""));
     QCOMPARE(BytesOf(first), firstText);
@@ -548,7 +544,7 @@ void EditorWritesWindowTest::insertOutOfMemoryGivesTheEditorBack() {
     const MemoryRunsOut out(static_cast<std::size_t>(BigProgram().size()) + 2);
     ReachAction(*form_, "mnuFInsert")->trigger();
   }
-  QCOMPARE(Texts(), (QStringList{kOutOfMemoryRead, kUnableToRead}));
+  QCOMPARE(messages_.Texts(), (QStringList{kOutOfMemoryRead, kUnableToRead}));
   // No part of the file stays, and the editor is as it was.
   QCOMPARE(BytesOf(child), before);
   QVERIFY(!editor->isReadOnly());
@@ -571,13 +567,13 @@ void EditorWritesWindowTest::macroRunOutOfMemoryIsTakenBackWhole() {
     RunMacro("many.macro");
   }
   // Told once; none of the run's holes stays to look like all of them.
-  QCOMPARE(Texts(), QStringList{kOutOfMemoryOperation});
+  QCOMPARE(messages_.Texts(), QStringList{kOutOfMemoryOperation});
   QCOMPARE(BytesOf(child), before);
   QVERIFY(TakesKeys(child));
   // With memory back the run goes in whole.
   messages_.Clear();
   RunMacro("many.macro");
-  QVERIFY(Texts().isEmpty());
+  QVERIFY(messages_.Texts().isEmpty());
   QCOMPARE(BytesOf(child).count("G81"), kMacroHoles);
 }
 
@@ -591,7 +587,7 @@ void EditorWritesWindowTest::wholeTextOutOfMemoryKeepsTheTextBefore() {
     const MemoryRunsOut out;
     QVERIFY(!child->SetEditorText(text));
   }
-  QCOMPARE(Texts(), QStringList{kOutOfMemoryOperation});
+  QCOMPARE(messages_.Texts(), QStringList{kOutOfMemoryOperation});
   QCOMPARE(BytesOf(child), before);
   QVERIFY(TakesKeys(child));
   QVERIFY(child->SetEditorText(text));

@@ -2,6 +2,7 @@
 // The message service of the tests: it records every box the program shows
 // and answers with the buttons a test scripts. In the platform's namespace
 // beside the service it stands in for, so that a test names it as before.
+#include <QStringList>
 #include <deque>
 #include <vector>
 
@@ -22,6 +23,12 @@ class RecordingMessageService : public MessageService {
   }
   void ScriptAnswer(MessageButton answer) { answers_.push_back(answer); }
   const std::vector<MessageRequest>& Shown() const { return shown_; }
+  // The texts of the boxes shown, in order.
+  QStringList Texts() const {
+    QStringList texts;
+    for (const MessageRequest& shown : shown_) texts << shown.text;
+    return texts;
+  }
   void Clear() {
     shown_.clear();
     answers_.clear();
