@@ -79,13 +79,8 @@ KeyFigures TypeAtLineEnd(const std::vector<std::string>& argv,
   }
   const unsigned long window = corvelle::bench::ShownWindow(pid, kStartWaitMs);
   WindowTyping typing(window);
-  if (window == 0) {
-    f.Error = argv[0] + " showed no window";
-  } else if (!typing.Ok()) {
-    f.Error = "the display has no XTEST or DAMAGE extension";
-  } else if (!WaitForRest(pid, kStartWaitMs)) {
-    f.Error = argv[0] + " did not come to rest after its start";
-  } else {
+  f.Error = corvelle::bench::NotReadyForKeys(argv[0], pid, window, typing, kStartWaitMs, kRestMs);
+  if (f.Error.empty()) {
     for (const std::string& key : kToLineEnd) {
       typing.Type(key);
       WaitForRest(pid, waitMs);

@@ -71,13 +71,8 @@ SaveFigures TimeSave(const std::vector<std::string>& argv,
   }
   const unsigned long window = corvelle::bench::ShownWindow(pid, kStartWaitMs);
   WindowTyping typing(window);
-  if (window == 0) {
-    f.Error = argv[0] + " showed no window";
-  } else if (!typing.Ok()) {
-    f.Error = "the display has no XTEST or DAMAGE extension";
-  } else if (!WaitForRest(pid, kStartWaitMs)) {
-    f.Error = argv[0] + " did not come to rest after its start";
-  } else {
+  f.Error = corvelle::bench::NotReadyForKeys(argv[0], pid, window, typing, kStartWaitMs, kRestMs);
+  if (f.Error.empty()) {
     typing.Type("ctrl+Home");
     typing.Type("X");
     WaitForRest(pid, kStartWaitMs);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "editor_process.h"
+#include "x11_typing.h"
 #include "x11_windows.h"
 
 namespace corvelle::bench {
@@ -42,6 +43,14 @@ bool WaitForRest(pid_t pid, int waitMs, int restMs) {
     }
   }
   return false;
+}
+
+std::string NotReadyForKeys(const std::string& program, pid_t pid, unsigned long window,
+                            const WindowTyping& typing, int waitMs, int restMs) {
+  if (window == 0) return program + " showed no window";
+  if (!typing.Ok()) return "the display has no XTEST or DAMAGE extension";
+  if (!WaitForRest(pid, waitMs, restMs)) return program + " did not come to rest after its start";
+  return {};
 }
 
 }  // namespace corvelle::bench
