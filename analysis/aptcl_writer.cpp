@@ -212,12 +212,7 @@ class AptClWriter {
     }
     if (g & GCodeBits::G92) {
       // The datum names where the tool stands on the given axes.
-      known_ |= AxesGiven(r);
-      text_ += "ORIGIN/ DATUM ";
-      if (HasLetter(r, 'X')) AppendWord(text_, ", ", r.X, D());
-      if (HasLetter(r, 'Y')) AppendWord(text_, ", ", r.Y, D());
-      if (HasLetter(r, 'Z')) AppendWord(text_, ", ", r.Z, D());
-      EndLine();
+      Datum(r, source);
     }
     if (g & GCodeBits::G28) Home(move);
     if (r.GCodes2 & GCode2Bits::G30) SecondReference(move, source);
@@ -272,6 +267,40 @@ class AptClWriter {
     // the APT reader skips.
     if (r.Errors & ErrorBits::EmptyDatumShift) Line(NotConvertedLine(source));
     if (!text_.empty()) sink_.Write(WithinCardColumns(text_));
+  }
+
+  // ORIGIN/ DATUM names its values by place: X, Y, Z in that order. An
+  // axis the block leaves out before one it gives (G50 X Z on a lathe,
+  // G92 Z alone) takes the value where the tool stands on it, which sets
+  // it to itself; where that is the control's alone to know, the block
+  // goes to the control as it stands.
+  void Datum(const CorvelleExportRecMemory& r, std::string_view source) {
+    const std::uint32_t given = AxesGiven(r);
+    const double values[3] = {r.X, r.Y, r.Z};
+    int last = -1;
+    for (int a = 0; a < 3; ++a)
+      if (given & (1u << a)) last = a;
+    std::string datum = "ORIGIN/ DATUM ";
+    for (int a = 0; a <= last; ++a) {
+      double v = values[a];
+      if (!(given & (1u << a))) {
+        if (!(known_ & (1u << a)) || IsUnset(position_.V[a])) {
+          if (in_.ConversionCase == kCaseGCode) {
+            const std::uint32_t known = known_;
+            InsertedSource(r, source);
+            known_ = known | given;
+          } else {
+            Line(NotConvertedLine(source));
+          }
+          return;
+        }
+        v = position_.V[a];
+      }
+      AppendWord(datum, ", ", v, D());
+    }
+    // The datum names where the tool stands on the given axes.
+    known_ |= given;
+    Line(datum);
   }
 
   void Plane(std::uint32_t g, std::uint32_t bit, int plane, std::string_view statement) {
@@ -364,23 +393,42 @@ class AptClWriter {
   void Home(const ResolvedMove& move) {
     const CorvelleExportRecMemory& r = *move.Record;
     static constexpr std::string_view kAxisItem[3] = {",XAXIS, ", ",YAXIS, ", ",ZAXIS, "};
-    if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(in_.Source->Line(r.Line));
-    std::string home = "GOHOME";
-    if (AxesGiven(r) != 0) home += '/';
+    const std::uint32_t named = HomedAxes(r);
+    double via[3] = {position_.V[0], position_.V[1], position_.V[2]};
+    std::uint32_t written = named;
     bool increments = false;
-    const std::uint32_t named = AxesGiven(r);
-    for (int a = 0; a < 3; ++a) {
-      const char letter = static_cast<char>('X' + a);
-      if (!(named & (1u << a))) continue;
-      double via = position_.V[a];
-      if (in_.ConversionCase == kCaseGCode) {
-        const std::optional<double> word = sourceWords_.Value(letter);
-        if (!word) continue;
-        via = *word;
-        increments = increments || move.Incremental;
+    if (in_.ConversionCase == kCaseGCode) {
+      sourceWords_.Read(in_.Source->Line(r.Line));
+      std::uint32_t moved = 0;  // axes whose word is an increment
+      for (int a = 0; a < 3; ++a) {
+        if (!(named & (1u << a))) continue;
+        const HomeWord word = HomeWordOf(a, move.Incremental);
+        if (!word.Given) {
+          written &= ~(1u << a);
+          continue;
+        }
+        via[a] = word.Value;
+        if (word.Increment) moved |= 1u << a;
       }
-      AppendWord(home, kAxisItem[a], via, D());
+      // A lathe's U and W pass the point that far from where the tool
+      // stands: named as that point where the tool's place is known, as
+      // the increments they are otherwise.
+      const bool placeKnown = (moved & ~known_) == 0 && !move.Incremental;
+      for (int a = 0; a < 3; ++a)
+        if ((moved & (1u << a)) && placeKnown) via[a] += position_.V[a];
+      increments = moved != 0 && !placeKnown;
+      if (increments && (written & ~moved) != 0) {
+        // Absolute words beside increments from an unknown place: no
+        // GOHOME says both; the control runs the block as it stands.
+        InsertedSource(r, in_.Source->Line(r.Line));
+        known_ &= ~(named == 0 ? kEveryAxis : named);
+        return;
+      }
     }
+    std::string home = "GOHOME";
+    if (named != 0) home += '/';
+    for (int a = 0; a < 3; ++a)
+      if (written & (1u << a)) AppendWord(home, kAxisItem[a], via[a], D());
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
     if (increments) Line("MODE/ INCR");
@@ -388,8 +436,39 @@ class AptClWriter {
     if (increments) Line("MODE/ ABSOL");
     // Home is no program position: the axes that went there are given again
     // before a GOTO names them (every axis, where the block names none).
-    const std::uint32_t homed = AxesGiven(r);
-    known_ &= ~(homed == 0 ? kEveryAxis : homed);
+    known_ &= ~(named == 0 ? kEveryAxis : named);
+  }
+
+  // The axes a G28 block sends home: those it gives, a lathe's U and W
+  // (X and Z by increments) among them.
+  std::uint32_t HomedAxes(const CorvelleExportRecMemory& r) const {
+    std::uint32_t axes = AxesGiven(r);
+    if (in_.ReadOptions & ReaderOptionBits::Lathe) {
+      if (HasLetter(r, 'U')) axes |= 1u;
+      if (HasLetter(r, 'W')) axes |= 4u;
+    }
+    return axes;
+  }
+
+  // The source's word for axis `a` of a G28 block (the block in
+  // sourceWords_): its value as a radius where X words are diameters, and
+  // whether it is an increment (G91, or a lathe's U or W).
+  struct HomeWord {
+    bool Given = false;
+    double Value = 0.0;
+    bool Increment = false;
+  };
+  HomeWord HomeWordOf(int a, bool incremental) const {
+    const bool diameter = a == 0 && (in_.ReadOptions & ReaderOptionBits::DiameterX);
+    const auto radius = [&](double v) { return diameter ? v / 2.0 : v; };
+    HomeWord word;
+    if (const std::optional<double> v = sourceWords_.Value(static_cast<char>('X' + a))) {
+      word = {true, radius(*v), incremental};
+    } else if ((in_.ReadOptions & ReaderOptionBits::Lathe) && a != 1) {
+      if (const std::optional<double> u = sourceWords_.Value(a == 0 ? 'U' : 'W'))
+        word = {true, radius(*u), true};
+    }
+    return word;
   }
 
   // A move in machine coordinates (G53): with every axis given, the fixture

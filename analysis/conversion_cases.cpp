@@ -154,10 +154,44 @@ int DocumentLine(int readLine, const std::vector<std::int32_t>& lineMap) {
 
 // The header's word on how a turning program's X was read: the same file
 // converts to X20 or X40 by that reading, so the output says which it took.
+constexpr std::string_view kReadAsDiameters = "Turning program: X words read as diameters.";
+constexpr std::string_view kReadAsRadii = "Turning program: X words read as radii.";
 std::string TurningReadingText(ReaderOptions options) {
   if (!(options & ReaderOptionBits::Lathe)) return {};
-  return (options & ReaderOptionBits::DiameterX) ? "Turning program: X words read as diameters."
-                                                 : "Turning program: X words read as radii.";
+  return std::string((options & ReaderOptionBits::DiameterX) ? kReadAsDiameters : kReadAsRadii);
+}
+
+// APT CL and conversational positions are the tool's own (an X is a
+// radius): a turning program's head says how its G-code source wrote X, and
+// the G-code written back writes X the same way. The note stands in a
+// comment line of the head, before the first statement that moves.
+constexpr int kHeadLinesWithNote = 3;
+TurningX TurningNoteOf(std::string_view text) {
+  std::size_t at = 0;
+  for (int n = 0; n < kHeadLinesWithNote && at < text.size(); ++n) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    const bool comment = line.starts_with("$$") || line.starts_with(";");
+    if (comment && line.find(kReadAsDiameters) != std::string_view::npos)
+      return TurningX::Diameters;
+    if (comment && line.find(kReadAsRadii) != std::string_view::npos) return TurningX::Radii;
+    at = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++at;
+  }
+  return TurningX::None;
+}
+
+std::string TurningWritingText(TurningX x) {
+  switch (x) {
+    case TurningX::Diameters:
+      return "Turning program: X words written as diameters.";
+    case TurningX::Radii:
+      return "Turning program: X words written as radii.";
+    case TurningX::None:
+      break;
+  }
+  return {};
 }
 
 }  // namespace
@@ -363,6 +397,9 @@ ConversionResult RunConversion(const ConversionRequest& request,
   if (request.FileType == FileTypeGCode) {
     const std::string turning = TurningReadingText(input.ReadOptions);
     if (!turning.empty()) input.Notice += (input.Notice.empty() ? "" : " ") + turning;
+  } else if (writer == ConversionWriter::GCode) {
+    input.Turning = TurningNoteOf(text);
+    input.Notice = TurningWritingText(input.Turning);
   }
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
 

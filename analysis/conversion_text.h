@@ -88,6 +88,10 @@ struct ConversionTexts {
 // once for the look-ahead unless `LookAhead` is given, then once to write) or,
 // without a reading, from the held `Records`; they are read only. The source
 // lines belong to the document that was read.
+// How a turning program's X words are written: not a turning program, as
+// radii, or as diameters (the G-code reader halves them).
+enum class TurningX : int { None = 0, Radii = 1, Diameters = 2 };
+
 struct WriterInput {
   RecordReading Reading;
   std::span<const CorvelleExportRecMemory> Records;
@@ -127,6 +131,10 @@ struct WriterInput {
   // source's own lines (a conversational program read with its calls
   // expanded): a record's line need not follow the line of the one before.
   bool RecordsFollowCalls = false;
+  // APT CL or conversational input that the converter wrote from a turning
+  // program: the G-code written from it is one again (the ZX plane, no Y,
+  // X in the source's notation, G50 for G92).
+  TurningX Turning = TurningX::None;
 };
 
 // The source name of the header lines: the file path, or for an untitled

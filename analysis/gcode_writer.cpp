@@ -50,7 +50,10 @@ class GCodeWriter {
     // APT CL and conversational positions are absolute in the XY plane
     // until the program says otherwise: a control left in G91 or G18 by the
     // program before must not run them as increments or in another plane.
-    if (!Case(kCaseGCode)) head += "G17 G90\r\n";
+    // A turning program (the converter wrote it from one) works in the ZX
+    // plane from its start, as the lathe does.
+    if (!Case(kCaseGCode)) head += Turning() ? "G18 G90\r\n" : "G17 G90\r\n";
+    if (Turning()) plane_ = 18;
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
@@ -70,6 +73,25 @@ class GCodeWriter {
  private:
   bool Case(int c) const { return in_.ConversionCase == c; }
   int D() const { return in_.DecimalsOut; }
+  // APT CL or conversational input written from a turning program: the
+  // output is one again.
+  bool Turning() const { return !Case(kCaseGCode) && in_.Turning != TurningX::None; }
+  // X words as diameters: the source's own where they are copied, the
+  // turning program's notation where the writer writes them.
+  bool DiameterX() const {
+    return Case(kCaseGCode) ? (in_.ReadOptions & ReaderOptionBits::DiameterX) != 0
+                            : in_.Turning == TurningX::Diameters;
+  }
+  // A turning program has no Y axis: a Y at 0 is no word of it (unless a
+  // Y the program gave elsewhere goes back there).
+  bool NoWord(int a, double value) const {
+    return a == 1 && Turning() && value == 0.0 && (IsUnset(last_[1]) || last_[1] == 0.0);
+  }
+  // The number a written word of axis `a` holds for the position `value`
+  // (a diameter for X where X words are diameters).
+  double WordValue(int a, double value) const {
+    return a == 0 && !Case(kCaseGCode) && DiameterX() ? AsWritten(2.0 * value, D()) : value;
+  }
 
   // A "%" that opens the source is the tape start: a control refuses a
   // program with anything before it, so it stays the first line.
@@ -228,7 +250,9 @@ class GCodeWriter {
     const bool machineOnly = motion && !Case(kCaseGCode) && (g & GCodeBits::G53) && !machineMove_;
     if (machineOnly) motion = false;
     if (g & GCodeBits::G92) {
-      block_ += "G92 ";
+      // A lathe sets its coordinates with G50: its G92 is the threading
+      // cycle on many controls.
+      block_ += Turning() ? "G50 " : "G92 ";
       // APT CL's FROM / ORIGIN and a conversational datum shift carry the
       // point the tool stands at in the new frame; G-code's own G92 line
       // goes out as written.
@@ -388,6 +412,9 @@ class GCodeWriter {
 
   void PlaneWord(std::uint32_t g, std::uint32_t bit, int plane) {
     if (!(g & bit)) return;
+    // A lathe has no Y: its plane is ZX throughout (a conversational line
+    // names the XY plane by default).
+    if (Turning() && plane != 18) return;
     if (plane != plane_) AppendWord(block_, "G", plane, 0);
     plane_ = plane;
   }
@@ -397,9 +424,10 @@ class GCodeWriter {
     const AxisSix v = AxisSix::Of(r);
     for (int a = 0; a < 3; ++a) {
       if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
-      AppendWord(block_, kAxisLetter[a], v.V[a], D());
-      last_[a] = AsWritten(v.V[a], D());
       known_ |= 1u << a;
+      const bool word = !NoWord(a, v.V[a]);
+      last_[a] = AsWritten(v.V[a], D());
+      if (word) AppendWord(block_, kAxisLetter[a], WordValue(a, v.V[a]), D());
     }
   }
 
@@ -414,15 +442,18 @@ class GCodeWriter {
     if (AxesGiven(r) == 0) ForgetPosition();
     for (int a = 0; a < 3; ++a) {
       if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
-      AppendWord(block_, kAxisLetter[a], AsWritten(v.V[a], D()), D());
+      const bool word = !NoWord(a, v.V[a]);
       last_[a] = UnsetValue;
+      if (word) AppendWord(block_, kAxisLetter[a], WordValue(a, AsWritten(v.V[a], D())), D());
     }
   }
 
   // The control's position after writing the record's axis `a`, as written.
   double WrittenAt(int a) const { return AsWritten(current_.V[a], D()); }
   bool Known(int a) const { return (known_ & (1u << a)) != 0 && !IsUnset(current_.V[a]); }
-  bool Changes(int a) const { return Known(a) && WrittenAt(a) != last_[a]; }
+  bool Changes(int a) const {
+    return Known(a) && WrittenAt(a) != last_[a] && !NoWord(a, WrittenAt(a));
+  }
   // Where an arc starts: the control's position where the writer knows it,
   // else where the reader put the tool.
   double StartOf(const ResolvedMove& move, int a) const {
@@ -457,8 +488,12 @@ class GCodeWriter {
   // incremental and that position is known, else the position itself.
   void AxisWord(std::string& words, int a, bool incremental) {
     const double to = WrittenAt(a);
+    const double word = WordValue(a, to);
     AppendWord(words, kAxisLetter[a],
-               incremental && !IsUnset(last_[a]) ? WrittenDifference(to, last_[a], D()) : to, D());
+               incremental && !IsUnset(last_[a])
+                   ? WrittenDifference(word, WordValue(a, last_[a]), D())
+                   : word,
+               D());
     last_[a] = to;
   }
 
@@ -510,8 +545,9 @@ class GCodeWriter {
     const std::uint32_t given = AxesGiven(r);
     for (int a = 0; a < 3; ++a) {
       if (!(given & (1u << a)) || IsUnset(current_.V[a])) continue;
-      AppendWord(words, kAxisLetter[a], WrittenAt(a), D());
+      const bool word = !NoWord(a, WrittenAt(a));
       last_[a] = UnsetValue;
+      if (word) AppendWord(words, kAxisLetter[a], WordValue(a, WrittenAt(a)), D());
     }
     known_ &= ~given;
     if (words.empty()) return;
@@ -552,7 +588,7 @@ class GCodeWriter {
     q.RelativeCentre = relativeCentre;
     q.RadiusForm = in_.OutputKind == kGCodeRadiusWords;
     q.Decimals = D();
-    q.DiameterX = Case(kCaseGCode) && (in_.ReadOptions & ReaderOptionBits::DiameterX) != 0;
+    q.DiameterX = DiameterX();
     return q;
   }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -341,18 +342,59 @@ std::string OwnDifference(const std::string& source, int kind, const std::string
 
 // Lathe routes switched off in CI, each an open fault of the converter
 // (CORVELLE_PROPERTY_ALL_FEATURES=1 runs them): a diameter program's
-// absolute centres come back at half the centre's X; through APT CL and
-// conversational the G-code read back holds radius X without the diameter
-// setting, and G50 X Z comes back from APT CL as G92 X Y.
+// absolute centres come back at half the centre's X.
 struct LatheSwitchedOff {
   int Kind;
   const char* Fault;
 };
 constexpr LatheSwitchedOff kLatheSwitchedOff[] = {
     {OutputGCodeAbsolute, "absolute centres of a diameter program"},
-    {OutputConversational, "radius X read back as diameters"},
-    {OutputAptCl, "radius X read back as diameters; G50 X Z as G92 X Y"},
 };
+
+// The X and Z numbers of each G50 line of a program, in order.
+std::vector<std::pair<double, double>> CoordinateSettings(const std::string& program) {
+  std::vector<std::pair<double, double>> settings;
+  for (const std::string& l : testing::SplitCrLf(program)) {
+    if (!l.starts_with("G50")) continue;
+    const std::size_t x = l.find('X'), z = l.find('Z');
+    settings.push_back({x == std::string::npos ? NAN : std::strtod(l.c_str() + x + 1, nullptr),
+                        z == std::string::npos ? NAN : std::strtod(l.c_str() + z + 1, nullptr)});
+  }
+  return settings;
+}
+
+std::size_t LinesWith(const std::string& program, const std::string& what) {
+  std::size_t count = 0;
+  for (const std::string& l : testing::SplitCrLf(program))
+    if (l.find(what) != std::string::npos) ++count;
+  return count;
+}
+
+// Read back from APT CL or conversational, a lathe program sets its
+// coordinates with G50 and the source's numbers (a diameter stays a
+// diameter; a lathe's G92 is the threading cycle on many controls), and
+// each reference return comes back as one (APT CL's GOHOME), or, where
+// conversational output has none, is named in its text for the user.
+std::string LatheBlocksDifference(int kind, const std::string& source, const std::string& between,
+                                  const std::string& output) {
+  const auto want = CoordinateSettings(source);
+  const auto got = CoordinateSettings(output);
+  if (got.size() != want.size())
+    return std::to_string(got.size()) + " G50 blocks for the source's " +
+           std::to_string(want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    if (!(std::fabs(got[i].first - want[i].first) <= kLatheTolerance) ||
+        !(std::fabs(got[i].second - want[i].second) <= kLatheTolerance))
+      return "G50 " + std::to_string(i) + " sets X" + std::to_string(got[i].first) + " Z" +
+             std::to_string(got[i].second);
+  const std::size_t homes = LinesWith(source, "G28 U0 W0");
+  const std::size_t kept = kind == OutputAptCl ? LinesWith(output, "G28 ")
+                                               : LinesWith(between, "Not converted: G28 U0 W0");
+  if (kept != homes)
+    return std::to_string(kept) + " reference returns kept of the source's " +
+           std::to_string(homes);
+  return {};
+}
 
 TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
   const std::uint64_t seeds = FromEnvironment("CORVELLE_PROPERTY_SEEDS", kCiLatheSeeds);
@@ -397,6 +439,8 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
               std::find(outputLines.begin(), outputLines.end(), l) == outputLines.end())
             difference = "not copied: " + l;
       }
+      if (!gcode && difference.empty())
+        difference = LatheBlocksDifference(kind, source, between, output);
       EXPECT_EQ(difference, "") << "lathe seed " << seed << " through kind " << kind
                                 << "\n--- source\n"
                                 << source << (gcode ? "" : "--- on the way\n" + between)
