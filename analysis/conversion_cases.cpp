@@ -166,32 +166,20 @@ std::string TurningReadingText(ReaderOptions options) {
 // the G-code written back writes X the same way. The note stands in a
 // comment line of the head, before the first statement that moves.
 constexpr int kHeadLinesWithNote = 3;
-TurningX TurningNoteOf(std::string_view text) {
-  std::size_t at = 0;
-  for (int n = 0; n < kHeadLinesWithNote && at < text.size(); ++n) {
-    std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(at, end - at);
-    const bool comment = line.starts_with("$$") || line.starts_with(";");
-    if (comment && line.find(kReadAsDiameters) != std::string_view::npos)
-      return TurningX::Diameters;
-    if (comment && line.find(kReadAsRadii) != std::string_view::npos) return TurningX::Radii;
-    at = end + 1;
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++at;
+TurningX TurningNoteOf(const SourceLines& source) {
+  for (int n = 1; n <= kHeadLinesWithNote && n <= source.LineCount(); ++n) {
+    const std::string_view line = source.Line(n);
+    if (!line.starts_with("$$") && !line.starts_with(";")) continue;
+    if (line.find(kReadAsDiameters) != std::string_view::npos) return TurningX::Diameters;
+    if (line.find(kReadAsRadii) != std::string_view::npos) return TurningX::Radii;
   }
   return TurningX::None;
 }
 
 std::string TurningWritingText(TurningX x) {
-  switch (x) {
-    case TurningX::Diameters:
-      return "Turning program: X words written as diameters.";
-    case TurningX::Radii:
-      return "Turning program: X words written as radii.";
-    case TurningX::None:
-      break;
-  }
-  return {};
+  if (x == TurningX::None) return {};
+  return x == TurningX::Diameters ? "Turning program: X words written as diameters."
+                                  : "Turning program: X words written as radii.";
 }
 
 }  // namespace
@@ -398,7 +386,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
     const std::string turning = TurningReadingText(input.ReadOptions);
     if (!turning.empty()) input.Notice += (input.Notice.empty() ? "" : " ") + turning;
   } else if (writer == ConversionWriter::GCode) {
-    input.Turning = TurningNoteOf(text);
+    input.Turning = TurningNoteOf(source);
     input.Notice = TurningWritingText(input.Turning);
   }
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
