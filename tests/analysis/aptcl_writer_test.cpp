@@ -95,7 +95,8 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
       {"machine retract",
        Lines({"G55 G0 X1 Y2 Z3", "G53 G0 Z0"}),
        {"ORIGIN/ FIXTURE, 55 ", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000", "INSERT G53 G0 Z0.0000"}},
-      {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
+      // Z in its own place: the Y the program never gives is where it stands.
+      {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 0.0000 , 2.0000 "}},
       {"home without axes", "G28", {"GOHOME"}},
       // M98 L counts the runs: CALSUB carries the count (an L1 runs once).
       {"subprogram call", "M98 P100 L2", {"CALSUB/ 100 ,2 "}},
