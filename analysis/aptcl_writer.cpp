@@ -130,6 +130,8 @@ class AptClWriter {
     Plane(g, GCodeBits::G17, 17, "MODE/ XYPLAN");
     Plane(g, GCodeBits::G18, 18, "MODE/ ZXPLAN");
     Plane(g, GCodeBits::G19, 19, "MODE/ YZPLAN");
+    if (in_.ConversionCase == kCaseGCode && (in_.ReadOptions & ReaderOptionBits::Lathe))
+      LatheXNotation(source);
     if (move.CycleCancelled) {
       // The cycle ends; a move on the same block (G80 G0 Z50.) still runs.
       Line("CYCLE/ OFF");
@@ -301,6 +303,14 @@ class AptClWriter {
     // The datum names where the tool stands on the given axes.
     known_ |= given;
     Line(datum);
+  }
+
+  // Diameter and radius programming (G7, G8) have no statement: the control
+  // is told as the source told it, and a program read back says it again.
+  void LatheXNotation(std::string_view source) {
+    sourceWords_.Read(source);
+    if (sourceWords_.Has('G', 7)) Line("INSERT G7");
+    if (sourceWords_.Has('G', 8)) Line("INSERT G8");
   }
 
   void Plane(std::uint32_t g, std::uint32_t bit, int plane, std::string_view statement) {

@@ -296,12 +296,8 @@ TEST(ConversionDifferential, OurReaderEndsEveryConvertedMoveWhereTheSourceEndsIt
 std::string ReadIntoGCode(const Program& p, int kind) {
   const int fileType = kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
   const std::string out = Converted(p, kind);
-  const std::string back =
-      RunConversion(testing::Request(fileType, OutputGCodeRelative, out, Settings(p.Decimals)))
-          .Text;
-  // A turning program read back writes X as diameters, as its head says:
-  // the control is set for them (rs274 by G7), as the source's was.
-  return back.find("X words written as diameters") == std::string::npos ? back : "G7\n" + back;
+  return RunConversion(testing::Request(fileType, OutputGCodeRelative, out, Settings(p.Decimals)))
+      .Text;
 }
 
 // Conversational output leaves a datum shift, a drilling cycle's values and

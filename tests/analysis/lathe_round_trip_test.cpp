@@ -104,6 +104,21 @@ TEST(LatheRoundTrip, ARadiusProgramComesBackInRadii) {
                        "G50 X148.0000 Z87.0000"}));
 }
 
+// A program that sets diameter programming itself (G7) has the control told
+// again: APT CL has no statement for it, and the G-code read back, which
+// writes diameters, says G7 before its first move.
+TEST(LatheRoundTrip, DiameterProgrammingTheSourceNamesComesBack) {
+  const std::string apt =
+      RunConversion(
+          testing::Request(FileTypeGCode, OutputAptCl,
+                           Lines({"G18 G7 G21 G90", "G0 X40. Z2.", "G1 Z-20. F.2", "M30"})))
+          .Text;
+  EXPECT_TRUE(InOrder(Trimmed(testing::SplitCrLf(apt)),
+                      {"MODE/ ZXPLAN", "INSERT G7", "GOTO/  20.0000, 0.0000, 2.0000"}));
+  EXPECT_TRUE(InOrder(Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt)),
+                      {"G18 G90", "G7", "G0 X40.0000 Z2.0000", "G1 Z-20.0000 F0.200"}));
+}
+
 // U and W pass a point that far from where the tool stands (U a diameter):
 // named as that point where the place is known, as increments where only
 // the control knows it.
