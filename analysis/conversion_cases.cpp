@@ -163,16 +163,25 @@ std::string TurningReadingText(ReaderOptions options) {
 
 // APT CL and conversational positions are the tool's own (an X is a
 // radius): a turning program's head says how its G-code source wrote X, and
-// the G-code written back writes X the same way. The note stands in a
-// comment line of the head, before the first statement that moves.
-constexpr int kHeadLinesWithNote = 3;
+// the G-code written back writes X the same way. The note stands in the
+// comment lines of the head (APT CL cards may carry it over two).
+constexpr int kHeadLinesWithNote = 6;
 TurningX TurningNoteOf(const SourceLines& source) {
+  std::string head;
   for (int n = 1; n <= kHeadLinesWithNote && n <= source.LineCount(); ++n) {
-    const std::string_view line = source.Line(n);
-    if (!line.starts_with("$$") && !line.starts_with(";")) continue;
-    if (line.find(kReadAsDiameters) != std::string_view::npos) return TurningX::Diameters;
-    if (line.find(kReadAsRadii) != std::string_view::npos) return TurningX::Radii;
+    std::string_view line = source.Line(n);
+    if (line.starts_with("$$"))
+      line.remove_prefix(2);
+    else if (line.starts_with(";"))
+      line.remove_prefix(1);
+    else
+      continue;
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    head += ' ';
+    head += line;
   }
+  if (head.find(kReadAsDiameters) != std::string::npos) return TurningX::Diameters;
+  if (head.find(kReadAsRadii) != std::string::npos) return TurningX::Radii;
   return TurningX::None;
 }
 

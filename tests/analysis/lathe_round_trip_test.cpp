@@ -119,6 +119,19 @@ TEST(LatheRoundTrip, DiameterProgrammingTheSourceNamesComesBack) {
                       {"G18 G90", "G7", "G0 X40.0000 Z2.0000", "G1 Z-20.0000 F0.200"}));
 }
 
+// A head with two notes may carry the turning one over two APT CL cards
+// (they break at blanks): it is found all the same.
+TEST(LatheRoundTrip, TheNoteIsFoundOverTwoCards) {
+  const std::string apt =
+      Lines({"PARTNO Converted from: /home/user/parts/bracket.nc",
+             "$$ Numbers without a decimal point were read with 0 decimals assumed: X20 is 20.",
+             "$$ Turning program: X words read as", "$$ diameters.", "MODE/ ZXPLAN", "RAPID",
+             "GOTO/  20.0000, 0.0000, 5.0000", "END", "FINI"});
+  EXPECT_TRUE(InOrder(
+      Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt)),
+      {"( Turning program: X words written as diameters. )", "G18 G90", "G0 X40.0000 Z5.0000"}));
+}
+
 // U and W pass a point that far from where the tool stands (U a diameter):
 // named as that point where the place is known, as increments where only
 // the control knows it.
