@@ -84,14 +84,14 @@ struct ConversionTexts {
   std::string InputBlockComment = "  (INPUT BLOCK: ";
 };
 
-// What one writer call works from. The records come from `Reading` (read
-// once for the look-ahead unless `LookAhead` is given, then once to write) or,
-// without a reading, from the held `Records`; they are read only. The source
-// lines belong to the document that was read.
 // How a turning program's X words are written: not a turning program, as
 // radii, or as diameters (the G-code reader halves them).
 enum class TurningX : int { None = 0, Radii = 1, Diameters = 2 };
 
+// What one writer call works from. The records come from `Reading` (read
+// once for the look-ahead unless `LookAhead` is given, then once to write) or,
+// without a reading, from the held `Records`; they are read only. The source
+// lines belong to the document that was read.
 struct WriterInput {
   RecordReading Reading;
   std::span<const CorvelleExportRecMemory> Records;
