@@ -340,8 +340,7 @@ std::string OwnDifference(const std::string& source, int kind, const std::string
 }
 
 // Lathe routes switched off in CI, each an open fault of the converter
-// (CORVELLE_PROPERTY_ALL_FEATURES=1 runs them): a diameter program's
-// absolute centres come back at half the centre's X; through APT CL and
+// (CORVELLE_PROPERTY_ALL_FEATURES=1 runs them): through APT CL and
 // conversational the G-code read back holds radius X without the diameter
 // setting, and G50 X Z comes back from APT CL as G92 X Y.
 struct LatheSwitchedOff {
@@ -349,7 +348,6 @@ struct LatheSwitchedOff {
   const char* Fault;
 };
 constexpr LatheSwitchedOff kLatheSwitchedOff[] = {
-    {OutputGCodeAbsolute, "absolute centres of a diameter program"},
     {OutputConversational, "radius X read back as diameters"},
     {OutputAptCl, "radius X read back as diameters; G50 X Z as G92 X Y"},
 };
