@@ -24,7 +24,8 @@ struct ArcWordsRequest {
   // gave. An axis the source did not give is never written.
   std::uint32_t Axes = 0x7;
   // A turning program in diameter notation: the X end word is a diameter
-  // (the walk's X, a radius, doubled); centres and radii stay true values.
+  // (the walk's X, a radius, doubled); centres, absolute ones too, and radii
+  // stay true values, as controls read them.
   bool DiameterX = false;
 };
 

@@ -100,7 +100,8 @@ struct ArcScan {
         case 'J':
         case 'K':
           if (IsArcMode()) {
-            if (letter == 'I') centre.X = diameter ? v / 2.0 : v;
+            // A centre word is a true value where X is a diameter.
+            if (letter == 'I') centre.X = v;
             if (letter == 'J') centre.Y = v;
             if (letter == 'K') centre.Z = v;
             offset[letter - 'I'] = v;

@@ -432,10 +432,9 @@ class GCodeReader {
       if (toolNumber_ == -1) rec_.Tool = v;
       if (toolNumber_ < 0 || v == toolNumber_) rec_.BlockFlags |= BlockFlagBits::ToolChange;
     }
-    if (options_ & RO::DiameterX) {
-      if (letter == 'X') v /= 2.0;
-      if (letter == 'I' && (options_ & RO::ArcCentreAbsolute)) v /= 2.0;
-    }
+    // Only X is a diameter: a centre word, absolute or relative, is a true
+    // value in a diameter program, as controls read it.
+    if ((options_ & RO::DiameterX) && letter == 'X') v /= 2.0;
     bool axis = letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' || letter == 'K' ||
                 (letter == 'Z' && !cycle_);
     if (axis && dwell_) {

@@ -22,6 +22,12 @@ constexpr std::uint32_t kIJK = LetterBits::Of('I') | LetterBits::Of('J') | Lette
 std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double value,
                               std::uint32_t blockFlags) {
   const int upper = AsciiUpper(letter);
+  // G52 shifts the coordinates locally and G53 moves in machine
+  // coordinates: neither selects a work offset, whatever row of the table
+  // names it (the table's first-use rows do).
+  constexpr double kLocalShift = 52;
+  constexpr double kMachineCoordinates = 53;
+  if (upper == 'G' && (value == kLocalShift || value == kMachineCoordinates)) return blockFlags;
   for (int i = 0; i < kOffsetMatchEntries; ++i) {
     if (AsciiUpper(static_cast<unsigned char>(table.Letter[i])) == upper &&
         table.Value[i] == value) {

@@ -304,7 +304,8 @@ struct OffsetMatchTable {
 };
 
 // The BlockFlags word with bits 24-31 set to the last entry of `table`
-// matching the word (letter, value); unchanged when none matches.
+// matching the word (letter, value); unchanged when none matches, and for
+// G52 and G53, which name no work offset.
 std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double value,
                               std::uint32_t blockFlags);
 

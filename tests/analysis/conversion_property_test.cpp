@@ -341,15 +341,13 @@ std::string OwnDifference(const std::string& source, int kind, const std::string
 }
 
 // Lathe routes switched off in CI, each an open fault of the converter
-// (CORVELLE_PROPERTY_ALL_FEATURES=1 runs them): a diameter program's
-// absolute centres come back at half the centre's X.
+// (CORVELLE_PROPERTY_ALL_FEATURES=1 runs them). None is open today: every
+// output kind runs every lathe program.
 struct LatheSwitchedOff {
   int Kind;
   const char* Fault;
 };
-constexpr LatheSwitchedOff kLatheSwitchedOff[] = {
-    {OutputGCodeAbsolute, "absolute centres of a diameter program"},
-};
+constexpr std::array<LatheSwitchedOff, 0> kLatheSwitchedOff{};
 
 // The X and Z numbers of each G50 line of a program, in order.
 std::vector<std::pair<double, double>> CoordinateSettings(const std::string& program) {

@@ -386,6 +386,19 @@ const std::vector<Case>& Cases() {
        true,
        G55Apart(),
        {{10, 10, 5}, {15, 10, 5}, {15, 0, 5}}},
+      // The setup grid's first rows name G52 and G53: neither is a work
+      // offset to select. G52 shifts the program's own G54 (set by G10),
+      // G53 moves in machine coordinates, and the G54 stays as set.
+      {"G52 and G53 keep the work offset a G10 set",
+       "G0 X0 Y0 Z5\nG10 L2 P1 X-100 Y-50\nG52 X10 Y10\nG0 X0 Y0\nG52 X0 Y0\nG53 G0 Z0\n"
+       "G0 X5 Y5\nM2",
+       {{0, 0, 5}, {-90, -40, 5}, {-90, -40, 0}, {-95, -45, 0}},
+       {{kRapid, {-90, -40, 5}, std::hypot(90, 40)},
+        {kRapid, {-90, -40, 0}, 5},
+        {kRapid, {-95, -45, 0}, std::hypot(5, 5)}},
+       true,
+       G55Apart(),
+       {{0, 0, 5}, {-90, -40, 5}, {-90, -40, 0}, {-95, -45, 0}}},
   };
   return cases;
 }
@@ -654,6 +667,30 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreePointForPointOnEveryTestProgram) {
     ASSERT_GT(drawn.size(), 1u);
     ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
   }
+}
+
+// The walker's mix of modal codes (G10 L2 of G54, then G52, G53, G55)
+// drawn with a setup grid in use, as it is once any offset is set: the
+// backplot reads G52 and G53 as the preview does, whatever rows name them.
+TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnTheModalMixWithTheOffsetGridInUse) {
+  const std::filesystem::path file =
+      std::filesystem::path(CORVELLE_TEST_DATA) / "ncmodel" / "walker" / "modal_mix.nc";
+  const std::string text = DocumentText(file);
+  // An offset in a row the program never names: the grid is read, and
+  // every offset the program does use is 0, as the preview has them.
+  constexpr int kG57 = 3;
+  Offsets unused;
+  unused.Set = true;
+  unused.Value[kG57][0] = 1.0;
+  unused.Value[kG57][1] = 2.0;
+  unused.Value[kG57][2] = 3.0;
+  const BackplotPath path = Backplot(text, unused);
+  preview::PreviewState preview;
+  preview::BuildPicturePath(preview, text, FileTypeGCode);
+  ASSERT_FALSE(preview.lathe);
+  const std::vector<Drawn> drawn = DrawnPositions(path, testing::From::FirstDrawn);
+  ASSERT_GT(drawn.size(), 1u);
+  ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
 }
 
 // A program of random moves, arcs and drilling cycles (G73, G81, G83; G98

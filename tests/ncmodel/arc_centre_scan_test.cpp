@@ -94,11 +94,15 @@ TEST(ArcCentreScan, CycleBlocksInAnArcModeAreNoArcs) {
   EXPECT_EQ(after, std::vector<int>{7});
 }
 
-TEST(ArcCentreScan, DiameterHalvesX) {
-  // X20 is the point X10 in diameter notation: start (0,0,0) in G18, end
-  // (10, 0, 0), centre I10 read as 5 -> absolute centre (5,0) fits.
-  EXPECT_EQ(DetectArcCenterMode("G0 X0 Z0\r\nG2 X20 Z0 I10 K0\r\n", true, NcContext()),
+TEST(ArcCentreScan, DiameterHalvesXButNoCentreWord) {
+  // X20 and X40 are the points X10 and X20 in diameter notation: the arc
+  // runs from (10, 0) to (20, -10) in G18. A centre word is a true value,
+  // so I10 K-10 is the absolute centre (10, -10) that fits; I20 K-10 (a
+  // centre stated as a diameter) fits neither reading.
+  EXPECT_EQ(DetectArcCenterMode("G0 X20 Z0\r\nG2 X40 Z-10 I10 K-10\r\n", true, NcContext()),
             ArcCentresAbsolute);
+  EXPECT_EQ(DetectArcCenterMode("G0 X20 Z0\r\nG2 X40 Z-10 I20 K-10\r\n", true, NcContext()),
+            ArcCentresRelative);
 }
 
 }  // namespace

@@ -256,6 +256,39 @@ TEST(GCodeReader, LatheIncrementalWords) {
   EXPECT_EQ(r[1].X, 22);
 }
 
+// In a diameter program only X is a diameter: a centre word, absolute or
+// relative, is a true value, as controls read it. The arc runs from X40 Z0
+// to X50 Z-15 (radii 20 and 25) about X15 Z-10 (a radius of 15), however
+// the program says which reading its words take.
+TEST(GCodeReader, DiameterProgramsStateCentresAsTrueValues) {
+  const ReaderOptions lathe =
+      ReaderOptionBits::Lathe | ReaderOptionBits::DefaultPlaneG18 | ReaderOptionBits::DiameterX;
+  constexpr double kCentreX = 15.0;
+  constexpr double kCentreZ = -10.0;
+  const std::string absolute = "G2 X50. Z-15. I15. K-10.";
+  const std::string relative = "G2 X50. Z-15. I-5. K-10.";
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    ReaderOptions options;
+  } cases[] = {
+      {"absolute by the options", {"G0 X40. Z0", absolute}, ReaderOptionBits::ArcCentreAbsolute},
+      {"absolute by G90.1", {"G90.1", "G0 X40. Z0", absolute}, ReaderOptionBits::ArcCentreRelative},
+      {"absolute as the program reads", {"G0 X40. Z0", absolute}, 0},
+      {"relative by the options", {"G0 X40. Z0", relative}, ReaderOptionBits::ArcCentreRelative},
+      {"relative by G91.1", {"G91.1", "G0 X40. Z0", relative}, ReaderOptionBits::ArcCentreAbsolute},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Records r = Read(c.lines, lathe | c.options);
+    const CorvelleExportRecMemory& arc = r.back();
+    EXPECT_EQ(arc.X, 25);
+    EXPECT_EQ(arc.Z, -15);
+    EXPECT_EQ(arc.I, kCentreX);
+    EXPECT_EQ(arc.K, kCentreZ);
+  }
+}
+
 TEST(GCodeReader, LatheCorners) {
   Records r = Read({"G0 X10 Z0", "G1 X20 K-2"}, ReaderOptionBits::Lathe);
   ASSERT_EQ(r.size(), 3u);

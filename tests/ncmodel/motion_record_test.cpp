@@ -76,5 +76,21 @@ TEST(MotionRecord, WorkOffsetMatchLastEntryWins) {
   EXPECT_EQ(MatchWorkOffset(table, 'G', 54.0, flags), flags);
 }
 
+// The setup grid's first-use rows name G52 and G53; a block with either
+// still selects no work offset (a local shift, a move in machine
+// coordinates), while a G54 row of the same table does.
+TEST(MotionRecord, G52AndG53SelectNoWorkOffsetWhateverRowNamesThem) {
+  OffsetMatchTable table;
+  for (int i = 0; i < kOffsetMatchEntries; ++i) table.Letter[i] = 'G';
+  table.Value[0] = 52;
+  table.Value[1] = 53;
+  table.Value[2] = 54;
+  for (int i = 3; i < kOffsetMatchEntries; ++i) table.Value[i] = 100 + i;
+  const std::uint32_t flags = BlockFlagBits::NoOffsetMatch;
+  EXPECT_EQ(MatchWorkOffset(table, 'G', 52.0, flags), flags);
+  EXPECT_EQ(MatchWorkOffset(table, 'g', 53.0, flags), flags);
+  EXPECT_EQ(MatchWorkOffset(table, 'G', 54.0, flags), 2u << 24);
+}
+
 }  // namespace
 }  // namespace corvelle
