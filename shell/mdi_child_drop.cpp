@@ -1,15 +1,42 @@
-// Whole program lines dropped into a document (a calculator's points): they
-// go in as blocks of their own, through the document's guarded write.
+// The mouse's writes into a document: whole program lines dropped in (a
+// calculator's points) go in as blocks of their own; any other text dropped
+// in, the selection dragged to a new place or out, and X11's middle-click
+// paste each go through the document's guarded write, as their menu
+// commands do. The editor's own handlers of these write past the guard.
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include "calculators/ui/calculator_window_support.h"
 #include "platform/cp1252_codec.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/mouse_edits.h"
 
 namespace corvelle {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+long PositionAt(QsciScintilla* editor, QPointF at) {
+  return editor->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                               static_cast<long>(at.y()));
+}
+
+// The text area begins behind the margins.
+bool InMargin(QsciScintilla* editor, QPointF at) {
+  long margins = editor->SendScintilla(Sci::SCI_GETMARGINLEFT);
+  for (unsigned long m = 0; m < 5; ++m)
+    margins += editor->SendScintilla(Sci::SCI_GETMARGINWIDTHN, m);
+  return at.x() < margins;
+}
+
+}  // namespace
 
 bool TMDIChild::DropWholeLines(QDropEvent* drop) {
   const QMimeData* data = drop->mimeData();
@@ -18,10 +45,7 @@ bool TMDIChild::DropWholeLines(QDropEvent* drop) {
     drop->ignore();
     return true;
   }
-  using Sci = QsciScintillaBase;
-  const QPointF at = drop->position();
-  const long pos = text1->SendScintilla(
-      Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+  const long pos = PositionAt(text1, drop->position());
   const long line =
       text1->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
   const long lineStart =
@@ -52,6 +76,88 @@ bool TMDIChild::DropWholeLines(QDropEvent* drop) {
   }
   drop->setDropAction(Qt::CopyAction);
   drop->accept();
+  return true;
+}
+
+bool TMDIChild::DropText(QDropEvent* drop) {
+  const QMimeData* data = drop->mimeData();
+  // Dropped files are the editor's notice to give.
+  if (!data || data->hasUrls() || !data->hasText()) return false;
+  // The editor showed where the text would go; the drop is over.
+  QDragLeaveEvent left;
+  QCoreApplication::sendEvent(text1->viewport(), &left);
+  if (text1->isReadOnly() || document_.Writing() || IsLoading()) {
+    drop->ignore();
+    return true;
+  }
+  const bool move = drop->dropAction() == Qt::MoveAction;
+  bool ok = true;
+  const bool movedHere =
+      ncdoc::DropText(document_, *data, PositionAt(text1, drop->position()), move, ok);
+  if (!ok) ShowOutOfMemoryForEdit();
+  // A selection moved within the text leaves nothing for its drag to take out.
+  drop->setDropAction(movedHere || !move ? Qt::CopyAction : Qt::MoveAction);
+  drop->accept();
+  text1->setFocus();
+  return true;
+}
+
+bool TMDIChild::PasteSelectionAt(const QMouseEvent* press) {
+  if (!QGuiApplication::clipboard()->supportsSelection()) return false;
+  text1->setFocus();
+  if (!ncdoc::PasteSelectionAt(document_, PositionAt(text1, press->position())))
+    ShowOutOfMemoryForEdit();
+  return true;
+}
+
+void TMDIChild::NoteDragPress(const QMouseEvent* press) {
+  dragArmed_ = false;
+  if (press->button() != Qt::LeftButton || (press->modifiers() & Qt::ShiftModifier) ||
+      InMargin(text1, press->position()))
+    return;
+  // The third click of a triple click selects a line.
+  if (QDateTime::currentMSecsSinceEpoch() - lastDoubleClick_ < QApplication::doubleClickInterval())
+    return;
+  if (text1->SendScintilla(Sci::SCI_GETSELECTIONEMPTY)) return;
+  const long at = PositionAt(text1, press->position());
+  // Its edges count: the editor would drag from there too.
+  const long begin = text1->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long end = text1->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  if (at < begin || at > end) return;
+  dragArmed_ = true;
+  dragPress_ = press->position().toPoint();
+}
+
+bool TMDIChild::DragSelection(const QMouseEvent* move) {
+  if (!dragArmed_) return false;
+  if (!(move->buttons() & Qt::LeftButton)) {
+    dragArmed_ = false;
+    return false;
+  }
+  // The editor would begin its own drag sooner: it sees none of these moves.
+  if ((move->position().toPoint() - dragPress_).manhattanLength() <
+      QApplication::startDragDistance())
+    return true;
+  dragArmed_ = false;
+  QMimeData* data = ncdoc::DraggedSelection(document_);
+  if (!data) return true;
+  const long begin = text1->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long end = text1->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  QPointer<QDrag> drag = new QDrag(text1);
+  drag->setMimeData(data);
+  const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  const QObject* target = drag ? drag->target() : nullptr;
+  // The editor still waits for the button to come up over its selection:
+  // it hears of it, and the selection the drop left stays.
+  const long anchor = text1->SendScintilla(Sci::SCI_GETANCHOR);
+  const long caret = text1->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  QMouseEvent up(QEvent::MouseButtonRelease, dragPress_, text1->viewport()->mapToGlobal(dragPress_),
+                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(text1->viewport(), &up);
+  text1->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+  if (action == Qt::MoveAction && target != text1->viewport() &&
+      !ncdoc::RemoveDraggedOut(document_, begin, end))
+    ShowOutOfMemoryForEdit();
   return true;
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// The mouse's ways of changing a document: a text dropped into it (from
+// another window or program), its own selection dragged to a new place or
+// out of it, and X11's middle-click paste of the primary selection. Each
+// change is one write into the document (see NcDocument::Write): one step
+// for Undo, all or nothing. Nothing changes in a text that refuses edits
+// or while a write is open in it.
+#include <string>
+
+class QMimeData;
+
+namespace corvelle {
+class NcDocument;
+}
+
+namespace corvelle::ncdoc {
+
+// The bytes a text from the clipboard or a drag puts in: one a character,
+// as the editor's own Paste takes them (what its Copy gave comes back
+// byte for byte), every line break as CR LF.
+std::string TransferredBytes(const QMimeData& data);
+
+// What a drag of the document's selection carries: its text as Copy gives
+// it, and which selection of which document it is, so that a drop back
+// into the same text moves it. Null without a selection of one piece.
+QMimeData* DraggedSelection(const NcDocument& document);
+
+// A text dropped at byte `at` of the document's view, then selected. The
+// document's own dragged selection (see DraggedSelection) is moved there
+// with `move`, or copied; dropped onto itself it stays where it is and the
+// caret goes to `at`. True when the drop was the document's own selection
+// moved (nothing is left for the drag to take out). False in `ok` when
+// memory ran out: the text is then as it was.
+bool DropText(NcDocument& document, const QMimeData& data, long at, bool move, bool& ok);
+
+// A drag moved bytes [begin, end) (the selection when it began) to another
+// window or program: they leave the text, when it still holds them
+// selected. False when memory ran out: the text is then as it was.
+bool RemoveDraggedOut(NcDocument& document, long begin, long end);
+
+// X11's middle-click: the primary selection's text at byte `at`, the caret
+// then behind it (the caret goes to `at` also when nothing can be pasted).
+// False when memory ran out: the text is then as it was.
+bool PasteSelectionAt(NcDocument& document, long at);
+
+}  // namespace corvelle::ncdoc
