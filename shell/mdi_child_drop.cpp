@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <new>
 
 #include "calculators/ui/calculator_window_support.h"
 #include "platform/cp1252_codec.h"
@@ -90,14 +91,26 @@ bool TMDIChild::DropText(QDropEvent* drop) {
     drop->ignore();
     return true;
   }
-  const bool move = drop->dropAction() == Qt::MoveAction;
-  bool ok = true;
-  const bool movedHere =
-      ncdoc::DropText(document_, *data, PositionAt(text1, drop->position()), move, ok);
-  if (!ok) ShowOutOfMemoryForEdit();
-  // A selection moved within the text leaves nothing for its drag to take out.
-  drop->setDropAction(movedHere || !move ? Qt::CopyAction : Qt::MoveAction);
-  drop->accept();
+  const ncdoc::Dropped dropped = ncdoc::DropText(
+      document_, *data, PositionAt(text1, drop->position()), drop->dropAction() == Qt::MoveAction);
+  switch (dropped) {
+    case ncdoc::Dropped::Inserted:
+      drop->accept();
+      break;
+    case ncdoc::Dropped::WithinText:
+      // Moved within the text: nothing is left for the drag to take out.
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      break;
+    case ncdoc::Dropped::OutOfMemory:
+      // Refused: a drag that moves the text leaves it where it came from.
+      drop->ignore();
+      ShowOutOfMemoryForEdit();
+      break;
+    case ncdoc::Dropped::Nothing:
+      drop->ignore();
+      break;
+  }
   text1->setFocus();
   return true;
 }
@@ -139,7 +152,12 @@ bool TMDIChild::DragSelection(const QMouseEvent* move) {
       QApplication::startDragDistance())
     return true;
   dragArmed_ = false;
-  QMimeData* data = ncdoc::DraggedSelection(document_);
+  QMimeData* data = nullptr;
+  try {
+    data = ncdoc::DraggedSelection(document_);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemoryForEdit();
+  }
   if (!data) return true;
   const long begin = text1->SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long end = text1->SendScintilla(Sci::SCI_GETSELECTIONEND);

@@ -88,10 +88,9 @@ QMimeData* DraggedSelection(const NcDocument& document) {
   return data;
 }
 
-bool DropText(NcDocument& document, const QMimeData& data, long at, bool move, bool& ok) {
-  ok = true;
+Dropped DropText(NcDocument& document, const QMimeData& data, long at, bool move) {
   QsciScintilla* editor = EditableView(document);
-  if (!editor) return false;
+  if (!editor) return Dropped::Nothing;
   const Selection selection = SelectionOf(editor);
   const bool own =
       selection.onePiece && selection.begin < selection.end &&
@@ -101,21 +100,20 @@ bool DropText(NcDocument& document, const QMimeData& data, long at, bool move, b
       (move || (at > selection.begin && at < selection.end))) {
     // Onto itself: nothing moves.
     editor->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(at));
-    return move;
+    return Dropped::WithinText;
   }
   BusyCursor busy;
   std::string bytes;
   if (!MadeWithinMemory(bytes, [&] {
         return own ? std::string(EditorRangeBytes(editor, selection.begin, selection.end))
                    : TransferredBytes(data);
-      })) {
-    ok = false;
-    return false;
-  }
-  if (bytes.empty()) return false;
+      }))
+    return Dropped::OutOfMemory;
+  if (bytes.empty()) return Dropped::Nothing;
   const bool moving = own && move;
   const long removed = moving ? selection.end - selection.begin : 0;
   const long lengthBefore = Length(editor);
+  bool ok = false;
   {
     NcDocument::Write write(document, {.oneUndoStep = true});
     if (moving) {
@@ -126,8 +124,9 @@ bool DropText(NcDocument& document, const QMimeData& data, long at, bool move, b
       ok = write.Replace(at, at, bytes);
     }
   }
-  if (ok) Select(editor, at, at + Length(editor) - lengthBefore + removed);
-  return moving && ok;
+  if (!ok) return Dropped::OutOfMemory;
+  Select(editor, at, at + Length(editor) - lengthBefore + removed);
+  return own ? Dropped::WithinText : Dropped::Inserted;
 }
 
 bool RemoveDraggedOut(NcDocument& document, long begin, long end) {

@@ -25,13 +25,24 @@ std::string TransferredBytes(const QMimeData& data);
 // into the same text moves it. Null without a selection of one piece.
 QMimeData* DraggedSelection(const NcDocument& document);
 
+// What a drop did to the text.
+enum class Dropped {
+  // Nothing: the text takes no change now, or the drop holds no text.
+  Nothing,
+  // The dropped text went in: a drag that moves it takes it out where it
+  // came from.
+  Inserted,
+  // The document's own selection was moved or copied, or left where it
+  // was: there is nothing for the drag to take out.
+  WithinText,
+  // Memory ran out: the text is as it was.
+  OutOfMemory,
+};
 // A text dropped at byte `at` of the document's view, then selected. The
 // document's own dragged selection (see DraggedSelection) is moved there
 // with `move`, or copied; dropped onto itself it stays where it is and the
-// caret goes to `at`. True when the drop was the document's own selection
-// moved (nothing is left for the drag to take out). False in `ok` when
-// memory ran out: the text is then as it was.
-bool DropText(NcDocument& document, const QMimeData& data, long at, bool move, bool& ok);
+// caret goes to `at`.
+Dropped DropText(NcDocument& document, const QMimeData& data, long at, bool move);
 
 // A drag moved bytes [begin, end) (the selection when it began) to another
 // window or program: they leave the text, when it still holds them

@@ -18,12 +18,14 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
@@ -179,6 +181,25 @@ void WriteBy(TMDIChild* child, Way way, Carried& carried, long at) {
   }
 }
 
+// A drag with the mouse from `press` in one viewport to `onto` in another
+// (or the same): the drag runs its own loop until the button comes up,
+// with memory refused from `refusedFrom` bytes on (0: none) as it does.
+void DragWithMouse(QWidget* from, QPoint press, QWidget* to, QPoint onto,
+                   std::size_t refusedFrom = 0) {
+  bool dropped = false;
+  QTimer::singleShot(100, [&] {
+    QTest::mouseMove(to, onto - QPoint(0, 1));
+    QTest::mouseMove(to, onto);
+    std::optional<RefusingLargeBlocks> refused;
+    if (refusedFrom > 0) refused.emplace(refusedFrom);
+    QTest::mouseRelease(to, Qt::LeftButton, Qt::NoModifier, onto);
+    dropped = true;
+  });
+  QTest::mousePress(from, Qt::LeftButton, Qt::NoModifier, press);
+  QTest::mouseMove(from, press + QPoint(QApplication::startDragDistance() + 20, 0));
+  if (!dropped) qFatal("the drag did not end in a drop");
+}
+
 }  // namespace
 
 class ComponentMemoryWindowTest : public QObject {
@@ -202,6 +223,7 @@ class ComponentMemoryWindowTest : public QObject {
   void mouseAndInputMethodWritesAreWholeOrNothing_data();
   void mouseAndInputMethodWritesAreWholeOrNothing();
   void composingInputAndTheMenuLeaveTheTextAlone();
+  void aSelectionDraggedIntoAnotherDocumentMovesThere();
 
  private:
   TMDIChild* Active() const { return form_->ActiveChild(); }
@@ -736,6 +758,66 @@ void ComponentMemoryWindowTest::composingInputAndTheMenuLeaveTheTextAlone() {
   QCoreApplication::sendEvent(editor->viewport(), &menu);
   QCOMPARE(shown, QString("PopupMenu1"));
   QCOMPARE(BytesOf(child), QByteArray("N10 G0 X0\r\n\xC9M30"));
+}
+
+// A real drag with the mouse, from one document window to another: the
+// selection leaves the one (a step of its own for Undo) and goes in where
+// the button came up; with memory short the drop is refused and the text
+// stays where it was.
+void ComponentMemoryWindowTest::aSelectionDraggedIntoAnotherDocumentMovesThere() {
+  const QByteArray program = "N10 G0 X0\r\nN20 G1 X5\r\nM30";
+  const QByteArray other = "G4 P1\r\nM30";
+  const QByteArray piece = Piece();
+  for (const bool memoryShort : {false, true}) {
+    // Short of memory, the second block is a couple of megabytes.
+    const QByteArray text = memoryShort ? QByteArray(program).insert(11, piece) : program;
+    TMDIChild* target = Open(other);
+    TMDIChild* source = Open(text);
+    form_->findChild<QMdiArea*>()->tileSubWindows();
+    QVERIFY(QTest::qWaitForWindowExposed(target->Editor()->viewport()));
+    QVERIFY(QTest::qWaitForWindowExposed(source->Editor()->viewport()));
+    const int selectedLines = memoryShort ? static_cast<int>(piece.count('\n')) : 1;
+    source->Editor()->setSelection(1 + selectedLines, 0, 1, 0);
+    QWidget* from = source->Editor()->viewport();
+    QWidget* to = target->Editor()->viewport();
+    const QPoint press = PointOf(source->Editor(), 15);
+    const QPoint onto = PointOf(target->Editor(), 7);
+    DragWithMouse(from, press, to, onto, memoryShort ? 1024 * kKiB : 0);
+    if (memoryShort) {
+      // Refused where it was dropped, and kept where it came from.
+      QVERIFY(BytesOf(source) == text);
+      QCOMPARE(BytesOf(target), other);
+      QVERIFY(!source->IsModified() && !target->IsModified());
+      QVERIFY(!source->Editor()->isUndoAvailable() && !target->Editor()->isUndoAvailable());
+      QCOMPARE(messages_.Texts(), QStringList{kOutOfMemoryOperation});
+    } else {
+      QCOMPARE(BytesOf(target), QByteArray("G4 P1\r\nN20 G1 X5\r\nM30"));
+      QCOMPARE(BytesOf(source), QByteArray("N10 G0 X0\r\nM30"));
+      QVERIFY(messages_.Texts().isEmpty());
+      // One step back in each.
+      Key(source, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(BytesOf(source), program);
+      QVERIFY(!source->IsModified() && !source->Editor()->isUndoAvailable());
+      Key(target, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(BytesOf(target), other);
+      QVERIFY(!target->IsModified() && !target->Editor()->isUndoAvailable());
+    }
+    messages_.Clear();
+    source->SetModified(false);
+    target->SetModified(false);
+    source->close();
+    target->close();
+  }
+  // Within one document: the selection moves, one step for Undo.
+  TMDIChild* child = Open(program);
+  QsciScintilla* editor = child->Editor();
+  editor->setSelection(2, 0, 1, 0);
+  DragWithMouse(editor->viewport(), PointOf(editor, 15), editor->viewport(), PointOf(editor, 0));
+  QCOMPARE(BytesOf(child), QByteArray("N20 G1 X5\r\nN10 G0 X0\r\nM30"));
+  QCOMPARE(QByteArray::fromStdString(SelectedBytes(editor)), QByteArray("N20 G1 X5\r\n"));
+  Key(child, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(BytesOf(child), program);
+  QVERIFY(!child->IsModified() && !editor->isUndoAvailable());
 }
 
 QTEST_MAIN(ComponentMemoryWindowTest)
