@@ -37,6 +37,14 @@ bool InMargin(QsciScintilla* editor, QPointF at) {
   return at.x() < margins;
 }
 
+// The editor holds a left press until it hears the button come up: a
+// drag the window ran instead of the editor's own ends it where it began.
+void EndPress(QsciScintilla* editor, QPoint at) {
+  QMouseEvent up(QEvent::MouseButtonRelease, at, editor->viewport()->mapToGlobal(at),
+                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(editor->viewport(), &up);
+}
+
 }  // namespace
 
 bool TMDIChild::DropWholeLines(QDropEvent* drop) {
@@ -158,20 +166,22 @@ bool TMDIChild::DragSelection(const QMouseEvent* move) {
   } catch (const std::bad_alloc&) {
     ShowOutOfMemoryForEdit();
   }
-  if (!data) return true;
+  if (!data) {
+    // No drag (a selection of several pieces, or no memory for its text):
+    // the press ends as a click.
+    EndPress(text1, dragPress_);
+    return true;
+  }
   const long begin = text1->SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long end = text1->SendScintilla(Sci::SCI_GETSELECTIONEND);
   QPointer<QDrag> drag = new QDrag(text1);
   drag->setMimeData(data);
   const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
   const QObject* target = drag ? drag->target() : nullptr;
-  // The editor still waits for the button to come up over its selection:
-  // it hears of it, and the selection the drop left stays.
+  // The editor hears the button come up; the selection the drop left stays.
   const long anchor = text1->SendScintilla(Sci::SCI_GETANCHOR);
   const long caret = text1->SendScintilla(Sci::SCI_GETCURRENTPOS);
-  QMouseEvent up(QEvent::MouseButtonRelease, dragPress_, text1->viewport()->mapToGlobal(dragPress_),
-                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(text1->viewport(), &up);
+  EndPress(text1, dragPress_);
   text1->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
   if (action == Qt::MoveAction && target != text1->viewport() &&
       !ncdoc::RemoveDraggedOut(document_, begin, end))

@@ -818,6 +818,13 @@ void ComponentMemoryWindowTest::aSelectionDraggedIntoAnotherDocumentMovesThere()
   Key(child, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(BytesOf(child), program);
   QVERIFY(!child->IsModified() && !editor->isUndoAvailable());
+  // A click in the selection, not a drag: the caret goes there.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  editor->setSelection(2, 0, 1, 0);
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(editor, 15));
+  QCOMPARE(BytesOf(child), program);
+  QVERIFY(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY) != 0);
+  QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 15L);
 }
 
 QTEST_MAIN(ComponentMemoryWindowTest)
