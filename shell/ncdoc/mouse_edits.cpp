@@ -125,8 +125,15 @@ Dropped DropText(NcDocument& document, const QMimeData& data, long at, bool move
     }
   }
   if (!ok) return Dropped::OutOfMemory;
-  Select(editor, at, at + Length(editor) - lengthBefore + removed);
-  return own ? Dropped::WithinText : Dropped::Inserted;
+  const long behind = at + Length(editor) - lengthBefore + removed;
+  if (!own) {
+    // As a paste: the caret behind what went in.
+    editor->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(behind));
+    return Dropped::Inserted;
+  }
+  // The moved or copied text stays selected, to be dragged on.
+  Select(editor, at, behind);
+  return Dropped::WithinText;
 }
 
 bool RemoveDraggedOut(NcDocument& document, long begin, long end) {

@@ -38,10 +38,11 @@ enum class Dropped {
   // Memory ran out: the text is as it was.
   OutOfMemory,
 };
-// A text dropped at byte `at` of the document's view, then selected. The
-// document's own dragged selection (see DraggedSelection) is moved there
-// with `move`, or copied; dropped onto itself it stays where it is and the
-// caret goes to `at`.
+// A text dropped at byte `at` of the document's view goes in there, the
+// caret then behind it. The document's own dragged selection (see
+// DraggedSelection) is moved there with `move`, or copied, and stays
+// selected; dropped onto itself it stays where it is and the caret goes to
+// `at`.
 Dropped DropText(NcDocument& document, const QMimeData& data, long at, bool move);
 
 // A drag moved bytes [begin, end) (the selection when it began) to another

@@ -597,14 +597,13 @@ void ComponentMemoryWindowTest::mouseAndInputMethodWritesAreOneStep_data() {
   const int none = -1;
   QTest::newRow("a text from another program dropped on a block's start")
       << int(Way::DropFromElsewhere) << none << QByteArray("G4 P1\r\n") << 11
-      << QByteArray("N10 G0 X0\r\nG4 P1\r\nN20 G1 X5\r\nM30") << QByteArray("G4 P1\r\n") << 18;
+      << QByteArray("N10 G0 X0\r\nG4 P1\r\nN20 G1 X5\r\nM30") << QByteArray() << 18;
   QTest::newRow("a text with LF breaks dropped into a CR LF program")
       << int(Way::DropFromElsewhere) << none << QByteArray("G4 P1\nG4 P2\n") << 22
-      << QByteArray("N10 G0 X0\r\nN20 G1 X5\r\nG4 P1\r\nG4 P2\r\nM30")
-      << QByteArray("G4 P1\r\nG4 P2\r\n") << 36;
+      << QByteArray("N10 G0 X0\r\nN20 G1 X5\r\nG4 P1\r\nG4 P2\r\nM30") << QByteArray() << 36;
   QTest::newRow("a text dropped over the selection goes in beside it")
       << int(Way::DropFromElsewhere) << 1 << QByteArray("G4") << 15
-      << QByteArray("N10 G0 X0\r\nN20 G4G1 X5\r\nM30") << QByteArray("G4") << 17;
+      << QByteArray("N10 G0 X0\r\nN20 G4G1 X5\r\nM30") << QByteArray() << 17;
   QTest::newRow("the selection moved down")
       << int(Way::DropOwnMoved) << 0 << QByteArray() << 22
       << QByteArray("N20 G1 X5\r\nN10 G0 X0\r\nM30") << QByteArray("N10 G0 X0\r\n") << 22;
