@@ -12,6 +12,8 @@
 
 class QAction;
 class QDropEvent;
+class QInputMethodEvent;
+class QMouseEvent;
 class QMenu;
 class QsciScintilla;
 
@@ -233,6 +235,19 @@ class TMDIChild : public QWidget {
   // in as lines of their own before or after the block under the mouse,
   // never into it. False for any other drop, which the editor takes.
   bool DropWholeLines(QDropEvent* drop);
+  // The mouse's other writes (mdi_child_drop.cpp), each the guarded write of
+  // its menu command. A text dropped in, at the drop point; the editor's own
+  // selection dropped back into it is moved there (copied with Ctrl).
+  bool DropText(QDropEvent* drop);
+  // X11's middle-click paste of the primary selection at the click point.
+  bool PasteSelectionAt(const QMouseEvent* press);
+  // A press in the selection may start a drag of it: the window runs that
+  // drag (the editor's own would take the text out past the guard).
+  void NoteDragPress(const QMouseEvent* press);
+  bool DragSelection(const QMouseEvent* move);
+  // An input method's committed text goes in as typed keys do; what it is
+  // still composing stays out of the text.
+  bool InputMethodInput(QInputMethodEvent* input);
 
   // --- components ---------------------------------------------------------------
   QPixmap gutterArrow;
@@ -266,6 +281,12 @@ class TMDIChild : public QWidget {
   int tag_ = 0;  // bit 0: a mark was set in this window
   bool dncPrepared_ = false;
   bool dncChanged_ = false;
+  // A left press in the selection, where it was: the next moves past the
+  // drag distance drag the selection.
+  bool dragArmed_ = false;
+  QPoint dragPress_;
+  // When the last double-click came: a third click selects the line.
+  qint64 lastDoubleClick_ = 0;
   int loading_ = 0;
   bool closeAgreed_ = false;              // AskToClose was answered yes for the next close
   bool modifiedClearedForClose_ = false;  // "No" cleared the flag for that close

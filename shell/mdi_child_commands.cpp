@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <new>
 
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
@@ -125,10 +128,21 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (EditKeyPress(key)) return true;
-  } else if (watched == text1->viewport() && event->type() == QEvent::Drop &&
-             DropWholeLines(static_cast<QDropEvent*>(event))) {
-    return true;
+  } else if (watched == text1 && event->type() == QEvent::InputMethod) {
+    return InputMethodInput(static_cast<QInputMethodEvent*>(event));
+  } else if (watched == text1->viewport() && event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (DropWholeLines(drop) || DropText(drop)) return true;
+  } else if (watched == text1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::MiddleButton) return PasteSelectionAt(mouse);
+    NoteDragPress(mouse);
+  } else if (watched == text1->viewport() && event->type() == QEvent::MouseMove) {
+    if (DragSelection(static_cast<QMouseEvent*>(event))) return true;
+  } else if (watched == text1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    dragArmed_ = false;
   } else if (watched == text1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    lastDoubleClick_ = QDateTime::currentMSecsSinceEpoch();
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const long pos = text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
                                           static_cast<unsigned long>(mouse->position().x()),
@@ -168,6 +182,36 @@ bool TMDIChild::EditKeyPress(QKeyEvent* event) {
       break;
   }
   return FormKeyPress(event);
+}
+
+bool TMDIChild::InputMethodInput(QInputMethodEvent* input) {
+  input->accept();
+  QString text = input->commitString();
+  if (text.isEmpty()) return true;
+  // As a typed key: raised with the upper-case option, in place of the
+  // selection or, in overtype, of the characters it covers on the line.
+  if (Settings() && Settings()->GetUpperCase(this) && text.toUpper().size() == text.size())
+    text = text.toUpper();
+  std::string bytes;
+  try {
+    bytes = platform::EncodeCp1252(text);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemoryForEdit();
+    return true;
+  }
+  using Sci = QsciScintillaBase;
+  if (text1->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) &&
+      text1->SendScintilla(Sci::SCI_GETOVERTYPE)) {
+    const long caret = text1->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long lineEnd =
+        text1->SendScintilla(Sci::SCI_GETLINEENDPOSITION,
+                             static_cast<unsigned long>(text1->SendScintilla(
+                                 Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret))));
+    text1->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(caret),
+                         std::min(lineEnd, caret + static_cast<long>(bytes.size())));
+  }
+  TypeOverSelection(bytes);
+  return true;
 }
 
 bool TMDIChild::FormKeyPress(QKeyEvent* event) {

@@ -14,9 +14,6 @@ namespace corvelle::ncdoc {
 using platform::BusyCursor;
 using Sci = QsciScintillaBase;
 
-namespace {
-
-// The editor a change goes through, or null when the text takes none now.
 QsciScintilla* EditableView(const NcDocument& document) {
   QsciScintilla* editor = document.View();
   // The write lifts read-only for its length: the text's own state decides first.
@@ -24,6 +21,8 @@ QsciScintilla* EditableView(const NcDocument& document) {
     return nullptr;
   return editor;
 }
+
+namespace {
 
 std::size_t SelectedLength(QsciScintilla* editor) {
   const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);

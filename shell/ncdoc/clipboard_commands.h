@@ -15,6 +15,10 @@ class NcDocument;
 
 namespace corvelle::ncdoc {
 
+// The editor a change of the document goes through, or null when the text
+// takes none now (no view, read-only, or a write open in it).
+QsciScintilla* EditableView(const NcDocument& document);
+
 enum class CutMode { Delete = 0, Cut = 1 };
 
 void CopySelection(QsciScintilla* editor);

@@ -6,23 +6,35 @@
 // goes in whole, or leaves the text, its modified mark and its undo history
 // as they were with the memory message, and the program running. The keys
 // the component would otherwise act on by itself (lower and upper case,
-// duplicate, cut, swap and delete lines, redo) change nothing. Memory runs
+// duplicate, cut, swap and delete lines, redo) change nothing. So do the
+// mouse's writes and an input method's: a text dropped in from elsewhere,
+// the selection dragged to a new place, X11's middle-click paste of the
+// primary selection, and committed input. Memory runs
 // out through this program's own allocator (tests/support), which refuses
 // every block from a chosen size on while a test asks it to.
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
+#include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
 #include "menu_action.h"
 #include "platform/message_service.h"
 #include "scripted_file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/mouse_edits.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
@@ -89,6 +101,105 @@ Shown ShownBy(TMDIChild* child) {
           child->Editor()->isUndoAvailable()};
 }
 
+// The ways the mouse and an input method write into a document.
+enum class Way { DropFromElsewhere, DropOwnMoved, DropOwnCopied, MiddleClick, InputMethod };
+
+// What a way carries, made before memory runs short: a drop's data, the
+// primary selection, an input method's commit.
+struct Carried {
+  std::unique_ptr<QMimeData> data;
+  std::unique_ptr<QInputMethodEvent> commit;
+};
+
+Carried Carry(TMDIChild* child, Way way, const QByteArray& text) {
+  Carried carried;
+  switch (way) {
+    case Way::DropFromElsewhere:
+      carried.data = std::make_unique<QMimeData>();
+      carried.data->setText(QString::fromLatin1(text));
+      break;
+    case Way::DropOwnMoved:
+    case Way::DropOwnCopied:
+      // What a drag of the window's selection carries.
+      carried.data.reset(ncdoc::DraggedSelection(child->Document()));
+      if (!carried.data) qFatal("no selection to drag");
+      break;
+    case Way::MiddleClick:
+      // Set once the window's selection is made: selecting claims it.
+      QApplication::clipboard()->setText(QString::fromLatin1(text), QClipboard::Selection);
+      break;
+    case Way::InputMethod:
+      carried.commit = std::make_unique<QInputMethodEvent>();
+      carried.commit->setCommitString(QString::fromLatin1(text));
+      break;
+  }
+  return carried;
+}
+
+// Where byte `at` is drawn in the editor's viewport, halfway down its line.
+QPoint PointOf(QsciScintilla* editor, long at) {
+  using Sci = QsciScintillaBase;
+  const long line =
+      editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
+  const long x = editor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, at);
+  const long y = editor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, at) +
+                 editor->SendScintilla(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)) / 2;
+  return {static_cast<int>(x) + 1, static_cast<int>(y)};
+}
+
+// A drag over the editor that ends at byte `at`.
+void DropAt(TMDIChild* child, const QMimeData* data, long at, Qt::DropAction action) {
+  QWidget* viewport = child->Editor()->viewport();
+  const QPoint point = PointOf(child->Editor(), at);
+  QDragEnterEvent enter(point, action, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(point, action, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &move);
+  QDropEvent drop(point, action, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &drop);
+}
+
+// One write the way `way` says, at byte `at` (an input method's at the
+// caret or over the selection).
+void WriteBy(TMDIChild* child, Way way, Carried& carried, long at) {
+  switch (way) {
+    case Way::DropFromElsewhere:
+    case Way::DropOwnCopied:
+      DropAt(child, carried.data.get(), at, Qt::CopyAction);
+      break;
+    case Way::DropOwnMoved:
+      DropAt(child, carried.data.get(), at, Qt::MoveAction);
+      break;
+    case Way::MiddleClick:
+      QTest::mouseClick(child->Editor()->viewport(), Qt::MiddleButton, Qt::NoModifier,
+                        PointOf(child->Editor(), at));
+      break;
+    case Way::InputMethod:
+      child->Editor()->setFocus();
+      QCoreApplication::sendEvent(child->Editor(), carried.commit.get());
+      break;
+  }
+}
+
+// A drag with the mouse from `press` in one viewport to `onto` in another
+// (or the same): the drag runs its own loop until the button comes up,
+// with memory refused from `refusedFrom` bytes on (0: none) as it does.
+void DragWithMouse(QWidget* from, QPoint press, QWidget* to, QPoint onto,
+                   std::size_t refusedFrom = 0) {
+  bool dropped = false;
+  QTimer::singleShot(100, [&] {
+    QTest::mouseMove(to, onto - QPoint(0, 1));
+    QTest::mouseMove(to, onto);
+    std::optional<RefusingLargeBlocks> refused;
+    if (refusedFrom > 0) refused.emplace(refusedFrom);
+    QTest::mouseRelease(to, Qt::LeftButton, Qt::NoModifier, onto);
+    dropped = true;
+  });
+  QTest::mousePress(from, Qt::LeftButton, Qt::NoModifier, press);
+  QTest::mouseMove(from, press + QPoint(QApplication::startDragDistance() + 20, 0));
+  if (!dropped) qFatal("the drag did not end in a drop");
+}
+
 }  // namespace
 
 class ComponentMemoryWindowTest : public QObject {
@@ -107,6 +218,12 @@ class ComponentMemoryWindowTest : public QObject {
   void ctrlZWithMemoryRunningOutInsideTheComponent();
   void keysThatChangeTextAreTheWindowsCommands();
   void componentKeysNoCommandGivesChangeNothing();
+  void mouseAndInputMethodWritesAreOneStep_data();
+  void mouseAndInputMethodWritesAreOneStep();
+  void mouseAndInputMethodWritesAreWholeOrNothing_data();
+  void mouseAndInputMethodWritesAreWholeOrNothing();
+  void composingInputAndTheMenuLeaveTheTextAlone();
+  void aSelectionDraggedIntoAnotherDocumentMovesThere();
 
  private:
   TMDIChild* Active() const { return form_->ActiveChild(); }
@@ -465,6 +582,248 @@ void ComponentMemoryWindowTest::componentKeysNoCommandGivesChangeNothing() {
       QVERIFY2(!child->IsModified() && !child->Editor()->isUndoAvailable(), qPrintable(name));
     }
   }
+}
+
+// --- the mouse's and an input method's writes -------------------------------------
+void ComponentMemoryWindowTest::mouseAndInputMethodWritesAreOneStep_data() {
+  QTest::addColumn<int>("way");
+  QTest::addColumn<int>("selectedLine");
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<int>("at");
+  QTest::addColumn<QByteArray>("after");
+  QTest::addColumn<QByteArray>("selectedAfter");
+  QTest::addColumn<int>("caretAfter");
+  // Lines start at 0, 11 and 22.
+  const int none = -1;
+  QTest::newRow("a text from another program dropped on a block's start")
+      << int(Way::DropFromElsewhere) << none << QByteArray("G4 P1\r\n") << 11
+      << QByteArray("N10 G0 X0\r\nG4 P1\r\nN20 G1 X5\r\nM30") << QByteArray() << 18;
+  QTest::newRow("a text with LF breaks dropped into a CR LF program")
+      << int(Way::DropFromElsewhere) << none << QByteArray("G4 P1\nG4 P2\n") << 22
+      << QByteArray("N10 G0 X0\r\nN20 G1 X5\r\nG4 P1\r\nG4 P2\r\nM30") << QByteArray() << 36;
+  QTest::newRow("a text dropped over the selection goes in beside it")
+      << int(Way::DropFromElsewhere) << 1 << QByteArray("G4") << 15
+      << QByteArray("N10 G0 X0\r\nN20 G4G1 X5\r\nM30") << QByteArray() << 17;
+  QTest::newRow("the selection moved down")
+      << int(Way::DropOwnMoved) << 0 << QByteArray() << 22
+      << QByteArray("N20 G1 X5\r\nN10 G0 X0\r\nM30") << QByteArray("N10 G0 X0\r\n") << 22;
+  QTest::newRow("the selection moved up")
+      << int(Way::DropOwnMoved) << 1 << QByteArray() << 0
+      << QByteArray("N20 G1 X5\r\nN10 G0 X0\r\nM30") << QByteArray("N20 G1 X5\r\n") << 11;
+  QTest::newRow("the selection copied with Ctrl")
+      << int(Way::DropOwnCopied) << 1 << QByteArray() << 0
+      << QByteArray("N20 G1 X5\r\nN10 G0 X0\r\nN20 G1 X5\r\nM30") << QByteArray("N20 G1 X5\r\n")
+      << 11;
+  QTest::newRow("the selection dropped onto itself")
+      << int(Way::DropOwnMoved) << 1 << QByteArray() << 15
+      << QByteArray("N10 G0 X0\r\nN20 G1 X5\r\nM30") << QByteArray() << 15;
+  QTest::newRow("middle-click on a block's start")
+      << int(Way::MiddleClick) << none << QByteArray("G4 P1\r\n") << 11
+      << QByteArray("N10 G0 X0\r\nG4 P1\r\nN20 G1 X5\r\nM30") << QByteArray() << 18;
+  QTest::newRow("middle-click inside the selection")
+      << int(Way::MiddleClick) << 1 << QByteArray("G4 ") << 15
+      << QByteArray("N10 G0 X0\r\nN20 G4 G1 X5\r\nM30") << QByteArray() << 18;
+  QTest::newRow("an input method's text at the caret")
+      << int(Way::InputMethod) << none << QByteArray("\xC9") << 0
+      << QByteArray("\xC9N10 G0 X0\r\nN20 G1 X5\r\nM30") << QByteArray() << 1;
+  QTest::newRow("an input method's text over the selection")
+      << int(Way::InputMethod) << 1 << QByteArray("G4") << 0 << QByteArray("N10 G0 X0\r\nG4M30")
+      << QByteArray() << 13;
+}
+
+// With memory to spare, each does what its menu command does, as one step
+// for Undo; the one Ctrl+Z brings the program back unmodified.
+void ComponentMemoryWindowTest::mouseAndInputMethodWritesAreOneStep() {
+  QFETCH(int, way);
+  QFETCH(int, selectedLine);
+  QFETCH(QByteArray, text);
+  QFETCH(int, at);
+  QFETCH(QByteArray, after);
+  QFETCH(QByteArray, selectedAfter);
+  QFETCH(int, caretAfter);
+  const QByteArray program = "N10 G0 X0\r\nN20 G1 X5\r\nM30";
+  TMDIChild* child = Open(program);
+  QsciScintilla* editor = child->Editor();
+  if (selectedLine >= 0) editor->setSelection(selectedLine, 0, selectedLine + 1, 0);
+  Carried carried = Carry(child, static_cast<Way>(way), text);
+  WriteBy(child, static_cast<Way>(way), carried, at);
+  QCOMPARE(BytesOf(child), after);
+  QCOMPARE(QByteArray::fromStdString(SelectedBytes(editor)), selectedAfter);
+  QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long{caretAfter});
+  QVERIFY(messages_.Texts().isEmpty());
+  const bool changed = after != program;
+  QCOMPARE(child->IsModified(), changed);
+  QCOMPARE(child->windowTitle().endsWith(" *"), changed);
+  // One Ctrl+Z: the program as it was read, with nothing left to undo.
+  Key(child, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(BytesOf(child), program);
+  QVERIFY(!child->IsModified() && !child->windowTitle().endsWith(" *"));
+  QVERIFY(!editor->isUndoAvailable());
+}
+
+void ComponentMemoryWindowTest::mouseAndInputMethodWritesAreWholeOrNothing_data() {
+  QTest::addColumn<int>("way");
+  QTest::newRow("a text dropped from elsewhere") << int(Way::DropFromElsewhere);
+  QTest::newRow("the selection moved by a drop") << int(Way::DropOwnMoved);
+  QTest::newRow("the selection copied by a drop") << int(Way::DropOwnCopied);
+  QTest::newRow("middle-click") << int(Way::MiddleClick);
+  QTest::newRow("an input method over the selection") << int(Way::InputMethod);
+}
+
+// A couple of megabytes go in, are moved or are taken out with memory
+// running short at each margin: whole, or the text, its mark and its undo
+// as they were with the memory message.
+void ComponentMemoryWindowTest::mouseAndInputMethodWritesAreWholeOrNothing() {
+  QFETCH(int, way);
+  const auto kind = static_cast<Way>(way);
+  const QByteArray program = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nM30\r\n%";
+  const QByteArray piece = Piece();
+  const int pieceAt = static_cast<int>(program.indexOf("N10"));
+  const bool fromElsewhere = kind == Way::DropFromElsewhere || kind == Way::MiddleClick;
+  // The piece comes in at N10, or is selected there: moved or copied to
+  // the start of O1000, or typed over.
+  QByteArray text = program;
+  if (!fromElsewhere) text.insert(pieceAt, piece);
+  QByteArray after;
+  long at = pieceAt;
+  switch (kind) {
+    case Way::DropFromElsewhere:
+    case Way::MiddleClick:
+      after = QByteArray(program).insert(pieceAt, piece);
+      break;
+    case Way::DropOwnMoved:
+      at = program.indexOf("O1000");
+      after = QByteArray(program).insert(at, piece);
+      break;
+    case Way::DropOwnCopied:
+      at = program.indexOf("O1000");
+      after = QByteArray(text).insert(at, piece);
+      break;
+    case Way::InputMethod:
+      after = QByteArray(program).insert(pieceAt, "Q");
+      break;
+  }
+  int failed = 0;
+  for (const std::size_t refusedFrom : kRefusedFrom) {
+    TMDIChild* child = Open(text);
+    if (!fromElsewhere) {
+      // The caret at the selection's start keeps the top in view.
+      child->Editor()->setSelection(2 + static_cast<int>(piece.count('\n')), 0, 2, 0);
+    }
+    const Shown before = ShownBy(child);
+    Carried carried = Carry(child, kind, fromElsewhere ? piece : QByteArray("Q"));
+    {
+      const RefusingLargeBlocks refused(refusedFrom);
+      WriteBy(child, kind, carried, at);
+    }
+    CheckWholeOrAsBefore(child, before, after, refusedFrom, failed);
+    if (BytesOf(child) == after) {
+      Key(child, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(BytesOf(child), before.text);
+    }
+    messages_.Clear();
+    if (!CloseAfterMargin(child, refusedFrom)) return;
+  }
+  QVERIFY(failed > 0);
+  QVERIFY(failed < kRefusedFrom.size());
+}
+
+// What an input method is still composing stays out of the text (it goes
+// in once committed), and the editor's pop-up menu is the window's own.
+void ComponentMemoryWindowTest::composingInputAndTheMenuLeaveTheTextAlone() {
+  const QByteArray program = "N10 G0 X0\r\nN20 G1 X5\r\nM30";
+  TMDIChild* child = Open(program);
+  QsciScintilla* editor = child->Editor();
+  editor->setSelection(1, 0, 2, 0);
+  editor->setFocus();
+  QInputMethodEvent composing("\xB4", {});
+  QCoreApplication::sendEvent(editor, &composing);
+  QCOMPARE(BytesOf(child), program);
+  QVERIFY(!child->IsModified() && !editor->isUndoAvailable());
+  QInputMethodEvent committed;
+  committed.setCommitString(QString::fromLatin1("\xC9"));
+  QCoreApplication::sendEvent(editor, &committed);
+  QCOMPARE(BytesOf(child), QByteArray("N10 G0 X0\r\n\xC9M30"));
+
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown = popup->objectName();
+      popup->close();
+    }
+  });
+  const QPoint point = PointOf(editor, 3);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, point, editor->viewport()->mapToGlobal(point));
+  QCoreApplication::sendEvent(editor->viewport(), &menu);
+  QCOMPARE(shown, QString("PopupMenu1"));
+  QCOMPARE(BytesOf(child), QByteArray("N10 G0 X0\r\n\xC9M30"));
+}
+
+// A real drag with the mouse, from one document window to another: the
+// selection leaves the one (a step of its own for Undo) and goes in where
+// the button came up; with memory short the drop is refused and the text
+// stays where it was.
+void ComponentMemoryWindowTest::aSelectionDraggedIntoAnotherDocumentMovesThere() {
+  const QByteArray program = "N10 G0 X0\r\nN20 G1 X5\r\nM30";
+  const QByteArray other = "G4 P1\r\nM30";
+  const QByteArray piece = Piece();
+  for (const bool memoryShort : {false, true}) {
+    // Short of memory, the second block is a couple of megabytes.
+    const QByteArray text = memoryShort ? QByteArray(program).insert(11, piece) : program;
+    TMDIChild* target = Open(other);
+    TMDIChild* source = Open(text);
+    form_->findChild<QMdiArea*>()->tileSubWindows();
+    QVERIFY(QTest::qWaitForWindowExposed(target->Editor()->viewport()));
+    QVERIFY(QTest::qWaitForWindowExposed(source->Editor()->viewport()));
+    const int selectedLines = memoryShort ? static_cast<int>(piece.count('\n')) : 1;
+    source->Editor()->setSelection(1 + selectedLines, 0, 1, 0);
+    QWidget* from = source->Editor()->viewport();
+    QWidget* to = target->Editor()->viewport();
+    const QPoint press = PointOf(source->Editor(), 15);
+    const QPoint onto = PointOf(target->Editor(), 7);
+    DragWithMouse(from, press, to, onto, memoryShort ? 1024 * kKiB : 0);
+    if (memoryShort) {
+      // Refused where it was dropped, and kept where it came from.
+      QVERIFY(BytesOf(source) == text);
+      QCOMPARE(BytesOf(target), other);
+      QVERIFY(!source->IsModified() && !target->IsModified());
+      QVERIFY(!source->Editor()->isUndoAvailable() && !target->Editor()->isUndoAvailable());
+      QCOMPARE(messages_.Texts(), QStringList{kOutOfMemoryOperation});
+    } else {
+      QCOMPARE(BytesOf(target), QByteArray("G4 P1\r\nN20 G1 X5\r\nM30"));
+      QCOMPARE(BytesOf(source), QByteArray("N10 G0 X0\r\nM30"));
+      QVERIFY(messages_.Texts().isEmpty());
+      // One step back in each.
+      Key(source, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(BytesOf(source), program);
+      QVERIFY(!source->IsModified() && !source->Editor()->isUndoAvailable());
+      Key(target, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(BytesOf(target), other);
+      QVERIFY(!target->IsModified() && !target->Editor()->isUndoAvailable());
+    }
+    messages_.Clear();
+    source->SetModified(false);
+    target->SetModified(false);
+    source->close();
+    target->close();
+  }
+  // Within one document: the selection moves, one step for Undo.
+  TMDIChild* child = Open(program);
+  QsciScintilla* editor = child->Editor();
+  editor->setSelection(2, 0, 1, 0);
+  DragWithMouse(editor->viewport(), PointOf(editor, 15), editor->viewport(), PointOf(editor, 0));
+  QCOMPARE(BytesOf(child), QByteArray("N20 G1 X5\r\nN10 G0 X0\r\nM30"));
+  QCOMPARE(QByteArray::fromStdString(SelectedBytes(editor)), QByteArray("N20 G1 X5\r\n"));
+  Key(child, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(BytesOf(child), program);
+  QVERIFY(!child->IsModified() && !editor->isUndoAvailable());
+  // A click in the selection, not a drag: the caret goes there.
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  editor->setSelection(2, 0, 1, 0);
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(editor, 15));
+  QCOMPARE(BytesOf(child), program);
+  QVERIFY(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY) != 0);
+  QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 15L);
 }
 
 QTEST_MAIN(ComponentMemoryWindowTest)
