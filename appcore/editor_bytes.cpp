@@ -439,10 +439,11 @@ void GuardedEditorWrite::KeepPart(long begin, long end) {
 }
 
 void GuardedEditorWrite::ReplaceTarget(long begin, long end, std::string_view bytes) {
-  // By target, which keeps NUL bytes that SCI_REPLACESEL would cut at.
+  // By target, which keeps NUL bytes that SCI_REPLACESEL would cut at. The
+  // component refuses a null text even for a deletion.
   editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(begin), end);
   editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
-                         bytes.data());
+                         bytes.data() != nullptr ? bytes.data() : "");
 }
 
 bool GuardedEditorWrite::Change(long begin, long end, std::size_t adding,

@@ -676,6 +676,16 @@ void DocumentWritesWindowTest::everyAllocationLeavesASavedDocumentAsItWas() {
   QVERIFY(BytesOf(child) == read);
   QVERIFY(!child->IsModified() && !child->windowTitle().endsWith(" *"));
 
+  // A deletion given as a view of nothing (no text behind it) takes the
+  // range out like any other, one step that Undo brings back.
+  {
+    NcDocument::Write write(child->Document(), {.oneUndoStep = true});
+    QVERIFY(write.Replace(0, 2, std::string_view{}));
+  }
+  QVERIFY(BytesOf(child) == read.mid(2));
+  child->Editor()->undo();
+  QVERIFY(BytesOf(child) == read && !child->IsModified());
+
   // A write of several parts into a document whose line breaks are LF: the
   // conversion of a part's breaks running out of memory ends the write and
   // takes back the parts before it (a macro's run would otherwise go on
