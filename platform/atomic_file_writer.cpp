@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 namespace corvelle::platform {
@@ -61,6 +60,28 @@ size_t TotalSize(std::span<const std::string_view> pieces) {
   return total;
 }
 
+// A buffer on small pages of its own, given back to the system once the
+// text is written: taken from the heap, which is on 2 MB pages for big
+// programs, its first byte written could make the process hold 2 MB more.
+class PageBuffer {
+ public:
+  explicit PageBuffer(size_t size)
+      : size_(size),
+        data_(
+            size ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                 : MAP_FAILED) {}
+  ~PageBuffer() {
+    if (data_ != MAP_FAILED) ::munmap(data_, size_);
+  }
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+  char* Data() const { return data_ == MAP_FAILED ? nullptr : static_cast<char*>(data_); }
+
+ private:
+  size_t size_;
+  void* data_;
+};
+
 // Writes every piece at the file's offset, one after the other; errno tells
 // a failure. The bytes go through a small buffer of the writer's own: the
 // kernel copies a large text into the file several times faster from a
@@ -68,11 +89,12 @@ size_t TotalSize(std::span<const std::string_view> pieces) {
 // which it reads once (100 MB in 20-40 ms against 150-260 ms). Without room
 // for that buffer the pieces are written as they stand.
 bool WriteAll(int fd, std::span<const std::string_view> pieces) {
-  constexpr size_t kBufferBytes = size_t{256} << 10;
+  constexpr size_t kBufferBytes = size_t{128} << 10;
   DiskFeed feed(fd);
   const size_t capacity = std::min(TotalSize(pieces), kBufferBytes);
-  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[capacity]);
-  if (!buffer) {
+  const PageBuffer buffer(capacity);
+  char* const room = buffer.Data();
+  if (!room) {
     for (std::string_view piece : pieces)
       if (!feed.Write(piece)) return false;
     return true;
@@ -81,16 +103,16 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {
       const size_t n = std::min(piece.size(), capacity - used);
-      std::memcpy(buffer.get() + used, piece.data(), n);
+      std::memcpy(room + used, piece.data(), n);
       piece.remove_prefix(n);
       used += n;
       if (used == capacity) {
-        if (!feed.Write({buffer.get(), used})) return false;
+        if (!feed.Write({room, used})) return false;
         used = 0;
       }
     }
   }
-  return feed.Write({buffer.get(), used});
+  return feed.Write({room, used});
 }
 
 // Copies `size` bytes from the start of `from` to the start of `to`; errno

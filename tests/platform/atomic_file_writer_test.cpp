@@ -83,7 +83,7 @@ TEST(AtomicFileWriter, WritesThroughASymbolicLink) {
 // them one after the other, each byte in its place, whether it is new, is
 // replaced, or is a hard-linked file written in place.
 TEST(AtomicFileWriter, WritesPiecesOfAnySizeWholeAndInOrder) {
-  constexpr size_t kBuffer = size_t{256} << 10;
+  constexpr size_t kBuffer = size_t{128} << 10;
   constexpr size_t kHandOver = size_t{8} << 20;
   const size_t sizes[] = {0, 1, kBuffer - 1, 0, kBuffer + 1, 3, kHandOver + 7, kBuffer, 2};
   std::vector<std::string> pieces;
