@@ -36,6 +36,13 @@ std::string_view EditorBytes(const QsciScintilla* editor) {
   return data ? std::string_view(data, static_cast<std::size_t>(length)) : std::string_view();
 }
 
+std::array<std::string_view, 2> EditorParts(const QsciScintilla* editor) {
+  const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+  const long gap = std::clamp(editor->SendScintilla(Sci::SCI_GETGAPPOSITION), 0L, length);
+  // Neither range crosses the gap, so asking for its pointer moves nothing.
+  return {EditorRangeBytes(editor, 0, gap), EditorRangeBytes(editor, gap, length)};
+}
+
 std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long end) {
   const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
   begin = std::clamp(begin, 0L, length);

@@ -3,6 +3,7 @@
 // Windows-1252 text, so they go in and out of the editor as bytes, never
 // through a QString; nothing else reads or writes the editor's buffer.
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ void SetEightBitMode(QsciScintilla* editor);
 // the editor changes. Asking for the pointer closes the buffer's gap, so the
 // text is one block.
 std::string_view EditorBytes(const QsciScintilla* editor);
+
+// The editor's whole text as the two blocks it is stored in, on either side
+// of its buffer's gap, without closing the gap (no pass over a large text);
+// either may be empty. Valid until the editor changes.
+std::array<std::string_view, 2> EditorParts(const QsciScintilla* editor);
 
 // Bytes [begin, end) of the text without closing the whole gap (only when it
 // lies inside the range); valid until the editor changes.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,31 +21,98 @@ bool Fail(QString* error, const QString& what, int err) {
   return false;
 }
 
-// Writes every piece at the file's offset; errno tells a failure. Each
-// slice written is handed to the disk at once, so that the flush at the end
-// waits only for the last ones (a large program is on the disk about as
-// soon as it is written).
-bool WriteAll(int fd, std::span<const std::string_view> pieces) {
-  constexpr size_t kSlice = size_t{8} << 20;
-  off_t written = ::lseek(fd, 0, SEEK_CUR);
-  for (std::string_view piece : pieces) {
-    const char* data = piece.data();
-    size_t left = piece.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fd, data, std::min(left, kSlice));
+// Writes bytes at a file's offset and hands them to the disk every few
+// megabytes, so that the flush at the end waits only for the last of them (a
+// large program is on the disk about as soon as it is written).
+class DiskFeed {
+ public:
+  explicit DiskFeed(int fd) : fd_(fd), handed_(::lseek(fd, 0, SEEK_CUR)), end_(handed_) {}
+
+  // All of `bytes`, after what was written before; errno tells a failure.
+  bool Write(std::string_view bytes) {
+    constexpr off_t kHandOver = off_t{8} << 20;
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         return false;
       }
-      if (written >= 0) {
-        ::sync_file_range(fd, written, n, SYNC_FILE_RANGE_WRITE);
-        written += n;
+      bytes.remove_prefix(static_cast<size_t>(n));
+      if (handed_ < 0) continue;  // no offset to hand over (not a plain file)
+      end_ += n;
+      if (end_ - handed_ >= kHandOver) {
+        ::sync_file_range(fd_, handed_, end_ - handed_, SYNC_FILE_RANGE_WRITE);
+        handed_ = end_;
       }
-      data += n;
-      left -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  off_t handed_;  // bytes up to here are on their way to the disk
+  off_t end_;
+};
+
+size_t TotalSize(std::span<const std::string_view> pieces) {
+  size_t total = 0;
+  for (std::string_view piece : pieces) total += piece.size();
+  return total;
+}
+
+// A buffer on small pages of its own, given back to the system once the
+// text is written: taken from the heap, which is on 2 MB pages for big
+// programs, its first byte written could make the process hold 2 MB more.
+class PageBuffer {
+ public:
+  explicit PageBuffer(size_t size)
+      : size_(size),
+        data_(
+            size ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                 : MAP_FAILED) {}
+  ~PageBuffer() {
+    if (data_ != MAP_FAILED) ::munmap(data_, size_);
+  }
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+  char* Data() const { return data_ == MAP_FAILED ? nullptr : static_cast<char*>(data_); }
+
+ private:
+  size_t size_;
+  void* data_;
+};
+
+// Writes every piece at the file's offset, one after the other; errno tells
+// a failure. The bytes go through a small buffer of the writer's own: the
+// kernel copies a large text into the file several times faster from a
+// buffer that stays in the processor's cache than straight from the text,
+// which it reads once (100 MB in 20-40 ms against 150-260 ms). Without room
+// for that buffer the pieces are written as they stand.
+bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+  constexpr size_t kBufferBytes = size_t{128} << 10;
+  DiskFeed feed(fd);
+  const size_t capacity = std::min(TotalSize(pieces), kBufferBytes);
+  const PageBuffer buffer(capacity);
+  char* const room = buffer.Data();
+  if (!room) {
+    for (std::string_view piece : pieces)
+      if (!feed.Write(piece)) return false;
+    return true;
+  }
+  size_t used = 0;
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      const size_t n = std::min(piece.size(), capacity - used);
+      std::memcpy(room + used, piece.data(), n);
+      piece.remove_prefix(n);
+      used += n;
+      if (used == capacity) {
+        if (!feed.Write({room, used})) return false;
+        used = 0;
+      }
     }
   }
-  return true;
+  return feed.Write({room, used});
 }
 
 // Copies `size` bytes from the start of `from` to the start of `to`; errno
@@ -52,6 +120,7 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
 bool CopyBytes(int from, int to, off_t size) {
   if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return false;
   std::vector<char> buffer(1 << 20);
+  DiskFeed feed(to);
   off_t done = 0;
   while (done < size) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
@@ -61,17 +130,10 @@ bool CopyBytes(int from, int to, off_t size) {
       errno = EIO;  // the copy is shorter than the file was
       return false;
     }
-    const std::string_view piece(buffer.data(), static_cast<size_t>(n));
-    if (!WriteAll(to, {&piece, 1})) return false;
+    if (!feed.Write({buffer.data(), static_cast<size_t>(n)})) return false;
     done += n;
   }
   return true;
-}
-
-size_t TotalSize(std::span<const std::string_view> pieces) {
-  size_t total = 0;
-  for (std::string_view piece : pieces) total += piece.size();
-  return total;
 }
 
 // The user's login name, or the number when the system knows none.
@@ -86,7 +148,8 @@ QString UserName(uid_t user) {
 
 // Writes the pieces into the existing file at `path` (its inode, owner,
 // group and other names stay), keeping its old text in a flushed copy beside
-// it until the new text is on the disk.
+// it until the new text is on the disk. Its mode, owner and group do not
+// change, so the flushes wait for the text and its length only.
 bool WriteInPlace(const QString& path, const struct stat& old,
                   std::span<const std::string_view> pieces, QString* error) {
   const QFileInfo target(path);
@@ -108,7 +171,7 @@ bool WriteInPlace(const QString& path, const struct stat& old,
     return Fail(error, what, err);
   };
   // A disk too full for the copy fails here, before the file is touched.
-  if (!CopyBytes(fd, kept, old.st_size) || ::fsync(kept) != 0)
+  if (!CopyBytes(fd, kept, old.st_size) || ::fdatasync(kept) != 0)
     return drop(errno, "Cannot keep a copy of " + path + " before writing it");
 
   const size_t size = TotalSize(pieces);
@@ -123,7 +186,7 @@ bool WriteInPlace(const QString& path, const struct stat& old,
     }
   }
   if (::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, pieces) &&
-      ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0) {
+      ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fdatasync(fd) == 0) {
     ::close(kept);
     ::unlink(keptName.constData());
     if (::close(fd) != 0) return Fail(error, "Cannot close " + path, errno);
@@ -133,7 +196,7 @@ bool WriteInPlace(const QString& path, const struct stat& old,
   const int err = errno;
   const QString why = "Cannot write " + path + ": " + QString::fromLocal8Bit(std::strerror(err));
   const bool restored =
-      CopyBytes(kept, fd, old.st_size) && ::ftruncate(fd, old.st_size) == 0 && ::fsync(fd) == 0;
+      CopyBytes(kept, fd, old.st_size) && ::ftruncate(fd, old.st_size) == 0 && ::fdatasync(fd) == 0;
   ::close(fd);
   ::close(kept);
   if (restored) {

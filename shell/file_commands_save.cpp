@@ -123,7 +123,7 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
   if (window && SameFile(path, document.Path()) && !overwriteConfirmed_ &&
       !MayWriteOver(window, path))
     return false;
-  if (!CheckDiskSpace(path, static_cast<qint64>(document.Bytes().size()))) {
+  if (!CheckDiskSpace(path, static_cast<qint64>(document.Length()))) {
     RestoreDefaultCursor();
     return false;
   }

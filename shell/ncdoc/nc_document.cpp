@@ -33,6 +33,8 @@ void NcDocument::ShowIn(QsciScintilla* editor) {
 
 std::string_view NcDocument::Bytes() const { return EditorBytes(buffer_.get()); }
 
+long NcDocument::Length() const { return buffer_->SendScintilla(Sci::SCI_GETLENGTH); }
+
 QsciScintilla* NcDocument::Writer() const { return view_ ? view_ : buffer_.get(); }
 
 int NcDocument::LineCount() const { return ncdoc::EditorLineCount(buffer_.get()); }
@@ -145,7 +147,7 @@ bool NcDocument::PutCommandResult(std::string result, UndoAfter undo) {
 }
 
 std::string_view NcDocument::FileEnd() const {
-  return finalBreakDropped_ && !Bytes().empty() ? std::string_view("\r\n") : std::string_view();
+  return finalBreakDropped_ && Length() > 0 ? std::string_view("\r\n") : std::string_view();
 }
 
 std::string_view NcDocument::FileText(std::string& storage) const {

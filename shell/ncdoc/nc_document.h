@@ -74,6 +74,9 @@ class NcDocument {
   // Valid until the text changes.
   std::string_view Bytes() const;
   std::string Text() const { return std::string(Bytes()); }
+  // The text's length in bytes (asking for Bytes() closes the editor's gap: a
+  // pass over a large text).
+  long Length() const;
   int LineCount() const;
   // Byte position where 0-based `line` starts, and its bytes without the
   // line break (empty beyond the last line).

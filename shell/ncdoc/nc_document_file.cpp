@@ -4,8 +4,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFileInfo>
+#include <array>
 #include <new>
 
+#include "appcore/editor_bytes.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/cp1252_codec.h"
 #include "shell/ncdoc/file_loading.h"
@@ -98,16 +100,21 @@ SaveOutcome NcDocument::Save(const QString& path, const SaveOptions& options) {
   SaveOutcome outcome;
   // Without the copy the user asked for, the previous version is not replaced.
   if (options.backup && !MakeBackupCopy(path, outcome)) return outcome;
-  // The text and the final line break the reader took off are written one
-  // after the other: a large program is never copied just to add two bytes.
+  // The text goes out as the editor stores it, the two blocks on either side
+  // of its gap, and then the final line break the reader took off: a large
+  // program is never copied or moved just to write it.
   std::string storage;
-  std::string_view pieces[2] = {Bytes(), FileEnd()};
+  const std::array<std::string_view, 2> parts = EditorParts(buffer_.get());
+  std::string_view pieces[3] = {parts[0], parts[1], FileEnd()};
   try {
-    if (pieces[0].find(options.nullSubstitute) != std::string_view::npos) {
-      storage.assign(pieces[0]);
+    if (parts[0].find(options.nullSubstitute) != std::string_view::npos ||
+        parts[1].find(options.nullSubstitute) != std::string_view::npos) {
+      storage.reserve(parts[0].size() + parts[1].size());
+      storage.append(parts[0]).append(parts[1]);
       outcome.nulsWritten =
           StandInsToNuls(storage, options.nullSubstitute, FileStandIns(buffer_.get()));
       pieces[0] = storage;
+      pieces[1] = {};
     }
   } catch (const std::bad_alloc&) {
     outcome.status = SaveOutcome::Status::OutOfMemory;

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/dnc/file_size_limit.h"
 
@@ -74,6 +76,42 @@ TEST(AtomicFileWriter, WritesThroughASymbolicLink) {
   std::string read;
   ASSERT_TRUE(ReadFileBytes(real, &read));
   EXPECT_EQ(read, "new");
+}
+
+// A text given in pieces of every size around the writer's own buffer and
+// past the point where written bytes are handed to the disk: the file holds
+// them one after the other, each byte in its place, whether it is new, is
+// replaced, or is a hard-linked file written in place.
+TEST(AtomicFileWriter, WritesPiecesOfAnySizeWholeAndInOrder) {
+  constexpr size_t kBuffer = size_t{128} << 10;
+  constexpr size_t kHandOver = size_t{8} << 20;
+  const size_t sizes[] = {0, 1, kBuffer - 1, 0, kBuffer + 1, 3, kHandOver + 7, kBuffer, 2};
+  std::vector<std::string> pieces;
+  std::string whole;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::string piece(sizes[i], '\0');
+    for (size_t b = 0; b < piece.size(); ++b) piece[b] = static_cast<char>((b * 7 + i * 31) % 251);
+    whole += piece;
+    pieces.push_back(std::move(piece));
+  }
+  const std::vector<std::string_view> views(pieces.begin(), pieces.end());
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/prog.nc", other = dir.path() + "/O1234";
+  std::string read;
+  ASSERT_TRUE(WriteFileAtomically(path, views));  // new
+  ASSERT_TRUE(ReadFileBytes(path, &read));
+  EXPECT_TRUE(read == whole) << read.size() << " bytes of " << whole.size();
+  ASSERT_TRUE(WriteFileAtomically(path, "old text"));
+  ASSERT_TRUE(WriteFileAtomically(path, views));  // replaced
+  ASSERT_TRUE(ReadFileBytes(path, &read));
+  EXPECT_TRUE(read == whole) << read.size() << " bytes of " << whole.size();
+  ASSERT_TRUE(WriteFileAtomically(path, "old text"));
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+  ASSERT_TRUE(WriteFileAtomically(path, views));  // in place
+  ASSERT_TRUE(ReadFileBytes(other, &read));
+  EXPECT_TRUE(read == whole) << read.size() << " bytes of " << whole.size();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"O1234", "prog.nc"}));
 }
 
 namespace {

@@ -330,6 +330,18 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
   QCOMPARE(ReadBytes(path), file);
   QVERIFY(!form->ActiveChild()->IsModified());
   QVERIFY(messages_.Shown().empty());
+
+  // A key typed at the start leaves the editor's text in two blocks, the
+  // typed byte before its gap and the whole file behind it: the save writes
+  // both, the NULs, stand-ins and final line break behind the gap as they were.
+  QsciScintilla* editor = form->ActiveChild()->Editor();
+  editor->setCursorPosition(0, 0);
+  QTest::keyClick(editor, Qt::Key_X, Qt::ShiftModifier);
+  QVERIFY(form->ActiveChild()->IsModified());
+  form->mnuFSaveClick();
+  QCOMPARE(ReadBytes(path), "X" + file);
+  QVERIFY(!form->ActiveChild()->IsModified());
+  QVERIFY(messages_.Shown().empty());
 }
 
 void DocumentFilesTest::lineBreaksSurviveTypingAndSave_data() {
