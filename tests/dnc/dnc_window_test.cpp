@@ -30,6 +30,7 @@
 #include "../shell/on_next_modal.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
+#include "byte_difference.h"
 #include "control_peer.h"
 #include "dnc/machine_table.h"
 #include "dnc/received_file.h"
@@ -1840,8 +1841,13 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
   // A control drip-feeds its program from before Start: Start asks about
   // what came within its limit while the program goes on arriving. Yes
   // keeps all of it; after No the rest is in the editor, marked and said to
-  // lack its beginning, and never saved under the Auto Save name.
+  // lack its beginning, and never saved under the Auto Save name. A control
+  // that pauses between the CR and the LF of its line ends is asked about
+  // whole lines: the rest opens with the line the CR ended, not with a
+  // blank one made of its LF.
   constexpr int kLimitMs = 1500;
+  constexpr int kChunk = 4;
+  constexpr int kLineChunk = 64;  // longer than a line: each chunk ends at its CR
   const QString lacks =
       "The received program lacks its beginning: the %1 characters of it that "
       "came before Start were discarded";
@@ -1849,7 +1855,12 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
     const char* name;
     platform::MessageButton answer;
     int bytes;
-  } cases[] = {{"Yes", platform::kYes, 24000}, {"No", platform::kNo, 8000}};
+    int chunk;
+    char cutAfter;
+  } cases[] = {{"Yes", platform::kYes, 24000, kChunk, 0},
+               {"No", platform::kNo, 8000, kChunk, 0},
+               {"Yes, paused after CR", platform::kYes, 40000, kLineChunk, '\r'},
+               {"No, paused after CR", platform::kNo, 40000, kLineChunk, '\r'}};
   for (const auto& c : cases) {
     const QByteArray program = dnc::testing::Tape(c.bytes, 7777);
     const QString file = work_.filePath("drip.nc");
@@ -1859,7 +1870,7 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
     timeouts.asciiEofMs = 2000;
     timeouts.earlyLimitMs = kLimitMs;
     form->Dnc()->Controller().SetTimeouts(timeouts);
-    dnc::testing::PacedControl control(pty_->master(), program, 4);
+    dnc::testing::PacedControl control(pty_->master(), program, c.chunk, c.cutAfter);
     QTest::qWait(kArrivalMs);
     SlowAnswers user;  // presses Enter (Yes) unless told otherwise
     if (c.answer == platform::kNo) user.ScriptAnswer(platform::kNo);
@@ -1869,24 +1880,34 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
     Button(*form, "cmdStart")->click();
     QVERIFY2(testing::WaitFor([&] { return !user.Shown().empty(); }, 4 * kLimitMs),
              qPrintable(Status(*form)));
-    QVERIFY(writtenWhenAsked < program.size());
+    QVERIFY2(writtenWhenAsked < program.size(), c.name);
     QCOMPARE(user.Shown()[0].defaultButton, platform::kYes);
     if (c.answer == platform::kYes) {
       QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
                qPrintable(Status(*form)));
-      QVERIFY(FileBytes(file) == program);
+      const QString differs = dnc::testing::ByteDifference(program, FileBytes(file));
+      QVERIFY2(differs.isEmpty(), qPrintable(QString(c.name) + ": " + differs));
       form->close();
       continue;
     }
     const qsizetype discarded = user.Shown()[0].text.section(' ', 0, 0).toLongLong();
-    QVERIFY(discarded > 0 && discarded < program.size());
+    QVERIFY2(discarded > 0 && discarded < program.size(), c.name);
+    if (c.cutAfter == '\r') QVERIFY2(program.left(discarded).endsWith("\r\n"), c.name);
+    // Stored once the control has sent all of it and the line went quiet.
     QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kStoredAtEnd); }, kLongWaitMs),
              qPrintable(Status(*form)));
+    QCOMPARE(control.Written(), program.size());
     QVERIFY2(Status(*form).contains(lacks.arg(discarded)), qPrintable(Status(*form)));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(form->Children().size(), before + 1);
     TMDIChild* rest = form->Children().back();
-    QVERIFY(DocumentBytes(rest) == program.mid(discarded));
+    const QString differs =
+        dnc::testing::ByteDifference(program.mid(discarded), DocumentBytes(rest));
+    QVERIFY2(differs.isEmpty(), qPrintable(QString("%1: %2 discarded, %3 sent when asked; %4")
+                                               .arg(c.name)
+                                               .arg(discarded)
+                                               .arg(writtenWhenAsked)
+                                               .arg(differs)));
     QVERIFY(rest->IsUntitled());
     QVERIFY2(rest->windowTitle().contains(kIncompleteCaption), qPrintable(rest->windowTitle()));
     QVERIFY(testing::WaitFor([&] {
