@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,6 +35,7 @@
 #include "control_peer.h"
 #include "dnc/machine_table.h"
 #include "dnc/received_file.h"
+#include "dnc/send_preparation.h"
 #include "dnc/ui/dnc_panel.h"
 #include "large_allocation_failure.h"
 #include "platform/registry_store.h"
@@ -192,6 +194,7 @@ class DncWindowTest : public QObject {
   void theNextProgramIsKeptWhenItsFileCannotBeMade();
   void theCountsStandAfterASendEndsOrStops();
   void aLargeSendIsPreparedWhileTheWindowAnswers();
+  void aLargeSendsPreparationShowsHowFarItHasComeAndStopsAtStop();
   void aLineThatNeverGoesQuietIsAskedAboutInTime();
   void aWholeProgramFollowedByAnotherIsAskedAboutAtOnce();
 
@@ -258,6 +261,19 @@ class DncWindowTest : public QObject {
     timeouts.asciiEofMs = ms;
     timeouts.earlyQuietMs = earlyMs;
     form.Dnc()->Controller().SetTimeouts(timeouts);
+  }
+  // The Mill's item on the open DNC > Send menu, `text` in the document in
+  // front.
+  QAction* SendItemWith(TMainForm& form, const QByteArray& text) {
+    form.ActiveChild()->Editor()->setText(QString::fromLatin1(text));
+    OpenDncMenu(form);
+    return Item(form, form.Action("mnuDNCDown")->menu(), kMill);
+  }
+  static QByteArray LargeProgram(int lines) {
+    QByteArray big;
+    for (int n = 1; n <= lines; ++n)
+      big += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + " Y1.5\r\n";
+    return big;
   }
   QByteArray DocumentBytes(TMDIChild* doc) {
     return QByteArray::fromStdString(std::string(doc->Document().Bytes()));
@@ -1812,14 +1828,10 @@ void DncWindowTest::aLargeSendIsPreparedWhileTheWindowAnswers() {
   // command runs before and after the work give (some five), fewer than the
   // preparation of some 4 MB takes milliseconds.
   constexpr int kLeastTicks = 20;
-  QByteArray big;
-  for (int n = 1; n <= kLines; ++n)
-    big += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + " Y1.5\r\n";
+  const QByteArray big = LargeProgram(kLines);
   auto form = Start({"-dnc"});
   TMDIChild* doc = form->ActiveChild();
-  doc->Editor()->setText(QString::fromLatin1(big));
-  OpenDncMenu(*form);
-  QAction* item = Item(*form, form->Action("mnuDNCDown")->menu(), kMill);
+  QAction* item = SendItemWith(*form, big);
   QVERIFY(item);
   int waitingTicks = 0;
   QTimer tick;
@@ -1835,6 +1847,70 @@ void DncWindowTest::aLargeSendIsPreparedWhileTheWindowAnswers() {
   QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(big.size()));
   doc->SetModified(false);
   form->close();
+}
+
+void DncWindowTest::aLargeSendsPreparationShowsHowFarItHasComeAndStopsAtStop() {
+  // The preparation tells how far it has come as it goes: asked about a
+  // start sequence it did not find (its first pass over the program done),
+  // the progress stands above 0 and short of its end. Stop on the progress
+  // ends the preparation there: no send file is left, and the panel says
+  // it was cancelled.
+  constexpr int kLines = 200000;  // some 4 MB
+  constexpr int kShownWithinMs = 5000;
+  const QString cancelled = QString::fromLatin1(dnc::kCancelledByUser);
+  dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctReceive, kMillPort);
+  mill.SetTrigger(dnc::kTrigStartSequence, "O9999");  // not in the program
+  StoreMachine(kMillIndex, mill);
+  const QByteArray big = LargeProgram(kLines);
+  const QString sendFolder = work_.filePath("send-files");
+  QVERIFY(QDir().mkpath(sendFolder));
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", sendFolder.toLocal8Bit());
+  const auto sendFiles = [&] {
+    return QDir(sendFolder).entryList({QString(dnc::kSendFilePrefix) + "*"}, QDir::Files);
+  };
+  for (const bool stop : {false, true}) {
+    auto form = Start({"-dnc"});
+    TMDIChild* doc = form->ActiveChild();
+    QAction* item = SendItemWith(*form, big);
+    QVERIFY(item);
+    SlowAnswers user;
+    user.ScriptAnswer(platform::kNo);  // send it all
+    ScopedMessageService scope(&user);
+    int shownPercent = -1;
+    user.whileShown = [&](const QString& text) {
+      if (text != QString::fromLatin1(dnc::kStartSequenceMissingQuestion)) return;
+      QProgressDialog* progress = nullptr;
+      testing::WaitFor(
+          [&] {
+            progress = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+              if (top->objectName() == "workProgress" && top->isVisible())
+                progress = qobject_cast<QProgressDialog*>(top);
+            return progress != nullptr && progress->value() > 0;
+          },
+          kShownWithinMs);
+      if (progress == nullptr) return;
+      shownPercent = progress->value();
+      if (!stop) return;
+      for (QPushButton* button : progress->findChildren<QPushButton*>())
+        if (button->text() == "Stop") button->click();
+    };
+    item->trigger();
+    QVERIFY2(shownPercent > 0 && shownPercent < 100, qPrintable(QString::number(shownPercent)));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    if (stop) {
+      QCOMPARE(Status(*form), cancelled);
+      QVERIFY2(sendFiles().isEmpty(), qPrintable(sendFiles().join(' ')));
+    } else {
+      QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(big.size()));
+      QCOMPARE(sendFiles().size(), 1);
+    }
+    doc->SetModified(false);
+    form->close();
+  }
+  qputenv("TMPDIR", previous);
+  QVERIFY(sendFiles().isEmpty());
 }
 
 void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
