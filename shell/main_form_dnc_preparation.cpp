@@ -77,6 +77,9 @@ dnc::SendPreparationResult PrepareSendAside(QWidget* owner, const QString& progr
     return !stopAsked;
   };
   QEventLoop wait;
+  // A large program shows its progress at once: its preparation outlasts
+  // the usual wait before a progress.
+  const int showAfterMs = platform::WorkProgress::ShowAfterMsFor(text.size());
   std::thread worker([&] {
     try {
       if (nullStandIn != 0)
@@ -94,7 +97,7 @@ dnc::SendPreparationResult PrepareSendAside(QWidget* owner, const QString& progr
   });
   bool stopped = false;
   {
-    platform::WorkProgress progress(owner, progressText);
+    platform::WorkProgress progress(owner, progressText, showAfterMs);
     // The progress runs the events once it shows (it is modal then);
     // before, no input reaches the windows: what asked waits for its end.
     QTimer look;
