@@ -108,6 +108,14 @@ EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m,
   return input;
 }
 
+qsizetype LinesBeforeTrailingCr(const QByteArray& bytes) {
+  if (!bytes.endsWith('\r')) return 0;
+  for (qsizetype i = bytes.size() - 2; i >= 0; --i) {
+    if (bytes.at(i) == '\n' || (bytes.at(i) == '\r' && bytes.at(i + 1) != '\n')) return i + 1;
+  }
+  return 0;
+}
+
 QString EarlyInputQuestion(const EarlyInput& input, const QString& machine) {
   QString text = QString("%1 characters came from %2 before Start").arg(input.count).arg(machine);
   if (input.whole)

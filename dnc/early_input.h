@@ -44,6 +44,11 @@ bool HoldsProgramEnd(const QByteArray& text,
                      std::string_view commentStarters = kProgramCommentStarters,
                      bool* programData = nullptr);
 
+// When `bytes` end in a CR whose LF may be still to come: the length of
+// the lines before the one that CR ends (each ends in LF, CR LF or a CR
+// alone). 0 when they end otherwise or hold no line before it.
+qsizetype LinesBeforeTrailingCr(const QByteArray& bytes);
+
 // The question put at Start; "Yes" keeps the bytes as the program's
 // beginning (or as the program, when whole), "No" discards them. `machine`
 // is the machine's name.

@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::string_view kInclude = "*INCLUDE";
 constexpr size_t kWriteBufferSize = 256 * 1024;
+// The document is walked this much at a time: between two pieces the
+// progress is told and a Stop heard.
+constexpr size_t kTextChunkBytes = size_t{1} << 20;
 
 // The text as a row of pieces: the document in place, the files INCLUDE
 // statements name (read piece by piece, never held whole), and a final LF
@@ -117,14 +120,58 @@ class SendFileWriter {
   int errno_ = 0;
 };
 
-// Walks the bytes of the pieces chunk by chunk; an included file comes in
-// pieces of kIncludePieceBytes, with the asterisk of every "*INCLUDE" in it
-// blanked (files do not nest).
+// How far the passes over the text have come, told at most
+// kPreparationProgressSteps times; what it is told back may stop them.
+class PassProgress {
+ public:
+  PassProgress(const SendProgress& hook, uint64_t textBytes, int passes)
+      : hook_(hook),
+        text_(textBytes),
+        total_(textBytes * static_cast<uint64_t>(passes)),
+        step_(std::max<uint64_t>(1, total_ / kPreparationProgressSteps)) {}
+
+  void BeginPass() { ++pass_; }
+  // The pass has read the text up to `position`; false once stopped.
+  bool At(uint64_t position) {
+    if (!hook_ || stopped_) return !stopped_;
+    const uint64_t done = std::min(total_, pass_ * text_ + position);
+    if (done < told_ + step_) return true;
+    Tell(done);
+    return !stopped_;
+  }
+  // All done: told once more, and heard.
+  bool Finish() {
+    if (hook_ && !stopped_ && told_ < total_) Tell(total_);
+    return !stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  void Tell(uint64_t done) {
+    told_ = done;
+    stopped_ = !hook_(done, total_);
+  }
+
+  const SendProgress& hook_;
+  uint64_t text_;
+  uint64_t total_;
+  uint64_t step_;
+  uint64_t pass_ = 0;  // the passes before this one
+  uint64_t told_ = 0;
+  bool stopped_ = false;
+};
+
+// Walks the bytes of the pieces chunk by chunk; the document comes in
+// pieces of kTextChunkBytes, an included file in pieces of
+// kIncludePieceBytes, with the asterisk of every "*INCLUDE" in it blanked
+// (files do not nest). After each piece the progress, when given, is told
+// where the walk stands; a Stop there ends the walk.
 class PieceReader {
  public:
   explicit PieceReader(const Pieces& pieces) : pieces_(pieces) {
     for (const Piece& p : pieces_) total_ += p.Size();
   }
+  void TellProgress(PassProgress* progress) { progress_ = progress; }
 
   uint64_t Total() const { return total_; }
   const std::string& Error() const { return error_; }
@@ -141,8 +188,8 @@ class PieceReader {
         const uint64_t e = std::min(to, end) - offset;
         bool more = true;
         if (!piece.file)
-          more = fn(piece.text.substr(b, e - b));
-        else if (!FileChunks(piece, b, e, fn, &more))
+          more = TextChunks(piece.text, offset, b, e, fn);
+        else if (!FileChunks(piece, offset, b, e, fn, &more))
           return false;
         if (!more) return true;
       }
@@ -153,8 +200,22 @@ class PieceReader {
   }
 
  private:
+  // Whether the walk goes on after the bytes up to `position`.
+  bool Told(uint64_t position) { return progress_ == nullptr || progress_->At(position); }
+
   template <typename Fn>
-  bool FileChunks(const Piece& piece, uint64_t b, uint64_t e, Fn& fn, bool* more) {
+  bool TextChunks(std::string_view text, uint64_t offset, uint64_t b, uint64_t e, Fn& fn) {
+    for (uint64_t pos = b; pos < e;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(kTextChunkBytes, e - pos));
+      if (!fn(text.substr(static_cast<size_t>(pos), n))) return false;
+      pos += n;
+      if (!Told(offset + pos)) return false;
+    }
+    return true;
+  }
+
+  template <typename Fn>
+  bool FileChunks(const Piece& piece, uint64_t offset, uint64_t b, uint64_t e, Fn& fn, bool* more) {
     const uint64_t fileEnd = std::min(e, piece.fileBytes);
     for (uint64_t pos = b; pos < fileEnd;) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(kIncludePieceBytes, fileEnd - pos));
@@ -177,12 +238,17 @@ class PieceReader {
         return true;
       }
       pos += n;
+      if (!Told(offset + pos)) {
+        *more = false;
+        return true;
+      }
     }
     if (piece.addLf && e > piece.fileBytes) *more = fn(std::string_view("\n"));
     return true;
   }
 
   const Pieces& pieces_;
+  PassProgress* progress_ = nullptr;
   uint64_t total_ = 0;
   std::string buffer_;
   std::string error_;
@@ -462,30 +528,39 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
       pieces.push_back(TextPiece(doc));
       if (addFinalLf) pieces.push_back(TextPiece("\n"));
     }
+    const std::string startSeq = m.TriggerText(kTrigStartSequence);
+    const std::string endSeq = m.TriggerText(kTrigEndSequence);
+    const bool findStart = transfer.SendStartLine == 1 && !startSeq.empty();
     PieceReader reader(pieces);
     const uint64_t total = reader.Total();
+    PassProgress progress(input.progress, total,
+                          1 + (findStart ? 1 : 0) + (endSeq.empty() ? 0 : 1));
+    reader.TellProgress(&progress);
 
     uint64_t from = 0;
-    const std::string startSeq = m.TriggerText(kTrigStartSequence);
-    if (transfer.SendStartLine == 1 && !startSeq.empty()) {
+    if (findStart) {
       const uint64_t at = FindMarkInPieces(reader, startSeq, 0, input.commentStarters);
       if (!reader.Error().empty()) return fail(reader.Error());
+      if (progress.Stopped()) return fail(kCancelledByUser);
       if (at != std::string_view::npos) {
         from = at + startSeq.size();
         transfer.SendStartLine = static_cast<int32_t>(CountLineFeeds(reader, from));
+        if (progress.Stopped()) return fail(kCancelledByUser);
       } else if (input.prompts && input.prompts->CancelWhenStartSequenceMissing()) {
         return fail(kCancelledByUser);
       }
+      progress.BeginPass();
     }
     // The end sequence: its first occurrence in the text to send (so with
     // equal sequences the one after the start sequence) where the control
     // reads it: a "%" or M30 in a comment or inside a longer word ends
     // nothing, and cutting the program there would send it short.
     uint64_t to = total;
-    const std::string endSeq = m.TriggerText(kTrigEndSequence);
     bool cut = false;
     if (!endSeq.empty()) {
       const uint64_t at = FindMarkInPieces(reader, endSeq, from, input.commentStarters);
+      if (progress.Stopped()) return fail(kCancelledByUser);
+      progress.BeginPass();
       if (at != std::string_view::npos) {
         to = at;
         cut = true;
@@ -500,6 +575,7 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
       return true;
     });
     if (!reader.Error().empty()) return fail(reader.Error());
+    if (!progress.Finish()) return fail(kCancelledByUser);
     sender.Finish(cut);
 
     const uint8_t eol = m.Eob == 1 ? '\r' : '\n';

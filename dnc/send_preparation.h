@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,13 @@ inline constexpr int kInsufficientMemoryTextNumber = 1012;
 inline constexpr char kInsufficientMemoryText[] = "Insufficient memory to filter file";
 inline constexpr char kSendFilePrefix[] = "edt";
 
+// How often at most the preparation tells its progress.
+inline constexpr int kPreparationProgressSteps = 200;
+// Told how far the preparation has come: `done` of `total` bytes of its
+// passes over the text (a search for the start or the end sequence is one,
+// the writing of the send file another). Returns false to stop it.
+using SendProgress = std::function<bool(uint64_t done, uint64_t total)>;
+
 struct SendPreparationInput {
   // The document's bytes from `startLine` on, null substitutes already NUL.
   std::string_view text;
@@ -45,6 +53,10 @@ struct SendPreparationInput {
   // The document's comment starters: a start or end sequence in a comment
   // is no mark.
   std::string_view commentStarters = kProgramCommentStarters;
+  // Called on the preparing thread, at most kPreparationProgressSteps times
+  // and at the end; false stops the preparation: it fails with
+  // kCancelledByUser and leaves no send file. Empty: nobody is told.
+  SendProgress progress;
 };
 
 struct SendPreparationResult {

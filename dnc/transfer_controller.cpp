@@ -374,8 +374,24 @@ void DncTransferController::AskAboutEarlyBytes() {
   phase_ = Phase::EarlyQuestion;
   // The bytes stay where they are while the question stands: a Stop or a
   // line gone meanwhile keeps them all for the user.
-  const QByteArray asked = EarlyAsked();
-  const EarlyInput early = DescribeEarlyInput(asked, Machine(), commentStarters_);
+  QByteArray asked = EarlyAsked();
+  EarlyInput early = DescribeEarlyInput(asked, Machine(), commentStarters_);
+  // The beginning of a program asked about between the CR and the LF of a
+  // line end: the LF would come after the answer, and the rest of a program
+  // whose beginning was discarded would open with a blank line made of it.
+  // The question stops at the line before (when that holds program data
+  // too); the last line goes to the receive whole.
+  const qsizetype lines = LinesBeforeTrailingCr(asked);
+  QByteArray heldBack;
+  if (lines > 0 && !earlyEnded_ && !early.holdsEnd && earlySplit_.Held().isEmpty() &&
+      Machine().CharCode != 1) {
+    const EarlyInput before = DescribeEarlyInput(asked.left(lines), Machine(), commentStarters_);
+    if (before.programData && !before.holdsEnd) {
+      heldBack = asked.mid(lines);
+      asked.truncate(lines);
+      early = before;
+    }
+  }
   // A leader of blanks or NULs holds nothing that could mix into a program.
   const bool ask = !early.first.isEmpty();
   const bool keepByDefault = !early.holdsEnd || early.whole;
@@ -395,7 +411,7 @@ void DncTransferController::AskAboutEarlyBytes() {
   discardedBeginning_ =
       !keep && ask && !earlyEnded_ && !early.holdsEnd && early.programData ? asked.size() : 0;
   leadingKept_ = asBeginning ? asked : QByteArray();
-  leading_ = (keep && !asBeginning ? asked : QByteArray()) + earlyAfter_;
+  leading_ = (keep && !asBeginning ? asked : QByteArray()) + heldBack + earlyAfter_;
   early_.clear();
   earlyAfter_.clear();
   earlyEnded_ = false;

@@ -68,7 +68,18 @@ dnc::SendPreparationResult PrepareSendAside(QWidget* owner, const QString& progr
   dnc::DncTransfer work = transfer;
   dnc::SendPreparationResult result;
   std::atomic<bool> done{false};
+  // The preparation tells how far it has come and hears a Stop between two
+  // pieces of its work: a Stop ends it there, its send file deleted.
+  std::atomic<int> percent{0};
+  std::atomic<bool> stopAsked{false};
+  input.progress = [&percent, &stopAsked](uint64_t part, uint64_t all) {
+    if (all > 0) percent = static_cast<int>(part * 100 / all);
+    return !stopAsked;
+  };
   QEventLoop wait;
+  // A large program shows its progress at once: its preparation outlasts
+  // the usual wait before a progress.
+  const int showAfterMs = platform::WorkProgress::ShowAfterMsFor(text.size());
   std::thread worker([&] {
     try {
       if (nullStandIn != 0)
@@ -86,12 +97,14 @@ dnc::SendPreparationResult PrepareSendAside(QWidget* owner, const QString& progr
   });
   bool stopped = false;
   {
-    platform::WorkProgress progress(owner, progressText);
+    platform::WorkProgress progress(owner, progressText, showAfterMs);
     // The progress runs the events once it shows (it is modal then);
     // before, no input reaches the windows: what asked waits for its end.
     QTimer look;
+    int shown = 0;
     QObject::connect(&look, &QTimer::timeout, [&] {
-      if (progress.StopRequested()) stopped = true;
+      if (const int now = percent; now != shown) progress.SetPercent(shown = now);
+      if (progress.StopRequested()) stopped = stopAsked = true;
     });
     look.start(kLookMs);
     if (!done) wait.exec(QEventLoop::ExcludeUserInputEvents);

@@ -14,8 +14,9 @@ namespace corvelle {
 
 // Prepares the send file of `text` (NUL stand-ins `nullStandIn` turned back
 // into NUL) as dnc::PrepareSendFile does, into `transfer`; `input.text` is
-// ignored, and `input.prompts` is asked on the window's thread. Stop on the
-// progress cancels: no send file is left behind.
+// ignored, `input.prompts` is asked on the window's thread and
+// `input.progress` is the window's. Stop on the progress cancels: no send
+// file is left behind.
 dnc::SendPreparationResult PrepareSendAside(QWidget* owner, const QString& progressText,
                                             std::string text, char nullStandIn,
                                             dnc::SendPreparationInput input,

@@ -43,11 +43,12 @@ inline void WriteBurst(int fd, const QByteArray& data) {
 }
 
 // A control that punches its tape at its own pace and stops at our XOFF
-// until our XON, as a real one does.
+// until our XON, as a real one does. A `cutAfter` byte also ends a chunk
+// (a CR: every pause falls inside a CR LF line end).
 class PacedControl {
  public:
-  PacedControl(int fd, QByteArray tape, int chunk)
-      : fd_(fd), tape_(std::move(tape)), chunk_(chunk) {
+  PacedControl(int fd, QByteArray tape, int chunk, char cutAfter = 0)
+      : fd_(fd), tape_(std::move(tape)), chunk_(chunk), cutAfter_(cutAfter) {
     thread_ = std::thread([this] { Run(); });
   }
   ~PacedControl() {
@@ -69,7 +70,11 @@ class PacedControl {
         }
       }
       if (!held) {
-        const auto n = std::min<qsizetype>(chunk_, tape_.size() - written_);
+        auto n = std::min<qsizetype>(chunk_, tape_.size() - written_);
+        if (cutAfter_ != 0) {
+          const qsizetype cut = tape_.indexOf(cutAfter_, written_);
+          if (cut >= 0) n = std::min(n, cut + 1 - written_);
+        }
         const ssize_t w = ::write(fd_, tape_.constData() + written_, static_cast<size_t>(n));
         if (w > 0) written_ += w;
       }
@@ -80,6 +85,7 @@ class PacedControl {
   int fd_;
   QByteArray tape_;
   int chunk_;
+  char cutAfter_;
   std::thread thread_;
   std::atomic<bool> quit_{false};
   std::atomic<bool> wasHeld_{false};

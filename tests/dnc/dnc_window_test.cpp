@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -30,9 +31,11 @@
 #include "../shell/on_next_modal.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
+#include "byte_difference.h"
 #include "control_peer.h"
 #include "dnc/machine_table.h"
 #include "dnc/received_file.h"
+#include "dnc/send_preparation.h"
 #include "dnc/ui/dnc_panel.h"
 #include "large_allocation_failure.h"
 #include "platform/registry_store.h"
@@ -191,6 +194,7 @@ class DncWindowTest : public QObject {
   void theNextProgramIsKeptWhenItsFileCannotBeMade();
   void theCountsStandAfterASendEndsOrStops();
   void aLargeSendIsPreparedWhileTheWindowAnswers();
+  void aLargeSendsPreparationShowsHowFarItHasComeAndStopsAtStop();
   void aLineThatNeverGoesQuietIsAskedAboutInTime();
   void aWholeProgramFollowedByAnotherIsAskedAboutAtOnce();
 
@@ -257,6 +261,19 @@ class DncWindowTest : public QObject {
     timeouts.asciiEofMs = ms;
     timeouts.earlyQuietMs = earlyMs;
     form.Dnc()->Controller().SetTimeouts(timeouts);
+  }
+  // The Mill's item on the open DNC > Send menu, `text` in the document in
+  // front.
+  QAction* SendItemWith(TMainForm& form, const QByteArray& text) {
+    form.ActiveChild()->Editor()->setText(QString::fromLatin1(text));
+    OpenDncMenu(form);
+    return Item(form, form.Action("mnuDNCDown")->menu(), kMill);
+  }
+  static QByteArray LargeProgram(int lines) {
+    QByteArray big;
+    for (int n = 1; n <= lines; ++n)
+      big += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + " Y1.5\r\n";
+    return big;
   }
   QByteArray DocumentBytes(TMDIChild* doc) {
     return QByteArray::fromStdString(std::string(doc->Document().Bytes()));
@@ -1811,14 +1828,10 @@ void DncWindowTest::aLargeSendIsPreparedWhileTheWindowAnswers() {
   // command runs before and after the work give (some five), fewer than the
   // preparation of some 4 MB takes milliseconds.
   constexpr int kLeastTicks = 20;
-  QByteArray big;
-  for (int n = 1; n <= kLines; ++n)
-    big += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + " Y1.5\r\n";
+  const QByteArray big = LargeProgram(kLines);
   auto form = Start({"-dnc"});
   TMDIChild* doc = form->ActiveChild();
-  doc->Editor()->setText(QString::fromLatin1(big));
-  OpenDncMenu(*form);
-  QAction* item = Item(*form, form->Action("mnuDNCDown")->menu(), kMill);
+  QAction* item = SendItemWith(*form, big);
   QVERIFY(item);
   int waitingTicks = 0;
   QTimer tick;
@@ -1836,12 +1849,81 @@ void DncWindowTest::aLargeSendIsPreparedWhileTheWindowAnswers() {
   form->close();
 }
 
+void DncWindowTest::aLargeSendsPreparationShowsHowFarItHasComeAndStopsAtStop() {
+  // The preparation tells how far it has come as it goes: asked about a
+  // start sequence it did not find (its first pass over the program done),
+  // the progress stands above 0 and short of its end. Stop on the progress
+  // ends the preparation there: no send file is left, and the panel says
+  // it was cancelled.
+  constexpr int kLines = 200000;  // some 4 MB
+  constexpr int kShownWithinMs = 5000;
+  const QString cancelled = QString::fromLatin1(dnc::kCancelledByUser);
+  dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctReceive, kMillPort);
+  mill.SetTrigger(dnc::kTrigStartSequence, "O9999");  // not in the program
+  StoreMachine(kMillIndex, mill);
+  const QByteArray big = LargeProgram(kLines);
+  const QString sendFolder = work_.filePath("send-files");
+  QVERIFY(QDir().mkpath(sendFolder));
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", sendFolder.toLocal8Bit());
+  const auto sendFiles = [&] {
+    return QDir(sendFolder).entryList({QString(dnc::kSendFilePrefix) + "*"}, QDir::Files);
+  };
+  for (const bool stop : {false, true}) {
+    auto form = Start({"-dnc"});
+    TMDIChild* doc = form->ActiveChild();
+    QAction* item = SendItemWith(*form, big);
+    QVERIFY(item);
+    SlowAnswers user;
+    user.ScriptAnswer(platform::kNo);  // send it all
+    ScopedMessageService scope(&user);
+    int shownPercent = -1;
+    user.whileShown = [&](const QString& text) {
+      if (text != QString::fromLatin1(dnc::kStartSequenceMissingQuestion)) return;
+      QProgressDialog* progress = nullptr;
+      testing::WaitFor(
+          [&] {
+            progress = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+              if (top->objectName() == "workProgress" && top->isVisible())
+                progress = qobject_cast<QProgressDialog*>(top);
+            return progress != nullptr && progress->value() > 0;
+          },
+          kShownWithinMs);
+      if (progress == nullptr) return;
+      shownPercent = progress->value();
+      if (!stop) return;
+      for (QPushButton* button : progress->findChildren<QPushButton*>())
+        if (button->text() == "Stop") button->click();
+    };
+    item->trigger();
+    QVERIFY2(shownPercent > 0 && shownPercent < 100, qPrintable(QString::number(shownPercent)));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    if (stop) {
+      QCOMPARE(Status(*form), cancelled);
+      QVERIFY2(sendFiles().isEmpty(), qPrintable(sendFiles().join(' ')));
+    } else {
+      QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(big.size()));
+      QCOMPARE(sendFiles().size(), 1);
+    }
+    doc->SetModified(false);
+    form->close();
+  }
+  qputenv("TMPDIR", previous);
+  QVERIFY(sendFiles().isEmpty());
+}
+
 void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
   // A control drip-feeds its program from before Start: Start asks about
   // what came within its limit while the program goes on arriving. Yes
   // keeps all of it; after No the rest is in the editor, marked and said to
-  // lack its beginning, and never saved under the Auto Save name.
+  // lack its beginning, and never saved under the Auto Save name. A control
+  // that pauses between the CR and the LF of its line ends is asked about
+  // whole lines: the rest opens with the line the CR ended, not with a
+  // blank one made of its LF.
   constexpr int kLimitMs = 1500;
+  constexpr int kChunk = 4;
+  constexpr int kLineChunk = 64;  // longer than a line: each chunk ends at its CR
   const QString lacks =
       "The received program lacks its beginning: the %1 characters of it that "
       "came before Start were discarded";
@@ -1849,7 +1931,12 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
     const char* name;
     platform::MessageButton answer;
     int bytes;
-  } cases[] = {{"Yes", platform::kYes, 24000}, {"No", platform::kNo, 8000}};
+    int chunk;
+    char cutAfter;
+  } cases[] = {{"Yes", platform::kYes, 24000, kChunk, 0},
+               {"No", platform::kNo, 8000, kChunk, 0},
+               {"Yes, paused after CR", platform::kYes, 40000, kLineChunk, '\r'},
+               {"No, paused after CR", platform::kNo, 40000, kLineChunk, '\r'}};
   for (const auto& c : cases) {
     const QByteArray program = dnc::testing::Tape(c.bytes, 7777);
     const QString file = work_.filePath("drip.nc");
@@ -1859,7 +1946,7 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
     timeouts.asciiEofMs = 2000;
     timeouts.earlyLimitMs = kLimitMs;
     form->Dnc()->Controller().SetTimeouts(timeouts);
-    dnc::testing::PacedControl control(pty_->master(), program, 4);
+    dnc::testing::PacedControl control(pty_->master(), program, c.chunk, c.cutAfter);
     QTest::qWait(kArrivalMs);
     SlowAnswers user;  // presses Enter (Yes) unless told otherwise
     if (c.answer == platform::kNo) user.ScriptAnswer(platform::kNo);
@@ -1869,24 +1956,34 @@ void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
     Button(*form, "cmdStart")->click();
     QVERIFY2(testing::WaitFor([&] { return !user.Shown().empty(); }, 4 * kLimitMs),
              qPrintable(Status(*form)));
-    QVERIFY(writtenWhenAsked < program.size());
+    QVERIFY2(writtenWhenAsked < program.size(), c.name);
     QCOMPARE(user.Shown()[0].defaultButton, platform::kYes);
     if (c.answer == platform::kYes) {
       QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
                qPrintable(Status(*form)));
-      QVERIFY(FileBytes(file) == program);
+      const QString differs = dnc::testing::ByteDifference(program, FileBytes(file));
+      QVERIFY2(differs.isEmpty(), qPrintable(QString(c.name) + ": " + differs));
       form->close();
       continue;
     }
     const qsizetype discarded = user.Shown()[0].text.section(' ', 0, 0).toLongLong();
-    QVERIFY(discarded > 0 && discarded < program.size());
+    QVERIFY2(discarded > 0 && discarded < program.size(), c.name);
+    if (c.cutAfter == '\r') QVERIFY2(program.left(discarded).endsWith("\r\n"), c.name);
+    // Stored once the control has sent all of it and the line went quiet.
     QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kStoredAtEnd); }, kLongWaitMs),
              qPrintable(Status(*form)));
+    QCOMPARE(control.Written(), program.size());
     QVERIFY2(Status(*form).contains(lacks.arg(discarded)), qPrintable(Status(*form)));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(form->Children().size(), before + 1);
     TMDIChild* rest = form->Children().back();
-    QVERIFY(DocumentBytes(rest) == program.mid(discarded));
+    const QString differs =
+        dnc::testing::ByteDifference(program.mid(discarded), DocumentBytes(rest));
+    QVERIFY2(differs.isEmpty(), qPrintable(QString("%1: %2 discarded, %3 sent when asked; %4")
+                                               .arg(c.name)
+                                               .arg(discarded)
+                                               .arg(writtenWhenAsked)
+                                               .arg(differs)));
     QVERIFY(rest->IsUntitled());
     QVERIFY2(rest->windowTitle().contains(kIncompleteCaption), qPrintable(rest->windowTitle()));
     QVERIFY(testing::WaitFor([&] {

@@ -100,3 +100,24 @@ TEST(EarlyInput, AWholeProgramIsOfferedAsOneByItsNumber) {
 }
 
 }  // namespace
+
+// Bytes that end in a CR may be cut between it and its LF: the lines
+// before the one it ends are asked about, whatever their line ends.
+TEST(EarlyInput, TheLinesBeforeATrailingCrEndAtTheirOwnLineEnd) {
+  const struct {
+    const char* bytes;
+    qsizetype lines;
+  } cases[] = {
+      {"N10 G0 X1\r\nN20 G1 X2\r", 11},
+      {"N10\nN20\r", 4},
+      {"N10\rN20\r", 4},
+      {"N10\r\n\r\nN20\r", 7},
+      {"N10 G0 X1\r", 0},
+      {"\r", 0},
+      {"N10 G0 X1\r\n", 0},
+      {"N10 G0 X1\r\nN2", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LinesBeforeTrailingCr(QByteArray(c.bytes)), c.lines) << c.bytes;
+}

@@ -49,6 +49,7 @@ class SendPreparationTest : public ::testing::Test {
     input.includes = &resolver;
     input.prompts = prompts;
     input.tempFolder = dir_.path();
+    input.progress = progress_;
     Outcome out;
     out.result = PrepareSendFile(input, transfer_);
     if (out.result.ok) {
@@ -69,8 +70,14 @@ class SendPreparationTest : public ::testing::Test {
             transfer_.SkippedLines.begin() + transfer_.SkippedLineCount};
   }
 
+  // The send files left in the folder.
+  QStringList SendFiles() const {
+    return QDir(dir_.path()).entryList({QString(kSendFilePrefix) + "*"}, QDir::Files);
+  }
+
   QTemporaryDir dir_;
   DncTransfer transfer_;
+  SendProgress progress_;
 };
 
 MEntry Ascii(int eob = 0) {
@@ -380,6 +387,85 @@ TEST_F(SendPreparationTest, IncludedFileAcrossItsPieces) {
   ASSERT_TRUE(all.result.ok) << all.result.error;
   EXPECT_EQ(all.bytes.find("*INCLUDE"), std::string::npos);
   EXPECT_EQ(all.bytes.substr(edge - 3, 10), " INCLUDE x");
+}
+
+// The progress of a large program rises through every pass over it, the
+// searches for the sequences and the writing, at most some
+// kPreparationProgressSteps times, up to its whole; told to stop, the
+// preparation ends there and leaves no send file. Walked in pieces, the
+// text is sent as it stands across the pieces' edges.
+TEST_F(SendPreparationTest, TheProgressRisesThroughEveryPassAndStopEndsIt) {
+  constexpr size_t kEdge = size_t{1} << 20;  // the document's pieces
+  std::string big;
+  for (int n = 10; big.size() < 4 * kEdge; n += 10)
+    big += "N" + std::to_string(n) + " G1 X" + std::to_string(n % 97) + " Y1.5\r\n";
+  // A CR LF across the first edge, the end sequence across the third.
+  big.replace(kEdge - 1, 2, "\r\n");
+  big.replace(3 * kEdge - 2, 4, "%END");
+  big.replace(3 * kEdge + 2, 2, "\r\n");
+  WriteFile("big.nc", big);
+  struct Told {
+    uint64_t done, total;
+  };
+  std::vector<Told> told;
+  bool stopAtHalf = false;
+  progress_ = [&](uint64_t done, uint64_t total) {
+    told.push_back({done, total});
+    return !(stopAtHalf && done * 2 >= total);
+  };
+  const struct {
+    const char* name;
+    const char* start;
+    const char* end;
+    bool include;
+    uint64_t passes;
+    size_t from, to;  // what is sent of `big`
+  } cases[] = {
+      {"no sequences", "", "", false, 1, 0, big.size()},
+      {"end sequence", "", "%END", false, 2, 0, 3 * kEdge - 2},
+      {"both sequences", "N20 ", "%END", false, 3, big.find("N20 ") + 4, 3 * kEdge - 2},
+      {"a missing start sequence", "O1", "", false, 2, 0, big.size()},
+      {"an included file", "", "", true, 1, 0, big.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MEntry m = Ascii();
+    m.ProcessIncludes = c.include;
+    m.SetTrigger(kTrigStartSequence, c.start);
+    m.SetTrigger(kTrigEndSequence, c.end);
+    const std::string text = c.include ? "(*INCLUDE big.nc)\r\n" : big;
+    const uint64_t whole = c.include ? big.size() : text.size();
+    told.clear();
+    stopAtHalf = false;
+    const Outcome out = Prepare(text, m);
+    ASSERT_TRUE(out.result.ok) << out.result.error;
+    EXPECT_EQ(out.bytes, big.substr(c.from, c.to - c.from) + (c.to < big.size() ? "\r\n" : ""));
+    ASSERT_FALSE(told.empty());
+    EXPECT_LE(told.size(), static_cast<size_t>(kPreparationProgressSteps) + 1);
+    uint64_t last = 0;
+    for (const Told& t : told) {
+      EXPECT_EQ(t.total, c.passes * whole);
+      EXPECT_GT(t.done, last);
+      last = t.done;
+    }
+    EXPECT_EQ(last, c.passes * whole);
+    // The writing, the last pass, is told as it goes.
+    const auto writing = std::count_if(told.begin(), told.end(), [&](const Told& t) {
+      return t.done > (c.passes - 1) * whole && t.done < c.passes * whole;
+    });
+    EXPECT_GE(writing, 2);
+
+    told.clear();
+    stopAtHalf = true;
+    const Outcome stopped = Prepare(text, m);
+    EXPECT_FALSE(stopped.result.ok);
+    EXPECT_EQ(stopped.result.error, kCancelledByUser);
+    EXPECT_TRUE(transfer_.DncTempFile.empty());
+    EXPECT_TRUE(SendFiles().isEmpty()) << SendFiles().join(' ').toStdString();
+    ASSERT_FALSE(told.empty());
+    EXPECT_LT(told.back().done, told.back().total);  // nothing more after the Stop
+  }
+  progress_ = {};
 }
 
 // A file that is shorter when it is read than when it was opened is reported,
