@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,6 +33,17 @@ int64_t NowUs() {
 
 bool Transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
+// The slave ends of the system's pseudo-terminals have these device majors.
+constexpr unsigned kFirstPtySlaveMajor = 136;
+constexpr unsigned kLastPtySlaveMajor = 143;
+
+bool IsPseudoTerminal(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned m = major(st.st_rdev);
+  return m >= kFirstPtySlaveMajor && m <= kLastPtySlaveMajor;
+}
+
 }  // namespace
 
 PortIo::PortIo(int fd, double charsPerSecond, bool softwareFlow, Events events)
@@ -38,6 +51,7 @@ PortIo::PortIo(int fd, double charsPerSecond, bool softwareFlow, Events events)
       charsPerSecond_(charsPerSecond > 0 ? charsPerSecond : 1.0),
       leadBytes_(std::max(kMinLeadBytes,
                           static_cast<int>(charsPerSecond_ * static_cast<double>(kLeadUs) / 1e6))),
+      pseudoTerminal_(IsPseudoTerminal(fd)),
       events_(std::move(events)),
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       software_(softwareFlow),
@@ -111,7 +125,11 @@ void PortIo::FlushOutput() {
   int kernel = 0;
   if (::ioctl(fd_, TIOCOUTQ, &kernel) == 0 && kernel > 0)
     dataWritten_ = std::max<int64_t>(0, dataWritten_ - kernel);
-  ::tcflush(fd_, TCOFLUSH);
+  // A pseudo-terminal holds nothing of its own to throw away: its flush
+  // would drop what its peer has not read yet, bytes that already left us
+  // and are counted as got (a restart point taken from the count would
+  // then skip them).
+  if (!pseudoTerminal_) ::tcflush(fd_, TCOFLUSH);
   lineFreeUs_ = NowUs();
 }
 

@@ -80,6 +80,9 @@ class PortIo {
   const int fd_;
   const double charsPerSecond_;
   const int leadBytes_;
+  // The device is a pseudo-terminal (a port made by socat, a serial
+  // server's driver): what is written to it is already its peer's.
+  const bool pseudoTerminal_;
   Events events_;
   int wake_ = -1;  // eventfd that ends the thread's wait
   mutable std::mutex mutex_;

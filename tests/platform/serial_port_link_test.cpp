@@ -241,6 +241,38 @@ TEST_F(SerialPortLinkTest, StopDuringAnXoffHoldSendsNothingAfterXon) {
   EXPECT_EQ(beforeStop, program.left(beforeStop.size()));
 }
 
+TEST_F(SerialPortLinkTest, StopOnAPseudoTerminalCountsWhatTheFarEndGets) {
+  // A far end that reads nothing for a while: past what its own side holds
+  // (some 4 KB) the written bytes wait inside the pseudo-terminal. They have
+  // left the port and are counted as sent, so Stop must not throw them away:
+  // the far end gets exactly the count (a restart point is taken from it).
+  constexpr int kBaud = 115200;
+  constexpr int kProgramBytes = 60000;
+  constexpr int kSentBeforeStop = 9000;  // well past the far end's own 4 KB
+  SerialPortLink link;
+  SerialSettings s = Line();
+  s.baud = kBaud;
+  s.stopBits = 1;
+  s.outSize = kProgramBytes;
+  ASSERT_EQ(link.Open(s), OpenResult::Opened);
+  const QByteArray program = Program(kProgramBytes);
+  ASSERT_TRUE(link.PutString(program));
+  ASSERT_TRUE(WaitFor([&] { return link.BytesSent() >= kSentBeforeStop; }));
+  link.FlushOutBuffer();
+  const int64_t sentAtStop = link.BytesSent();
+  ASSERT_LT(sentAtStop, program.size());
+  QByteArray received;
+  WaitFor([&] {
+    received += ReadMaster();
+    return received.size() >= sentAtStop;
+  });
+  LetThePortThreadGoRound(link);
+  received += ReadMaster();
+  EXPECT_EQ(received.size(), sentAtStop);
+  EXPECT_EQ(received, program.left(received.size()));
+  EXPECT_EQ(link.BytesSent(), sentAtStop);
+}
+
 TEST_F(SerialPortLinkTest, FlowControlSwitchedOffDuringAnXoffHoldLetsTheOutputGo) {
   // What an XModem send does at its start: its blocks and answers carry XON
   // and XOFF as data. A hold the control's XOFF had set must not keep the
