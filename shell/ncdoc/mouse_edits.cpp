@@ -21,13 +21,10 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
-// Which selection of which document a drag carries: the process, the
-// document and the selection's bytes.
-// What takes a range's place when it leaves (the editor wants a text).
-constexpr std::string_view kNothing = "";
-
 constexpr char kDraggedSelectionFormat[] = "application/x-corvelle-dragged-selection";
 
+// Which selection of which document a drag carries: the process, the
+// document and the selection's bytes.
 QByteArray SelectionMark(const NcDocument& document, long begin, long end) {
   return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
          QByteArray::number(reinterpret_cast<quintptr>(&document)) + ' ' +
@@ -119,7 +116,7 @@ Dropped DropText(NcDocument& document, const QMimeData& data, long at, bool move
     if (moving) {
       // Taken out first: a place behind the selection moves up by its length.
       if (at > selection.begin) at -= removed;
-      ok = write.Replace(selection.begin, selection.end, kNothing) && write.Replace(at, at, bytes);
+      ok = write.Replace(selection.begin, selection.end, {}) && write.Replace(at, at, bytes);
     } else {
       ok = write.Replace(at, at, bytes);
     }
@@ -142,7 +139,7 @@ bool RemoveDraggedOut(NcDocument& document, long begin, long end) {
   const Selection selection = SelectionOf(editor);
   if (selection.begin != begin || selection.end != end) return true;
   NcDocument::Write write(document, {.oneUndoStep = true});
-  return write.Replace(begin, end, kNothing);
+  return write.Replace(begin, end, {});
 }
 
 bool PasteSelectionAt(NcDocument& document, long at) {
