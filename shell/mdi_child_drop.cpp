@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <new>
 
 #include "calculators/ui/calculator_window_support.h"
@@ -176,7 +177,10 @@ bool TMDIChild::DragSelection(const QMouseEvent* move) {
   const long end = text1->SendScintilla(Sci::SCI_GETSELECTIONEND);
   QPointer<QDrag> drag = new QDrag(text1);
   drag->setMimeData(data);
+  // The drag runs events until the drop: the window may be closed meanwhile.
+  const QPointer<TMDIChild> self(this);
   const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  if (!self) return true;
   const QObject* target = drag ? drag->target() : nullptr;
   // The editor hears the button come up; the selection the drop left stays.
   const long anchor = text1->SendScintilla(Sci::SCI_GETANCHOR);
