@@ -187,10 +187,15 @@ void ClearLeftovers(const QString& path) {
   RemoveSaveLeftover(SaveLeftoverName(path, SaveLeftover::Old));
 }
 
-QString BusyText(const QString& path) {
-  return "another save of " + path +
-         " is running (another program, or another start of this one). Save again once it is "
-         "done.";
+// Fails with `what` and the system's reason, or, when another process's
+// save holds a file this one needs (EBUSY), with that.
+bool FailOrBusy(QString* error, const QString& path, const QString& what, int err) {
+  if (err != EBUSY) return Fail(error, what, err);
+  if (error)
+    *error = "another save of " + path +
+             " is running (another program, or another start of this one). Save again once it "
+             "is done.";
+  return false;
 }
 
 // Writes the pieces into the existing file at `path` (its inode, owner,
@@ -215,12 +220,10 @@ bool WriteInPlace(const QString& path, const struct stat& old,
   if (saving < 0) {
     const int err = errno;
     ::close(fd);
-    if (err == EBUSY) {
-      if (error) *error = BusyText(path);
-      return false;
-    }
-    return Fail(error, "Cannot write " + path + " (its new text goes beside it first)", err);
+    return FailOrBusy(error, path, "Cannot write " + path + " (its new text goes beside it first)",
+                      err);
   }
+  ShareLikeProgram(saving, old);
   int kept = -1;
   auto drop = [&](int err, const QString& what) {
     ::close(saving);
@@ -230,8 +233,7 @@ bool WriteInPlace(const QString& path, const struct stat& old,
       ::unlink(oldName.constData());
     }
     ::close(fd);
-    Fail(error, what, err);
-    if (error) *error += asItWas;
+    if (!FailOrBusy(error, path, what, err) && err != EBUSY && error) *error += asItWas;
     return false;
   };
   // A disk too full for the new text beside fails here, before the file is touched.
@@ -248,20 +250,14 @@ bool WriteInPlace(const QString& path, const struct stat& old,
   // The old text, to put back after a failed write; the page cache holds it
   // for that, so it is not flushed (a save cut short has the new text whole).
   kept = TakeSaveFile(oldName);
+  if (kept >= 0) ShareLikeProgram(kept, old);
   if (kept < 0 || !CopyBytes(fd, kept, old.st_size, false))
     return drop(errno, "Cannot keep a copy of " + path + " before writing it");
   // From here on the new text is whole beside the file under a name the
   // next open looks for, and that name is on the disk before the file
   // changes. A copy left by an earlier save cut short gives way to it.
-  if (!RemoveSaveLeftover(newName)) {
-    ::close(saving);
-    ::unlink(savingName.constData());
-    ::close(kept);
-    ::unlink(oldName.constData());
-    ::close(fd);
-    if (error) *error = BusyText(path);
-    return false;
-  }
+  if (!RemoveSaveLeftover(newName))
+    return drop(errno, "Cannot clear " + QFile::decodeName(newName));
   if (::rename(savingName.constData(), newName.constData()) != 0)
     return drop(errno, "Cannot keep the new text of " + path + " beside it");
   FlushFolder(folder);
@@ -322,13 +318,9 @@ bool WriteFileAtomically(const QString& givenPath, std::span<const std::string_v
   // by the next save of the file.
   const QByteArray savingName = SaveLeftoverName(path, SaveLeftover::Saving);
   const int fd = TakeSaveFile(savingName);
-  if (fd < 0) {
-    if (errno == EBUSY) {
-      if (error) *error = BusyText(path);
-      return false;
-    }
-    return Fail(error, "Cannot create a temporary file in " + target.absolutePath(), errno);
-  }
+  if (fd < 0)
+    return FailOrBusy(error, path, "Cannot create a temporary file in " + target.absolutePath(),
+                      errno);
 
   auto abandon = [&](const QString& what) {
     const int err = errno;

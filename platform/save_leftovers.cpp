@@ -65,11 +65,19 @@ bool RemoveSaveLeftover(const QByteArray& name) {
     if (errno == ENOENT) return true;
     // A symbolic link in its place is no file of a save: the link goes.
     if (errno == ELOOP) return ::unlink(name.constData()) == 0 || errno == ENOENT;
-    return false;  // not ours to look at (another user's running save)
+    return false;  // not ours to look at: errno says why
   }
-  const bool removed =
-      !Held(fd) && StillNamed(fd, name) && (::unlink(name.constData()) == 0 || errno == ENOENT);
+  bool removed = false;
+  if (Held(fd)) {
+    errno = EBUSY;
+  } else if (!StillNamed(fd, name)) {
+    errno = EBUSY;  // another save took the name meanwhile
+  } else {
+    removed = ::unlink(name.constData()) == 0 || errno == ENOENT;
+  }
+  const int err = errno;
   ::close(fd);
+  errno = err;
   return removed;
 }
 
@@ -86,13 +94,17 @@ int TakeSaveFile(const QByteArray& name) {
     }
     if (errno != EEXIST) return -1;
     // What a save that was cut short left.
-    if (!RemoveSaveLeftover(name)) {
-      errno = EBUSY;
-      return -1;
-    }
+    if (!RemoveSaveLeftover(name)) return -1;
   }
   errno = EBUSY;
   return -1;
+}
+
+void ShareLikeProgram(int fd, const struct stat& program) {
+  // Best effort: where the user is no member of the program's group, the
+  // file keeps the user's own.
+  [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), program.st_gid);
+  ::fchmod(fd, program.st_mode & 0666);
 }
 
 QString InterruptedSaveCopy(const QString& givenPath) {

@@ -15,6 +15,8 @@
 // the program clears what an earlier one left; the next open of the program
 // offers a ".new" copy whose text the program does not hold (the save into
 // the program was cut short).
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,8 +35,13 @@ QByteArray SaveLeftoverName(const QString& target, SaveLeftover kind);
 int TakeSaveFile(const QByteArray& name);
 
 // Removes the file `name` unless a running save holds it. True when no file
-// of that name is left.
+// of that name is left; else errno says why (EBUSY: a running save holds it).
 bool RemoveSaveLeftover(const QByteArray& name);
+
+// Gives a file a save keeps beside a program the program's group and
+// permission bits, so that every user who may read and save the program may
+// also open, offer and clear what a save of another one left.
+void ShareLikeProgram(int fd, const struct stat& program);
 
 // The ".new" copy beside `path` (a symbolic link followed to its file) that
 // a save in place left when it was cut short: its path, or empty when there

@@ -7,6 +7,7 @@
 // the old text back. The stops and the failure come from a library loaded
 // into the child (save_stops_preload.cpp) at the system's own calls.
 #include <Qsci/qsciscintilla.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,12 @@ constexpr char kCutShort[] = "was cut short";
 constexpr char kOpenKept[] = "open the kept text";
 // Words of the failed write's message.
 constexpr char kPutBack[] = "put back: it is as it was";
+// Two members of a shared folder's group, by ids no account of this machine uses.
+constexpr uid_t kSaver = 61041;        // saves in the child and is killed
+constexpr uid_t kNextMember = 61042;   // opens and saves the program next
+constexpr gid_t kSaversGroup = 61043;  // their own groups
+constexpr gid_t kNextMembersGroup = 61044;
+constexpr gid_t kSharedGroup = 61045;  // the group of the folder and its programs
 
 QByteArray OnDisk(const QString& path) {
   QFile file(path);
@@ -70,6 +77,26 @@ bool Stopped(qint64 pid) {
   return close >= 0 && line.mid(close + 2, 1) == "T";
 }
 
+// While it stands, the test acts as the next member (effective ids, the
+// shared group among its groups).
+class AsNextMember {
+ public:
+  AsNextMember() {
+    const gid_t groups[] = {kSharedGroup};
+    ok_ = ::setgroups(1, groups) == 0 && ::setegid(kNextMembersGroup) == 0 &&
+          ::seteuid(kNextMember) == 0;
+  }
+  ~AsNextMember() {
+    if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(0, nullptr) != 0) std::abort();
+  }
+  AsNextMember(const AsNextMember&) = delete;
+  AsNextMember& operator=(const AsNextMember&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
 }  // namespace
 
 class SaveCutShortWindowTest : public QObject {
@@ -81,15 +108,18 @@ class SaveCutShortWindowTest : public QObject {
   void aKilledSaveInPlaceLeavesAWholeProgram();
   void theNextSaveClearsAKilledSavesTemporary();
   void aFailedWriteInPlacePutsTheOldTextBack();
+  void aMembersKilledSaveIsOfferedToTheNextMember();
   // The child's side of the tests above, run in a process of its own.
   void childSavesTheProgram();
 
  private:
   // Saves `path` in a child with `stops` in its environment and waits until
   // it stops there; then kills it. False when it did not stop.
-  bool SaveAndKill(const QString& path, const QStringList& stops);
-  // Runs the child's save with `stops` to its end; its messages.
-  QByteArray SaveInChild(const QString& path, const QStringList& stops, QProcess& child);
+  // With `asSaver` the child runs as the shared folder's member kSaver.
+  bool SaveAndKill(const QString& path, const QStringList& stops, bool asSaver = false);
+  // Starts the child's save with `stops`; false when it did not start.
+  bool SaveInChild(const QString& path, const QStringList& stops, QProcess& child,
+                   bool asSaver = false);
   // Opens `path` through File > Open of the test's own window.
   TMDIChild* Open(const QString& path);
   QByteArray Text(TMDIChild* child) const;
@@ -133,21 +163,41 @@ void SaveCutShortWindowTest::cleanup() {
   scope_.reset();
 }
 
-QByteArray SaveCutShortWindowTest::SaveInChild(const QString& path, const QStringList& stops,
-                                               QProcess& child) {
+bool SaveCutShortWindowTest::SaveInChild(const QString& path, const QStringList& stops,
+                                         QProcess& child, bool asSaver) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildSaves, path);
   env.insert("CORVELLE_MESSAGES", "stderr");
+  env.insert("QT_QPA_PLATFORM", "offscreen");  // no display needed, none of another user's
   env.insert("LD_PRELOAD", CORVELLE_SAVE_STOPS);
   for (const QString& stop : stops) env.insert(stop.section('=', 0, 0), stop.section('=', 1));
+  if (asSaver) {
+    // A settings folder and a runtime folder of the member's own.
+    const QString own = work_->path() + "/saver";
+    QDir().mkpath(own + "/config");
+    QDir().mkpath(own + "/runtime");
+    for (const QString& folder : {own, own + "/config", own + "/runtime"}) {
+      ::chown(QFile::encodeName(folder).constData(), kSaver, kSaversGroup);
+      ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    env.insert("CORVELLE_CONFIG_DIR", own + "/config");
+    env.insert("XDG_RUNTIME_DIR", own + "/runtime");
+    env.insert("HOME", own);
+    child.setChildProcessModifier([] {
+      const gid_t groups[] = {kSharedGroup};
+      if (::setgroups(1, groups) != 0 || ::setgid(kSaversGroup) != 0 || ::setuid(kSaver) != 0)
+        ::_exit(2);
+    });
+  }
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::arguments().first(), {"childSavesTheProgram"});
-  return child.waitForStarted(kChildMs) ? QByteArray("started") : QByteArray();
+  return child.waitForStarted(kChildMs);
 }
 
-bool SaveCutShortWindowTest::SaveAndKill(const QString& path, const QStringList& stops) {
+bool SaveCutShortWindowTest::SaveAndKill(const QString& path, const QStringList& stops,
+                                         bool asSaver) {
   QProcess child;
-  if (SaveInChild(path, stops, child).isEmpty()) return false;
+  if (!SaveInChild(path, stops, child, asSaver)) return false;
   const qint64 pid = child.processId();
   const bool stopped =
       QTest::qWaitFor([&] { return Stopped(pid) || child.state() != QProcess::Running; },
@@ -284,11 +334,10 @@ void SaveCutShortWindowTest::theNextSaveClearsAKilledSavesTemporary() {
 void SaveCutShortWindowTest::aFailedWriteInPlacePutsTheOldTextBack() {
   QVERIFY(::link(QFile::encodeName(path_).constData(), QFile::encodeName(other_).constData()) == 0);
   QProcess child;
-  QVERIFY(!SaveInChild(path_,
-                       {"CORVELLE_FAIL_WRITING_FILE=" + path_,
-                        "CORVELLE_FAIL_WRITING_AFTER=" + QString::number(new_.size() / 2)},
-                       child)
-               .isEmpty());
+  QVERIFY(SaveInChild(path_,
+                      {"CORVELLE_FAIL_WRITING_FILE=" + path_,
+                       "CORVELLE_FAIL_WRITING_AFTER=" + QString::number(new_.size() / 2)},
+                      child));
   QVERIFY(child.waitForFinished(kChildMs));
   const QByteArray said = child.readAllStandardError();
   QVERIFY2(said.contains(kPutBack), said.constData());
@@ -296,6 +345,51 @@ void SaveCutShortWindowTest::aFailedWriteInPlacePutsTheOldTextBack() {
   QCOMPARE(OnDisk(other_), old_);
   QCOMPARE(QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files | QDir::Hidden),
            (QStringList{"O1234", "prog.nc"}));
+}
+
+// A member of a shared folder's group saves another's program in place
+// and is killed halfway through the write. The next member to open it is
+// offered the whole text the cut save kept, and his save clears what it
+// left: the copies beside the program are the group's to read and remove.
+void SaveCutShortWindowTest::aMembersKilledSaveIsOfferedToTheNextMember() {
+  if (geteuid() != 0) QSKIP("two more users need root to start (ids are changed)");
+  const QString folder = work_->path() + "/shared";
+  QVERIFY(QDir().mkdir(folder));
+  ::chmod(QFile::encodeName(work_->path()).constData(), 0755);
+  QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, kSharedGroup), 0);
+  QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+  const QString program = folder + "/part.nc";
+  QVERIFY(QFile::rename(path_, program));
+  QCOMPARE(::chown(QFile::encodeName(program).constData(), 0, kSharedGroup), 0);
+  QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0664), 0);
+  // The saver, and the test (the window the next member uses), start from
+  // the shared folder's program.
+  QVERIFY(SaveAndKill(program,
+                      {"CORVELLE_STOP_WRITING_FILE=" + program,
+                       "CORVELLE_STOP_WRITING_AFTER=" + QString::number(new_.size() / 2)},
+                      true));
+  const QByteArray inFile = OnDisk(program);
+  QVERIFY(inFile != old_ && inFile != new_);  // killed halfway through the write
+  const QString kept = Beside(program, ".new");
+
+  TMDIChild* child = nullptr;
+  {
+    const AsNextMember member;
+    QVERIFY(member.ok());
+    child = Open(program);
+    QVERIFY(child);
+    const QStringList said = messages_.Texts().filter(kCutShort);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(kept), qPrintable(said.first()));
+    QCOMPARE(Text(child), new_);
+    testing::ReachAction(*form_, "mnuFSave")->trigger();
+    QVERIFY(!child->IsModified());
+  }
+  QCOMPARE(OnDisk(program), new_);
+  struct stat after {};
+  QCOMPARE(::stat(QFile::encodeName(program).constData(), &after), 0);
+  QVERIFY(after.st_uid == 0 && after.st_gid == kSharedGroup && (after.st_mode & 07777) == 0664);
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"part.nc"});
 }
 
 QTEST_MAIN(SaveCutShortWindowTest)
