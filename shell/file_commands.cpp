@@ -145,7 +145,8 @@ QString FileCommands::KeptCopyToOpen(const QString& path) {
   if (kept.isEmpty()) return {};
   const QString name = QFileInfo(path).fileName();
   message_ = "The last save of " + path +
-             " was cut short: the program stopped while it wrote the file.\n\nThe whole text "
+             " was cut short: the program was stopped, or the power went, while it wrote the "
+             "file.\n\nThe whole text "
              "that save was writing is kept beside it in\n" +
              kept + "\n" + name +
              " itself may still hold its old text, or the start of the new text followed by "

@@ -106,6 +106,7 @@ class SaveCutShortWindowTest : public QObject {
   void cleanup();
   void aKilledSaveInPlaceLeavesAWholeProgram_data();
   void aKilledSaveInPlaceLeavesAWholeProgram();
+  void aDeclinedKeptTextIsOfferedAgainUntilTheNextSave();
   void theNextSaveClearsAKilledSavesTemporary();
   void aFailedWriteInPlacePutsTheOldTextBack();
   void aMembersKilledSaveIsOfferedToTheNextMember();
@@ -306,6 +307,37 @@ void SaveCutShortWindowTest::aKilledSaveInPlaceLeavesAWholeProgram() {
   QCOMPARE(OnDisk(other_), new_);
   QCOMPARE(QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files | QDir::Hidden),
            (QStringList{"O1234", "prog.nc"}));
+}
+
+// No to the question opens the file as the kill left it; the kept text
+// stays beside it and is offered at every open until the program is saved.
+void SaveCutShortWindowTest::aDeclinedKeptTextIsOfferedAgainUntilTheNextSave() {
+  QVERIFY(::link(QFile::encodeName(path_).constData(), QFile::encodeName(other_).constData()) == 0);
+  QVERIFY(SaveAndKill(path_, {"CORVELLE_STOP_WRITING_FILE=" + path_,
+                              "CORVELLE_STOP_WRITING_AFTER=" + QString::number(new_.size() / 2)}));
+  const QByteArray spliced = OnDisk(path_);
+  const QString kept = Beside(path_, ".new");
+  for (int open = 1; open <= 2; ++open) {
+    messages_.ScriptAnswer(platform::kNo);
+    TMDIChild* child = Open(path_);
+    QVERIFY(child);
+    QCOMPARE(messages_.Texts().filter(kCutShort).size(), open);
+    QCOMPARE(Text(child), spliced);
+    QVERIFY(!child->IsModified());
+    QCOMPARE(OnDisk(kept), new_);
+    if (open == 1) {
+      testing::ReachAction(*form_, "mnuFClose")->trigger();
+      QTRY_VERIFY(form_->Children().isEmpty());
+      continue;
+    }
+    // The user's own save of the program: the kept copy has had its say.
+    child->Editor()->setFocus();
+    QTest::keyClick(child->Editor(), kTyped);
+    testing::ReachAction(*form_, "mnuFSave")->trigger();
+    QCOMPARE(OnDisk(path_), kTyped + spliced);
+    QCOMPARE(QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"O1234", "prog.nc"}));
+  }
 }
 
 // An ordinary program is replaced by a temporary file beside it; a kill
