@@ -298,10 +298,14 @@ class GCodeWriter {
     const std::string_view line = src.Line(r.Line);
     if (machineOnly) NotWritable(line, feedBefore);
     if (!Case(kCaseGCode)) {
+      // A block named in place of its words writes none of them: a feed it
+      // gave is written again by the next block that moves at it.
       if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(call) + " ***********)";
+        writtenF_ = feedBefore;
       } else if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        writtenF_ = feedBefore;
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
         // One parenthesis: "((" opens a comment inside a comment, which a
         // control refuses with the whole program.

@@ -386,6 +386,44 @@ const std::vector<Case>& Cases() {
        true,
        G55Apart(),
        {{10, 10, 5}, {15, 10, 5}, {15, 0, 5}}},
+      // G92.1 ends the shift: the tool stays where it is, the next move
+      // goes to its own numbers.
+      {"G92.1 cancels the G92 shift",
+       "G0 X50 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nG92.1\nG1 X20\nM2",
+       {{50, 0, 5}, {60, 0, 5}, {20, 0, 5}},
+       {{kLinear, {60, 0, 5}, 10}, {kLinear, {20, 0, 5}, 40}}},
+      // The tool stands where the rotated moves left it (0, 25): after G69
+      // a retract naming only Z lifts it there, never through the part to
+      // (25, 0). rs274 knows no G68.
+      {"after G69 a retract naming only Z lifts the tool where it is",
+       "G0 X0 Y0 Z5\nG1 Z-5 F100\nG68 X0 Y0 R90\nG1 X10 Y0\nG1 X25\nG69\nG0 Z5\nM2",
+       {{0, 0, 5}, {0, 0, -5}, {0, 10, -5}, {0, 25, -5}, {0, 25, 5}},
+       {{kLinear, {0, 0, -5}, 10},
+        {kLinear, {0, 10, -5}, 10},
+        {kLinear, {0, 25, -5}, 15},
+        {kRapid, {0, 25, 5}, 10}},
+       false},
+      // At (10, 0) the rotated frame's coordinates are (0, -10): Y5 goes to
+      // (0, 5) there, which is (-5, 0) on the machine.
+      {"the first move after G68 runs from where the tool stands",
+       "G0 X10 Y0 Z5\nG68 X0 Y0 R90\nG1 Y5 F100\nM2",
+       {{10, 0, 5}, {-5, 0, 5}},
+       {{kLinear, {-5, 0, 5}, 15}},
+       false},
+      // A spline is no arc of the modal motion: named, not drawn or timed.
+      // rs274 runs G5.1 as a spline of its own.
+      {"G5.1 is not drawn as the modal arc",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 I5 J0 F100\nG5.1 X20 Y5 I3 J2\nG1 X30\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), {30, 0, 5}},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kLinear, {30, 0, 5}, 20}},
+       false},
+      // K0 defines the cycle and drills nothing there; the hole after it
+      // is drilled. rs274 takes no K in a cycle.
+      {"a cycle block with K0 drills no hole",
+       "G0 X10 Y0 Z20\nG99 G81 X10 Y0 Z-3 R2 K0 F100\nX20\nG80\nM2",
+       {{10, 0, 20}, {20, 0, 20}, {20, 0, 2}, {20, 0, -3}, {20, 0, 2}},
+       {{kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23}},
+       false},
       // The setup grid's first rows name G52 and G53: neither is a work
       // offset to select. G52 shifts the program's own G54 (set by G10),
       // G53 moves in machine coordinates, and the G54 stays as set.
@@ -515,6 +553,59 @@ TEST(DrawnAndTimed, ACodeNoOutputModelsIsNamedWhereItIsNotDrawnOrTimed) {
   ExpectSame({{0, 0, 5}, {10, 0, 5}, {20, 0, 5}}, DrawnPositions(state), "preview");
   // A program without such a block says nothing of it.
   EXPECT_EQ(Preview("G0 X0 Y0 Z5\nG1 X10 F100\nM2").notDrawnMessage, "");
+}
+
+// A code no output models that is a mode or a setting (no place, no call)
+// leaves every move drawn and timed: the drawings and the estimate name it
+// as one they ran without, never "Not drawn" or "Not timed" of a program
+// they show whole. A block whose move is left out is named as not drawn,
+// whatever came before it, and the estimate names the first such block.
+TEST(DrawnAndTimed, AModeNoOutputModelsIsNamedAsOneThePathRanWithout) {
+  const struct Row {
+    const char* Name;
+    const char* Program;
+    const char* Backplot;  // the status text, the preview's notice
+    const char* Estimate;  // the time pages' error text
+    double LinearDistance;
+  } rows[] = {
+      {"modes without a place", "G0 X0 Y0 Z5\nG61.1\nG1 X10 F100\nG05 P10000\nG1 X20\nM2",
+       "Drawn without a code the backplot does not model in block 2",
+       "Timed without a code the estimate does not model in block 2", 20},
+      {"settings with their data", "G0 X0 Y0 Z5\nG187 P1 E0.01\nG43.4 H1\nG1 X20 F100\nM2",
+       "Drawn without a code the backplot does not model in block 2",
+       "Timed without a code the estimate does not model in block 2", 20},
+      {"a rotation of a work offset", "G0 X0 Y0 Z5\nG10 L2 P2 X5 Y5 R30\nG1 X20 F100\nM2",
+       "Drawn without a code the backplot does not model in block 2",
+       "Timed without a code the estimate does not model in block 2", 20},
+      {"a move left out after a mode",
+       "G0 X0 Y0 Z5\nG61.1\nG1 X10 F100\nG65 P9000 X50 Y30\nG1 X20\nG31 X90\nM2",
+       "Not drawn: a code the backplot does not model in block 6",
+       "Not timed: a code the estimate does not model in block 4", 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::string backplot = row.Backplot;
+    EXPECT_EQ(Backplot(row.Program).Data().BuildStatusText, backplot);
+    const std::string preview = backplot.replace(backplot.find("backplot"), 8, "preview");
+    // The preview names the first block (a later mode never hides it).
+    const preview::PreviewState state = Preview(row.Program);
+    if (std::string(row.Backplot).starts_with("Not drawn"))
+      EXPECT_EQ(state.notDrawnMessage, "Not drawn: a code the preview does not model in block 4");
+    else
+      EXPECT_EQ(state.notDrawnMessage, preview);
+    analysis::EstimateInput in;
+    const std::string program = row.Program;
+    in.Reading = [&](MotionRecordSink& sink) {
+      GCodeReadRequest request;
+      request.Text = program;
+      request.Options = analysis::AnalysisReaderOptions(false, false);
+      BuildMotionRecords(GCodeContext(), request, sink);
+    };
+    const analysis::EstimateResult result = analysis::EstimateTime(in);
+    ASSERT_TRUE(result.TimeError.has_value());
+    EXPECT_EQ(*result.TimeError, row.Estimate);
+    EXPECT_NEAR(result.Totals.LinearDistance, row.LinearDistance, kSamePlace);
+  }
 }
 
 TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
