@@ -234,6 +234,9 @@ void Estimator::Step(const ResolvedMove& move) {
   CountToolChange(r);
   incremental_ = move.Incremental;
   motionMode_ = move.MotionMode;
+  // A move in machine coordinates goes straight, at rapid unless G1 is in
+  // force: a G53 block after an arc is no arc.
+  if (move.MachineCoordinates && motionMode_ >= 0) motionMode_ = move.Kind == MotionKind::Feed;
 
   // Feed and speed modes, as the walker read them (a lathe's G98/G99 and
   // G96/G97 with the page's defaults forced at every block).

@@ -268,6 +268,9 @@ class PathBuilder : public MotionRecordSink {
     const bool hole = mv.Cycle.Code != 0;
     int mode = mode_;
     if (hole && (mode == 2 || mode == 3)) mode = 0;
+    // A move in machine coordinates goes straight, at rapid unless G1 is in
+    // force (G53 after an arc names no arc), as the backplot draws it.
+    if (mv.MachineCoordinates && mv.MotionMode >= 0) mode = mv.Kind == MotionKind::Feed ? 1 : 0;
 
     // A reference return goes home straight, whatever mode is in force.
     if ((mode == 2 || mode == 3) && mv.Kind != MotionKind::ReferenceReturn) {

@@ -323,6 +323,18 @@ const std::vector<Case>& Cases() {
        {{0, 0, 0.5}, {1, 0, 0.5}, {100, 0, 0.5}, {200, 0, 0.5}},
        {{kRapid, {1, 0, 0.5}, 1}, {kRapid, {100, 0, 12.7}, 74.6}, {kRapid, {200, 0, 12.7}, 100}},
        false},
+      // The estimate follows the units: after G20 the offset the program
+      // set (100 mm in X) is 3.937 in, so G53 Z0 stands at 110 mm = 4.3307
+      // in, and the offset set in inches after it is in inches. The
+      // drawings show the numbers as written, G53's as machine numbers.
+      {"after a change of units G53 and the program's offsets are in the new units",
+       "G21\nG10 L2 P1 X100 Y0 Z-50\nG0 X10 Y0 Z60\nG20\nG53 G0 Z0\nG0 X1\nG10 L2 P1 X2 Y0 "
+       "Z-1\nG0 X1\nM30\n",
+       {{110, 0, 10}, {110, 0, 0}, {101, 0, 0}, {3, 0, 0}},
+       {{kRapid, {110 / 25.4, 0, 0}, 10 / 25.4},
+        {kRapid, {1 + 100 / 25.4, 0, 0}, 1 - 10 / 25.4},
+        {kRapid, {3, 0, 0}, 100 / 25.4 - 2}},
+       false},
       // A control stops with an alarm; rs274 refuses the program.
       {"an R arc too small for its chord is no arc",
        "G0 X0 Y0 Z5\nG1 X40 Y-20 F100\nG2 X50 Y-25 R5\nM2",
@@ -423,6 +435,27 @@ const std::vector<Case>& Cases() {
        "G0 X10 Y0 Z20\nG99 G81 X10 Y0 Z-3 R2 K0 F100\nX20\nG80\nM2",
        {{10, 0, 20}, {20, 0, 20}, {20, 0, 2}, {20, 0, -3}, {20, 0, 2}},
        {{kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23}},
+       false},
+      // Under G91 a G10 L2 adds its values to the offset (rs274 takes them
+      // as they stand): X0 is drawn 15 from the machine's zero.
+      {"G91 G10 L2 adds to the offset",
+       "G0 X0 Y0 Z5\nG10 L2 P1 X10 Y0 Z0\nG0 X0\nG91 G10 L2 P1 X5\nG90 G0 X0\nM2",
+       {{0, 0, 5}, {10, 0, 5}, {15, 0, 5}},
+       {{kRapid, {10, 0, 5}, 10}, {kRapid, {15, 0, 5}, 5}},
+       false},
+      // A macro call's R is its argument: the arc after it keeps the
+      // radius the program gave (about (15, 0), not a radius of 20).
+      {"a G65 block's R is no radius of the arcs after it",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG65 P9000 R20\nX20 Y0\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), Arc({20, 0, 5}, {15, 0, 5}, kCw, 180)},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kArcMove, {20, 0, 5}, 5 * M_PI}},
+       false},
+      // G53 without a motion code of its own after an arc goes straight at
+      // rapid: no arc centre and no arc error of its own.
+      {"G53 right after an arc is no arc",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG53 Z0\nG0 X20\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), {10, 0, 0}, {20, 0, 0}},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kRapid, {10, 0, 0}, 5}, {kRapid, {20, 0, 0}, 10}},
        false},
       // The setup grid's first rows name G52 and G53: neither is a work
       // offset to select. G52 shifts the program's own G54 (set by G10),
@@ -605,6 +638,30 @@ TEST(DrawnAndTimed, AModeNoOutputModelsIsNamedAsOneThePathRanWithout) {
     ASSERT_TRUE(result.TimeError.has_value());
     EXPECT_EQ(*result.TimeError, row.Estimate);
     EXPECT_NEAR(result.Totals.LinearDistance, row.LinearDistance, kSamePlace);
+  }
+}
+
+// Words that belong to a block alone (a macro call's arguments, a move in
+// machine coordinates) change nothing the program's later blocks are drawn
+// or timed with: no feed, no radius, no error of an arc.
+TEST(DrawnAndTimed, AMacroCallOrAMachineMoveLeavesTheProgramsWordsAsTheyWere) {
+  // 20 mm at F100, not 10 of them at the call's F900.
+  const std::string program = "G0 X0 Y0 Z5\nG1 X10 F100\nG65 P9000 F900\nG1 X20\nM2";
+  analysis::EstimateInput in;
+  in.Reading = [&](MotionRecordSink& sink) {
+    GCodeReadRequest request;
+    request.Text = program;
+    BuildMotionRecords(GCodeContext(), request, sink);
+  };
+  constexpr double kMinutesAtF100 = 20.0 / 100.0;
+  EXPECT_NEAR(analysis::EstimateTime(in).Totals.LinearTime, kMinutesAtF100, 1e-9);
+  // No block of these is an arc with a start on its end: the status says
+  // nothing of a full circle by R.
+  for (const char* clean : {"G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG53 Z0\nG0 X20\nM2",
+                            "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG65 P9000 R20\nX20 Y0\nM2"}) {
+    SCOPED_TRACE(clean);
+    EXPECT_EQ(Backplot(clean).Data().BuildStatusText.find("R-word"), std::string::npos)
+        << Backplot(clean).Data().BuildStatusText;
   }
 }
 
