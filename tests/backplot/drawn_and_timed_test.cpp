@@ -100,6 +100,18 @@ const std::vector<Timed> kThreeHolesTimed = {{kRapid, {10, 0, 20}, 10}, {kHole, 
                                              {kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23},
                                              {kRapid, {30, 0, 20}, 10}, {kHole, {30, 0, -3}, 23}};
 
+// Four G99 holes from X10 on, 10 apart, then a rise to Z5 and a half circle.
+const std::vector<Drawn> kFourHolesAndAnArcDrawn = {
+    {0, 0, 20},  {10, 0, 20}, {10, 0, 1},  {10, 0, -2},
+    {10, 0, 1},  {20, 0, 1},  {20, 0, -2}, {20, 0, 1},
+    {30, 0, 1},  {30, 0, -2}, {30, 0, 1},  {40, 0, 1},
+    {40, 0, -2}, {40, 0, 1},  {40, 0, 5},  Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)};
+const std::vector<Timed> kFourHolesAndAnArcTimed = {
+    {kRapid, {10, 0, 20}, 10},       {kHole, {10, 0, -2}, 22}, {kRapid, {20, 0, 1}, 10},
+    {kHole, {20, 0, -2}, 22},        {kRapid, {30, 0, 1}, 10}, {kHole, {30, 0, -2}, 22},
+    {kRapid, {40, 0, 1}, 10},        {kHole, {40, 0, -2}, 22}, {kRapid, {40, 0, 5}, 4},
+    {kArcMove, {50, 0, 5}, 5 * M_PI}};
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"G99 cycle ended by G0 (the tool stays at R)",
@@ -250,32 +262,8 @@ const std::vector<Case>& Cases() {
       {"a drilling cycle's L count in G91 drills every hole and moves on",
        "G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 L3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
        "J0\nM2",
-       {{0, 0, 20},
-        {10, 0, 20},
-        {10, 0, 1},
-        {10, 0, -2},
-        {10, 0, 1},
-        {20, 0, 1},
-        {20, 0, -2},
-        {20, 0, 1},
-        {30, 0, 1},
-        {30, 0, -2},
-        {30, 0, 1},
-        {40, 0, 1},
-        {40, 0, -2},
-        {40, 0, 1},
-        {40, 0, 5},
-        Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)},
-       {{kRapid, {10, 0, 20}, 10},
-        {kHole, {10, 0, -2}, 22},
-        {kRapid, {20, 0, 1}, 10},
-        {kHole, {20, 0, -2}, 22},
-        {kRapid, {30, 0, 1}, 10},
-        {kHole, {30, 0, -2}, 22},
-        {kRapid, {40, 0, 1}, 10},
-        {kHole, {40, 0, -2}, 22},
-        {kRapid, {40, 0, 5}, 4},
-        {kArcMove, {50, 0, 5}, 5 * M_PI}},
+       kFourHolesAndAnArcDrawn,
+       kFourHolesAndAnArcTimed,
        true,
        {},
        {},
@@ -457,6 +445,11 @@ const std::vector<Case>& Cases() {
        {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), {10, 0, 0}, {20, 0, 0}},
        {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kRapid, {10, 0, 0}, 5}, {kRapid, {20, 0, 0}, 10}},
        false},
+      // K counts a cycle's holes as L does. rs274 takes no K in a cycle.
+      {"a drilling cycle's K count in G91 drills every hole",
+       "G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 K3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
+       "J0\nM2",
+       kFourHolesAndAnArcDrawn, kFourHolesAndAnArcTimed, false},
       // The setup grid's first rows name G52 and G53: neither is a work
       // offset to select. G52 shifts the program's own G54 (set by G10),
       // G53 moves in machine coordinates, and the G54 stays as set.
