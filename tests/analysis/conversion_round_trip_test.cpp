@@ -1264,7 +1264,19 @@ TEST(ConversionRoundTrip, ConversationalIncrementsAndPositionsKeepTheirOwnModes)
   const std::string afterUnknownPlaces =
       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "G91 G30 Z0", "G91 G0 Z-50.",
              "G90", "G31 X10. F50.", "G0 Z10.", "G91 G0 X5.", "G90", "M30"});
+  // A line named for its parameter: the feed it gave goes with the next
+  // move, which would otherwise run without one.
+  const std::string parameterLine =
+      Lines({"BEGIN PGM 1 MM", "TOOL CALL 1 Z S1000", "L X+0 Y+0 Z+5 R0 FMAX", "L X+Q1 F200",
+             "L Y+10", "M30", "END PGM 1 MM"});
   const Trip trips[] = {
+      {"a feed on a line with a parameter",
+       FileTypeConversational,
+       parameterLine,
+       {kRelative},
+       "",
+       {"( Not converted: L X+Q1 F200 ***********)", "G1 Y10.0000 F200.000 "},
+       {}},
       {"IX beside Z, and IX after M91",
        FileTypeConversational,
        program,

@@ -438,6 +438,12 @@ const std::vector<Case>& Cases() {
        {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), Arc({20, 0, 5}, {15, 0, 5}, kCw, 180)},
        {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kArcMove, {20, 0, 5}, 5 * M_PI}},
        false},
+      // Nor is the R of a tool offset's G10 (a nose radius).
+      {"a G10 block's R is no radius of the arcs after it",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG10 L1 P1 R0.4\nX20 Y0\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), Arc({20, 0, 5}, {15, 0, 5}, kCw, 180)},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kArcMove, {20, 0, 5}, 5 * M_PI}},
+       false},
       // G53 without a motion code of its own after an arc goes straight at
       // rapid: no arc centre and no arc error of its own.
       {"G53 right after an arc is no arc",
@@ -603,10 +609,12 @@ TEST(DrawnAndTimed, AModeNoOutputModelsIsNamedAsOneThePathRanWithout) {
       {"a rotation of a work offset", "G0 X0 Y0 Z5\nG10 L2 P2 X5 Y5 R30\nG1 X20 F100\nM2",
        "Drawn without a code the backplot does not model in block 2",
        "Timed without a code the estimate does not model in block 2", 20},
-      {"a move left out after a mode",
-       "G0 X0 Y0 Z5\nG61.1\nG1 X10 F100\nG65 P9000 X50 Y30\nG1 X20\nG31 X90\nM2",
-       "Not drawn: a code the backplot does not model in block 6",
-       "Not timed: a code the estimate does not model in block 4", 20},
+      // The backplot names the last block not drawn, the preview and the
+      // estimate the first; a mode after them hides neither.
+      {"moves left out around a mode",
+       "G0 X0 Y0 Z5\nG1 X10 F100\nG65 P9000 X50 Y30\nG1 X20\nG31 X90\nG61.1\nM2",
+       "Not drawn: a code the backplot does not model in block 5",
+       "Not timed: a code the estimate does not model in block 3", 20},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -616,7 +624,7 @@ TEST(DrawnAndTimed, AModeNoOutputModelsIsNamedAsOneThePathRanWithout) {
     // The preview names the first block (a later mode never hides it).
     const preview::PreviewState state = Preview(row.Program);
     if (std::string(row.Backplot).starts_with("Not drawn"))
-      EXPECT_EQ(state.notDrawnMessage, "Not drawn: a code the preview does not model in block 4");
+      EXPECT_EQ(state.notDrawnMessage, "Not drawn: a code the preview does not model in block 3");
     else
       EXPECT_EQ(state.notDrawnMessage, preview);
     analysis::EstimateInput in;
