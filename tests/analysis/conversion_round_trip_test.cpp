@@ -1147,7 +1147,7 @@ TEST(ConversionRoundTrip, PlacesOnlyTheControlKnowsComeBackAsTheSourceRunsThem) 
   // origin 5 mm in X: the tool stands at X15, where the R arc starts.
   const std::string radiusArcAfterOffsetValues =
       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y0 Z5.", "G1 Z-1. F100.",
-             "G10 L2 P1 X20.4 Y50.8 Z-25.4", "G2 X20. Y5. R5.", "G1 X30.", "G0 Z10.", "M30"});
+             "G10 L2 P1 X20.4 Y50.8 Z-25.4", "G2 X20. Y5. R10.", "G1 X30.", "G0 Z10.", "M30"});
   const Trip trips[] = {
       // From a reference point the control runs the rapid across and the
       // move down as two: never one rapid diagonal down from home.
@@ -1231,7 +1231,7 @@ TEST(ConversionRoundTrip, PlacesOnlyTheControlKnowsComeBackAsTheSourceRunsThem) 
          radiusArcAfterOffsetValues,
          {kConversational},
          "",
-         {";( Not converted: G2 X20. Y5. R5. ***********)"},
+         {";( Not converted: G2 X20. Y5. R10. ***********)"},
          {"CC "}});
   // In every G-code kind: an arc that names its depth again after a return
   // home runs at that depth, not at the home height; the start of an arc
@@ -1244,7 +1244,7 @@ TEST(ConversionRoundTrip, PlacesOnlyTheControlKnowsComeBackAsTheSourceRunsThem) 
                          radiusArcAfterOffsetValues,
                          {},
                          "=",
-                         {"G2 X20. Y5. R5."},
+                         {"G2 X20. Y5. R10."},
                          {}});
 }
 
@@ -1327,6 +1327,11 @@ TEST(ConversionRoundTrip, BlocksRunInTheFormTheControlTakesThem) {
   const std::string circleCalledInTwoPlanes =
       Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "M98 P100", "G18", "G0 X50. Y0 Z5.", "M98 P100",
              "G17 G0 Z20.", "M30", "O100", "G91 G2 X0 I5. F100.", "G90", "M99"});
+  // The body's G90.1 places the circle's centre at X5 whatever the start:
+  // from X50 its relative words are others than from X0.
+  const std::string circleAboutAPlacedCentre = Lines(
+      {"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "M98 P100", "G0 X50. Y0 Z5.", "M98 P100", "G0 Z20.",
+       "M30", "O100", "G90.1", "G91 G2 X0 Y0 I5. J0 F100.", "G91.1", "G90", "M99"});
   const std::string spline = Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G2 X10. Y0 I5. J0",
                                     "G5.1 X20. Y5. I3. J2.", "G1 X30.", "M30"});
   // K0 defines the cycle; the first hole is drilled at X20.
@@ -1381,6 +1386,13 @@ TEST(ConversionRoundTrip, BlocksRunInTheFormTheControlTakesThem) {
        {"GOTO/  40."}},
   };
   for (const Trip& trip : trips) Check(trip);
+  CheckInEveryGCodeKind({"a called circle of increments about a placed centre",
+                         FileTypeGCode,
+                         circleAboutAPlacedCentre,
+                         {},
+                         "=",
+                         {},
+                         {"Not converted"}});
   CheckInEveryGCodeKind({"a spline is copied as it stands",
                          FileTypeGCode,
                          spline,

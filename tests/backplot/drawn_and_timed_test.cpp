@@ -323,6 +323,12 @@ const std::vector<Case>& Cases() {
         {kRapid, {1 + 100 / 25.4, 0, 0}, 1 - 10 / 25.4},
         {kRapid, {3, 0, 0}, 100 / 25.4 - 2}},
        false},
+      // An offset set in millimetres and called after G20 is 3.937 in.
+      {"an offset set before a change of units is called in the new units",
+       "G21\nG10 L2 P2 X100 Y0 Z0\nG0 X10 Y0 Z5\nG20\nG55 G0 X1\nM30\n",
+       {{10, 0, 5}, {101, 0, 5}},
+       {{kRapid, {1 + 100 / 25.4, 0, 5 / 25.4}, 1 + 90 / 25.4}},
+       false},
       // A control stops with an alarm; rs274 refuses the program.
       {"an R arc too small for its chord is no arc",
        "G0 X0 Y0 Z5\nG1 X40 Y-20 F100\nG2 X50 Y-25 R5\nM2",
