@@ -305,8 +305,7 @@ class GCodeReader {
     before_ = rec_;
     cycleBefore_ = cycle_;
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
-    radiusWord_ = false;
-    cycleK_ = UnsetValue;
+    radiusWord_ = seldom_ = false;
     rec_.Errors |= MarkerErrors(block);
 
     ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
@@ -430,7 +429,10 @@ class GCodeReader {
       case 'K':
         // A drilling cycle's K is how many times its hole is drilled, as L
         // is (K0: the cycle is defined, no hole here); see CycleRepeat.
-        if (cycle_) cycleK_ = written;
+        if (cycle_) {
+          cycleK_ = written;
+          cycleKWord_ = seldom_ = true;
+        }
         break;
       default:
         break;
@@ -534,9 +536,12 @@ class GCodeReader {
     if (v >= 54.0 && v <= 59.0) rec_.WorkOffset = v;
     if (v == 68.0 && !lathe_) {
       rec_.GCodes2 |= GCode2Bits::G68;
-      rotationSeen_ = true;
+      rotationSeen_ = seldom_ = true;
     }
-    if (v == 69.0 && !lathe_) rec_.GCodes2 |= GCode2Bits::G69;
+    if (v == 69.0 && !lathe_) {
+      rec_.GCodes2 |= GCode2Bits::G69;
+      seldom_ = true;
+    }
     if (v >= 81.0 && v <= 89.0) cycle_ = true;
     if (lathe_) cycle_ = false;
     if ((v == 73.0 && (options_ & RO::G73Cycle)) || (v == 74.0 && (options_ & RO::G74Cycle)) ||
@@ -555,7 +560,9 @@ class GCodeReader {
     const CodeKind kind = GCodeKind(v, lathe_);
     if (kind == CodeKind::Unmodelled) {
       rec_.GCodes2 |= GCode2Bits::Unmodelled;
+      seldom_ = true;
     } else if (kind == CodeKind::WordsNoMove) {
+      seldom_ = true;
       if (v == kSecondReference)
         rec_.GCodes2 |= GCode2Bits::G30;
       else if (v != 4.0 && v != 10.0 && v != 28.0 && v != 50.0 && v != 52.0 && v != 53.0 &&
@@ -653,7 +660,8 @@ class GCodeReader {
     const bool rotation = (rec_.GCodes2 & GCode2Bits::G68) != 0;
     // Nor is the R of a block whose words are no move (a macro call's
     // argument, a reference return's, offset data).
-    if (rotation || (rec_.GCodes2 & GCode2Bits::NoMove) || (rec_.GCodes & GCodeBits::G10)) {
+    if (rotation || (rec_.GCodes2 & GCode2Bits::NoMove) ||
+        (seldom_ && (rec_.GCodes & GCodeBits::G10))) {
       radius_ = radiusBefore_;
       rArc_ = rArcBefore_;
     }
@@ -663,11 +671,12 @@ class GCodeReader {
     // A lathe's G50 with axis words sets coordinates, as a mill's G92 does.
     constexpr std::uint32_t kLatheAxes = L('X') | L('Z');
     if (lathe_ && g50_ && (rec_.Letters & kLatheAxes)) rec_.GCodes |= GCodeBits::G92;
-    if (rec_.GCodes & GCodeBits::G10) OffsetData();
-    ChangeFrame();
-
-    CycleRepeat();
-    UnmodelledInPlace();
+    if (seldom_) {
+      if (rec_.GCodes & GCodeBits::G10) OffsetData();
+      ChangeFrame();
+      CycleRepeat();
+      UnmodelledInPlace();
+    }
 
     // 2. Motion.
     const bool motion = IsMotionRecord(rec_, mode_, (options_ & RO::IncrementalUVW) != 0);
@@ -760,8 +769,9 @@ class GCodeReader {
   // block gives I or J too, they and K are the depths of the pecks some
   // controls take (G73 and G83 with I, J, K), no count.
   void CycleRepeat() {
-    if (IsUnset(cycleK_) || (rec_.Letters & (L('I') | L('J')))) return;
-    rec_.CycleL = cycleK_;
+    if (!cycleKWord_) return;
+    cycleKWord_ = false;
+    if (!(rec_.Letters & (L('I') | L('J')))) rec_.CycleL = cycleK_;
   }
 
   // A code no output models names the block for the drawing and the
@@ -1059,7 +1069,12 @@ class GCodeReader {
   bool pPoint_ = false;                   // ... written with a decimal point
   double callRepeat_ = UnsetValue;        // L outside an arc or a drilling cycle
   double dWord_ = UnsetValue;             // the block's last D word
-  double cycleK_ = UnsetValue;            // a K word while a drilling cycle is in force
+  double cycleK_ = 0.0;                   // a K word while a drilling cycle is in force,
+  bool cycleKWord_ = false;               // ... given in the block
+  // The block holds a word few programs give (offset data, a code whose
+  // words are no move, one no output models, G68, G69, a cycle's K): the
+  // steps for those run.
+  bool seldom_ = false;
 };
 
 // An APT CL document handed on to its own reader, matched against the same
