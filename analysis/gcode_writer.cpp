@@ -12,6 +12,7 @@
 #include "analysis/record_walk.h"
 #include "analysis/writer_called_arcs.h"
 #include "analysis/writer_words.h"
+#include "ncmodel/coordinate_rotation.h"
 #include "ncmodel/dwell_time.h"
 #include "ncmodel/nc_word_tests.h"
 
@@ -159,6 +160,7 @@ class GCodeWriter {
     }
     const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
+    if (Case(kCaseGCode)) FollowRotation(r);
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
         std::string text = in_.Texts->InputBlockComment;
@@ -319,6 +321,24 @@ class GCodeWriter {
 
   // The block in hand is named for the user in place of its words; what
   // they would have said is said again by the next block that needs it.
+  // G68 ... G69 of G-code input, as the reader turned the records.
+  void FollowRotation(const CorvelleExportRecMemory& r) {
+    if (r.GCodes2 & GCode2Bits::G68) {
+      rotation_ = {};
+      if (HasLetter(r, 'R')) rotation_ = {true, r.R, r.RotationCentre1, r.RotationCentre2};
+    }
+    if (r.GCodes2 & GCode2Bits::G69) rotation_.On = false;
+  }
+  // The move's start, end and centre turned back into the rotated frame.
+  ResolvedMove InRotatedFrame(const ResolvedMove& m) const {
+    ResolvedMove turned = m;
+    const PlaneAxes ax = AxesOfPlane(m.Plane);
+    for (double* p : {turned.Start, turned.End, turned.Centre})
+      if (!IsUnset(p[ax.First]) && !IsUnset(p[ax.Second]))
+        RotateAboutCentre(p[ax.First], p[ax.Second], rotation_.C1, rotation_.C2, -rotation_.Angle);
+    return turned;
+  }
+
   void NotWritable(std::string_view line, double feedBefore) {
     block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
     ForgetPosition();
@@ -651,7 +671,15 @@ class GCodeWriter {
       run = runs->First;
       run.Record = walked.Record;
     }
-    const ResolvedMove& move = runs && !runs->Called ? run : walked;
+    const ResolvedMove* chosen = runs && !runs->Called ? &run : &walked;
+    // Under G68 the walk's positions are the machine's: the block's words
+    // are those of the turned frame the control reads them in.
+    ResolvedMove framed;
+    if (rotation_.On) {
+      framed = InRotatedFrame(*chosen);
+      chosen = &framed;
+    }
+    const ResolvedMove& move = *chosen;
     ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
@@ -949,6 +977,11 @@ class GCodeWriter {
   std::string block_;
   std::string arcLine_;
   PlacedAxes placed_;  // G-code input
+  // G-code input: the rotation in force (G68 up to G69).
+  struct Rotation {
+    bool On = false;
+    double Angle = 0.0, C1 = 0.0, C2 = 0.0;
+  } rotation_;
   CentreModeWords centreWords_;
   CentreModeWord sourceCentres_ = CentreModeWord::None;  // the source's last G90.1 / G91.1
   // The centre mode an APT INSERT statement last named; None once the

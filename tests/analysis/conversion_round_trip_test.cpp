@@ -1393,6 +1393,13 @@ TEST(ConversionRoundTrip, BlocksRunInTheFormTheControlTakesThem) {
                          "=",
                          {},
                          {"Not converted"}});
+  // An arc under G68 is written in the turned frame its words are read in
+  // (rs274 knows no G68: our reader, which turns them, runs both).
+  const std::string rotatedArc =
+      Lines({"G21 G17 G90 F200.", "G0 X10. Y0 Z5.", "G68 X0 Y0 R90.", "G1 X10. Y0 F100.",
+             "G2 X20. Y0 I5. J0", "G3 X30. Y0 R5.", "G69", "G0 Z20.", "M30"});
+  CheckInEveryGCodeKind(
+      {"arcs under G68", FileTypeGCode, rotatedArc, {}, "=", {}, {}, /*Rs274=*/false});
   CheckInEveryGCodeKind({"a spline is copied as it stands",
                          FileTypeGCode,
                          spline,
