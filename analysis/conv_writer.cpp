@@ -452,8 +452,10 @@ class ConversationalWriter {
     AppendSignedFixed(out, step, D());
     out += ' ';
   }
+  // (A hole's Z word is its bottom, no move of the tool.)
   bool IncrementOnly(int a) const {
-    return incremental_ && (unplaced_ & (1u << a)) && HasLetter(*move_->Record, kAxis[a]);
+    return incremental_ && (unplaced_ & (1u << a)) && HasLetter(*move_->Record, kAxis[a]) &&
+           !(a == 2 && move_->Cycle.Code != 0);
   }
 
   // G53 G0 Z0.: the move in machine coordinates, the axes its block gives,
