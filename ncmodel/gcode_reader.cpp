@@ -305,7 +305,7 @@ class GCodeReader {
     before_ = rec_;
     cycleBefore_ = cycle_;
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
-    radiusWord_ = seldom_ = false;
+    radiusWord_ = seldom_ = cycleKWord_ = false;
     rec_.Errors |= MarkerErrors(block);
 
     ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
@@ -728,7 +728,7 @@ class GCodeReader {
       const bool machineMove = (rec_.GCodes & GCodeBits::G53) && !(rec_.GCodes & GCodeBits::Motion);
       if (ArcMode() && !cycle_ && !rotation && !machineMove) ArcCentre();
       // 5a. The holes a drilling cycle's L (or K) count repeats.
-      if (cycle_ && (rec_.Letters & (L('L') | L('K')))) RepeatHoles(before);
+      if (cycle_ && ((rec_.Letters & L('L')) || CycleCountedByK())) RepeatHoles(before);
     } else if (rec_.GCodes & GCodeBits::G52) {
       LocalOffset();
     } else {
@@ -769,10 +769,9 @@ class GCodeReader {
   // block gives I or J too, they and K are the depths of the pecks some
   // controls take (G73 and G83 with I, J, K), no count.
   void CycleRepeat() {
-    if (!cycleKWord_) return;
-    cycleKWord_ = false;
-    if (!(rec_.Letters & (L('I') | L('J')))) rec_.CycleL = cycleK_;
+    if (CycleCountedByK()) rec_.CycleL = cycleK_;
   }
+  bool CycleCountedByK() const { return cycleKWord_ && !(rec_.Letters & (L('I') | L('J'))); }
 
   // A code no output models names the block for the drawing and the
   // estimate. Given without a place or a call (a mode or a setting: G61.1,

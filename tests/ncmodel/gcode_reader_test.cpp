@@ -369,8 +369,12 @@ TEST(GCodeReader, DrillingCycleKCountsHoles) {
   // No K of these is an arc's centre.
   EXPECT_EQ(r[1].Letters & L('K'), L('K'));
   EXPECT_EQ(r[2].K, 0);
-  const Records pecks = Read({"G0 X0 Y0 Z20", "G98 G83 X10 Z-8 R1 I2 J0.5 K1 F100", "G80"});
-  EXPECT_TRUE(IsUnset(pecks[1].CycleL));
+  // Pecks after a block that counted three holes drill one.
+  const Records pecks =
+      Read({"G0 X0 Y0 Z20", "G98 G83 X10 Z-8 R1 L3 F100", "G98 G83 X20 Z-8 R1 I2 J0.5 K2", "G80"});
+  ASSERT_EQ(pecks.size(), 6u);
+  EXPECT_EQ(pecks[4].X, 20);
+  EXPECT_EQ(pecks[4].ContentFlags, 0u);
   // Outside a cycle K is a centre word.
   const Records arc = Read({"G18 G0 X0 Z0", "G2 X10 Z0 I5 K0"});
   EXPECT_EQ(arc[1].K, 0);
