@@ -23,6 +23,7 @@ constexpr std::string_view kStars = " ***********";
 constexpr std::string_view kMachineCoordinates = " M91";
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
+constexpr std::uint32_t kEveryAxis = 0x7;
 
 // A move before the program names a motion code is written as a feed: the
 // safe guess.
@@ -138,6 +139,7 @@ class ConversationalWriter {
       });
     }
     text_.clear();
+    move_ = &move;
     const std::string_view source = in_.Source->Line(r.Line);
     bool motion = move.Moves;
     motionMode_ = WrittenMotionMode(move, kMotionBeforeAny);
@@ -196,6 +198,7 @@ class ConversationalWriter {
       workOffset_ = r.WorkOffset;
       for (double& v : lastOut_.V) v = UnsetValue;
       known_ = 0;
+      unplaced_ = kEveryAxis;
     }
     if (workOffset || ((g & GCodeBits::G53) && !machineMove)) {
       Line("; " + in_.Texts->CycleParameters + std::string(kStars));
@@ -216,6 +219,7 @@ class ConversationalWriter {
       if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) {
         for (double& v : lastOut_.V) v = UnsetValue;
         known_ = 0;
+        unplaced_ = kEveryAxis;
       }
     }
     if ((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) {
@@ -230,6 +234,7 @@ class ConversationalWriter {
         if (!any || HasLetter(r, kAxis[a])) {
           lastOut_.V[a] = UnsetValue;
           known_ &= ~(1u << a);
+          unplaced_ |= 1u << a;
         }
     }
     if (motion) {
@@ -247,14 +252,21 @@ class ConversationalWriter {
         Line("CYCL CALL");
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, InProgramUnits(r.Feed));
-      } else if ((motionMode_ == 2 || motionMode_ == 3) && (r.Errors & ErrorBits::RadiusTooSmall)) {
+      } else if ((motionMode_ == 2 || motionMode_ == 3) &&
+                 ((r.Errors & ErrorBits::RadiusTooSmall) || !ArcPlaced(move))) {
         // An R too small for the chord names no circle (the reader marks
-        // it): any centre written would be a guess.
+        // it), and one from a start only the control knows no centre: any
+        // centre written would be a guess.
         text_ += Quoted(";( ", in_.Texts->NotConverted, source);
         for (int a = 0; a < 3; ++a) lastOut_.V[a] = UnsetValue;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
         ArcMove(source, InProgramUnits(r.Feed));
       }
+      // An axis the block gives as a position is placed again; one it
+      // moves by an increment from a place only the control knows is not.
+      if (!move.Incremental && !machineMove)
+        for (int a = 0; a < 3; ++a)
+          if (HasLetter(r, kAxis[a]) && !(a == 2 && move.Cycle.Code != 0)) unplaced_ &= ~(1u << a);
     }
     static constexpr struct {
       std::uint32_t Bits;
@@ -413,21 +425,58 @@ class ConversationalWriter {
     }
   }
 
-  // G53 G0 Z0.: the move in machine coordinates, the axes its block gives.
-  // Where that leaves the tool in the program's coordinates is unknown: the
-  // next move names those axes again.
+  // An arc's centre is named from its start: both axes of its plane, and
+  // any axis it moves by an increment, must stand where the output has
+  // said (not after a reference return, a move in machine coordinates, a
+  // change of work offset or a block no output models).
+  bool ArcPlaced(const ResolvedMove& move) const {
+    const PlaneAxes axes = AxesOfPlane(move.Plane);
+    std::uint32_t needed = (1u << axes.First) | (1u << axes.Second);
+    if (move.Incremental)
+      for (int a = 0; a < 3; ++a)
+        if (HasLetter(*move.Record, kAxis[a])) needed |= 1u << a;
+    return (unplaced_ & needed) == 0;
+  }
+
+  // A G91 word of an axis only the control knows the place of: the move
+  // the source gives (the walk's, in the head's units), as an increment;
+  // the axis stays unplaced. Nothing where it does not move.
+  void IncrementFromUnplaced(std::string& out, int a) {
+    const double from = InProgramUnits(move_->Start[a]);
+    const double to = position_.V[a];
+    if (IsUnset(from) || IsUnset(to)) return;
+    const double step = WrittenDifference(AsWritten(to, D()), AsWritten(from, D()), D());
+    if (step == 0.0) return;
+    out += " I";
+    out += kAxis[a];
+    AppendSignedFixed(out, step, D());
+    out += ' ';
+  }
+  // (A hole's Z word is its bottom, no move of the tool.)
+  bool IncrementOnly(int a) const {
+    return incremental_ && (unplaced_ & (1u << a)) && HasLetter(*move_->Record, kAxis[a]) &&
+           !(a == 2 && move_->Cycle.Code != 0);
+  }
+
+  // G53 G0 Z0.: the move in machine coordinates, the axes its block gives,
+  // as it gives them (no G92 shift or local offset is in them). Where that
+  // leaves the tool in the program's coordinates is unknown: the next move
+  // names those axes again.
   void MachineMove(const CorvelleExportRecMemory& r) {
     std::string piece = "L";
+    const AxisSix words = AxisSix::Of(r);
     for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, kAxis[a]) || IsUnset(position_.V[a])) continue;
+      const double machine = InProgramUnits(words.V[a]);
+      if (!HasLetter(r, kAxis[a]) || IsUnset(machine)) continue;
       piece += ' ';
       piece += kAxis[a];
-      AppendSignedFixed(piece, position_.V[a], D());
+      AppendSignedFixed(piece, machine, D());
       piece += ' ';
       lastOut_.V[a] = UnsetValue;
       // Its program position is unknown: the next moves leave it where it
       // is until a block gives it.
       known_ &= ~(1u << a);
+      unplaced_ |= 1u << a;
     }
     text_ += piece;
     text_ += motionMode_ == 0 ? " FMAX" : "";
@@ -463,9 +512,12 @@ class ConversationalWriter {
 
   void StraightMove(std::string_view source, double feed) {
     std::string piece = "L";
-    for (int a = 0; a < 3; ++a)
-      if (Known(a) && position_.V[a] != lastOut_.V[a])
+    for (int a = 0; a < 3; ++a) {
+      if (IncrementOnly(a))
+        IncrementFromUnplaced(piece, a);
+      else if (Known(a) && position_.V[a] != lastOut_.V[a])
         Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
+    }
     const bool noAxis = piece == "L";
     text_ += piece;
     if (compensationChanged_) {
@@ -487,7 +539,7 @@ class ConversationalWriter {
       text_ += " FMAX";
     }
     for (int a = 0; a < 3; ++a)
-      if (Known(a)) lastOut_.V[a] = position_.V[a];
+      if (Known(a) && !IncrementOnly(a)) lastOut_.V[a] = position_.V[a];
   }
 
   void ArcMove(std::string_view source, double feed) {
@@ -555,6 +607,12 @@ class ConversationalWriter {
   // The axes the program has given since the last change of work offset or
   // move in machine coordinates, and the work offset in force.
   std::uint32_t known_ = 0;
+  // The axes whose program position only the control knows (after a
+  // reference return, a move in machine coordinates, a change of work
+  // offset, a block no output models) until a block gives them as
+  // positions.
+  std::uint32_t unplaced_ = 0;
+  const ResolvedMove* move_ = nullptr;  // the walk's answer for the block in hand
   double workOffset_ = kFirstWorkOffset;
   double storedCentre_[3] = {0.0, 0.0, 0.0};
   SourceEcho echo_;
