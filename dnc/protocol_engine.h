@@ -97,6 +97,10 @@ class DncProtocol : public QObject {
   // The received bytes of the running program that its file could not
   // take (StoreFailed said why), in order after what the file holds.
   QByteArray TakeSpill() { return std::exchange(spill_, {}); }
+  // A running ASCII receive: a block after an end mark that has not told
+  // yet whether it is the ended program's subprogram or the next program is
+  // the next program (NextProgram), as the receive is about to end.
+  void SettleReceive();
   // Ends a running transfer (an XModem one tells the other side) and
   // finishes with kErrorCancelRequested. Does nothing when none runs.
   void CancelProtocol();
@@ -159,6 +163,12 @@ class DncProtocol : public QObject {
   void ReceiveBytes(const QByteArray& in);
   void ReceiveAscii(const QByteArray& in);
   void StoreParts(const std::vector<ProgramSplitter::Part>& parts);
+  // The next program begins (`next` a Next part): its first bytes may have
+  // been stored with the program before, to be moved.
+  void BeginNextProgram(const ProgramSplitter::Part& next);
+  // Stores the bytes of the file at `path` from `from` on for the running
+  // program and cuts them from that file; false when it cannot be read.
+  bool CopyFileTail(const QString& path, int64_t from);
   void WaitForQuiet();  // the end of the receive, or of a held end mark's wait
   // How long a possible end mark waits for the byte after it.
   int64_t HeldMarkUs() const;

@@ -192,10 +192,15 @@ void DncTransferController::cmdStartClick() {
   // transfer could take its place.
   StoreIfPending();
   if (transfer_.TransferStarted && transfer_.DncMode == kDncModeReceive) {
-    const DncPortOpen opened = OpenDncPort(link_, Machine());
-    if (!opened.open) {
-      SetStatus(t::kUnableToRestart);
-      return;
+    // Only a port that Stop closed opens again: opening an open one again
+    // would throw away what the control sent meanwhile (asked about below)
+    // and forget that our XOFF holds it.
+    if (!link_.IsOpen()) {
+      const DncPortOpen opened = OpenDncPort(link_, Machine());
+      if (!opened.open) {
+        SetStatus(t::kUnableToRestart);
+        return;
+      }
     }
     protocolSettings_ = SetDncProtocol(Machine(), protocolSettings_);
   } else if (transfer_.TransferStarted) {
@@ -330,17 +335,30 @@ QByteArray DncTransferController::EarlyAsked() const {
   return earlyEnded_ ? early_ : early_ + earlySplit_.Held();
 }
 
+void DncTransferController::TakeEarlyParts(const std::vector<ProgramSplitter::Part>& parts) {
+  for (const ProgramSplitter::Part& part : parts) {
+    if (earlyEnded_) {
+      if (part.kind == ProgramSplitter::Part::Kind::Data) earlyAfter_ += part.bytes;
+      continue;
+    }
+    if (part.kind == ProgramSplitter::Part::Kind::Next) {
+      // What began the new program goes with it.
+      const auto moved = static_cast<qsizetype>(std::min<int64_t>(part.moved, early_.size()));
+      earlyAfter_ = early_.right(moved) + earlyAfter_;
+      early_.chop(moved);
+      earlyEnded_ = true;
+    }
+    if (part.kind == ProgramSplitter::Part::Kind::Data) early_ += part.bytes;
+  }
+}
+
 void DncTransferController::ReadEarlyInput() {
   if (phase_ != Phase::EarlyInput) return;
   const QByteArray in = link_.Read();
   if (earlyEnded_) {
     earlyAfter_ += in;
   } else {
-    for (const ProgramSplitter::Part& part : earlySplit_.Take(in)) {
-      if (part.kind == ProgramSplitter::Part::Kind::Next) earlyEnded_ = true;
-      if (part.kind == ProgramSplitter::Part::Kind::Data)
-        (earlyEnded_ ? earlyAfter_ : early_) += part.bytes;
-    }
+    TakeEarlyParts(earlySplit_.Take(in));
     // From a new program on, the bytes are the receive's, held ones too.
     if (earlyEnded_) earlyAfter_ += earlySplit_.Held();
   }
@@ -372,6 +390,12 @@ void DncTransferController::AskAboutEarlyInput() {
 
 void DncTransferController::AskAboutEarlyBytes() {
   phase_ = Phase::EarlyQuestion;
+  // Blocks after an end in them that have not told what they are begin the
+  // program to come, not the tail asked about.
+  if (!earlyEnded_) {
+    TakeEarlyParts(earlySplit_.Settle());
+    if (earlyEnded_) earlyAfter_ += earlySplit_.Held();
+  }
   // The bytes stay where they are while the question stands: a Stop or a
   // line gone meanwhile keeps them all for the user.
   QByteArray asked = EarlyAsked();
@@ -879,6 +903,9 @@ void DncTransferController::cmdStopClick() {
   pollTimer_->Stop();
   progressTimer_->Stop();
   earlyTimer_->Stop();
+  // A block after an end mark that has not told what it is is the next
+  // program: never stored as the whole one's tail.
+  if (transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol) protocol_->SettleReceive();
   StoreEndedPrograms();
   // A receive cut short keeps what arrived: the user decides what it is worth.
   const bool receiving =

@@ -285,6 +285,9 @@ class DncTransferController : public QObject {
   // program ends in them, then kept or discarded as the user answers.
   void BeginEarlyInput();
   void ReadEarlyInput();
+  // The splitter's parts of what came before Start: the bytes asked about,
+  // and from a new program on the receive's.
+  void TakeEarlyParts(const std::vector<ProgramSplitter::Part>& parts);
   void AskAboutEarlyInput();
   void AskAboutEarlyBytes();
   // Stop or a dropped line while Start still reads what came before it, or
