@@ -635,6 +635,9 @@ bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave
   const bool held =
       HandOver(QString::fromStdString(transfer_.DncTempFile), spill, name, state, lacking);
   savedUnderName_ = held && !name.isEmpty();
+  // Kept for recovery, the program is where the panel now says: what its
+  // receive file could not take is no longer in memory waiting for it.
+  if (!held) storeNote_.clear();
   return held;
 }
 
