@@ -473,8 +473,11 @@ void DncTransferController::StartReceiving() {
 
 void DncTransferController::OnEndOfData() {
   if (transfer_.DncMode != kDncModeReceive) return;
+  // Back as the line carries it: an EIA machine's end typed as ASCII text
+  // goes in its EIA codes, as it came.
   const std::string stop = Machine().TriggerText(kTrigReceiveStop);
-  if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
+  if (!stop.empty())
+    link_.PutString(EndOfDataOnTheLine(QByteArray::fromStdString(stop), Machine().CharCode == 1));
   transfer_.EndOfDataSeen = true;
   SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
 }

@@ -227,6 +227,7 @@ class DncTransferController : public QObject {
   const DncPanelState& Panel() const { return panel_; }
   Phase CurrentPhase() const { return phase_; }
   DncProtocol& Protocol() { return *protocol_; }
+  const platform::SerialLink& Link() const { return link_; }
   XonXoffSendLoop& SendLoop() { return *loop_; }
 
  signals:
