@@ -97,10 +97,6 @@ class DncProtocol : public QObject {
   // The received bytes of the running program that its file could not
   // take (StoreFailed said why), in order after what the file holds.
   QByteArray TakeSpill() { return std::exchange(spill_, {}); }
-  // A running ASCII receive: a block after an end mark that has not told
-  // yet whether it is the ended program's subprogram or the next program is
-  // the next program (NextProgram), as the receive is about to end.
-  void SettleReceive();
   // Ends a running transfer (an XModem one tells the other side) and
   // finishes with kErrorCancelRequested. Does nothing when none runs.
   void CancelProtocol();
@@ -163,6 +159,10 @@ class DncProtocol : public QObject {
   void ReceiveBytes(const QByteArray& in);
   void ReceiveAscii(const QByteArray& in);
   void StoreParts(const std::vector<ProgramSplitter::Part>& parts);
+  // A running ASCII receive about to end (quiet, Stop, a failure): a block
+  // after an end mark that has not told yet whether it is the ended
+  // program's subprogram or the next program is the next (NextProgram).
+  void SettleReceive();
   // The next program begins (`next` a Next part): its first bytes may have
   // been stored with the program before, to be moved.
   void BeginNextProgram(const ProgramSplitter::Part& next);

@@ -909,9 +909,6 @@ void DncTransferController::cmdStopClick() {
   pollTimer_->Stop();
   progressTimer_->Stop();
   earlyTimer_->Stop();
-  // A block after an end mark that has not told what it is is the next
-  // program: never stored as the whole one's tail.
-  if (transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol) protocol_->SettleReceive();
   StoreEndedPrograms();
   // A receive cut short keeps what arrived: the user decides what it is worth.
   const bool receiving =

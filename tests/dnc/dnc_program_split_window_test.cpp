@@ -72,6 +72,7 @@ class DncProgramSplitWindowTest : public QObject {
   void init();
   void cleanup();
   void eachProgramIsStoredAsTheControlSentIt();
+  void aBlockAfterTheEndThatTheLineLeavesUndecidedIsAProgramOfItsOwn();
 
  private:
   platform::RecordingMessageService recorder_;
@@ -254,6 +255,55 @@ void DncProgramSplitWindowTest::eachProgramIsStoredAsTheControlSentIt() {
     const QByteArray heard =
         c.eia ? setup_.Pty().ReadAll() : WithoutFlowCharacters(setup_.Pty().ReadAll());
     QVERIFY2(heard == end.repeated(ends), qPrintable(QString(c.name) + ": " + heard.toHex()));
+    for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+    recorder_.Clear();
+    form->close();
+  }
+}
+
+void DncProgramSplitWindowTest::aBlockAfterTheEndThatTheLineLeavesUndecidedIsAProgramOfItsOwn() {
+  // Blocks after M30 that neither end with M99 nor with M30 when the line
+  // goes quiet, or when the user stops: never the ended program's tail. It
+  // is saved whole under its name; they open in a window of their own,
+  // never passed off as whole.
+  const QByteArray first = "%\r\nO1111\r\n" + NumberedProgram({}, 600, {}) + "M30\r\n";
+  const QByteArray rest = "O2222\r\nN10 G1 X1.\r\nN20 G1 Y2.\r\n";
+  const QString kFileCopied = "File copied to editor";
+  const struct {
+    const char* name;
+    bool stop;  // the user stops before the line goes quiet
+    QString status;
+    QString caption;
+  } cases[] = {{"quiet", false, kFileCopied, kNoEndMarkCaption},
+               {"Stop", true, kCancelledPartKept, kIncompleteCaption}};
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("first.nc");
+    QFile::remove(file);
+    dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(0.01);
+    timeouts.asciiEofMs = c.stop ? kLongWaitMs : kQuietMs;
+    auto form = ArmedReceiveWindow(kEndWord, file, timeouts);
+    PanelButton(*form, "cmdStart")->click();
+    const int before = form->Children().size();
+    WriteBurst(setup_.Pty().master(), first + rest);
+    if (c.stop) {
+      QVERIFY(testing::WaitFor(
+          [&] {
+            return form->Dnc()->Controller().Protocol().ReceivedInAll() ==
+                   first.size() + rest.size();
+          },
+          kLongWaitMs));
+    } else {
+      QVERIFY2(testing::WaitFor([&] { return PanelStatus(*form) == kProbableEnd; }, kLongWaitMs),
+               qPrintable(PanelStatus(*form)));
+    }
+    PanelButton(*form, "cmdStop")->click();
+    QCOMPARE(PanelStatus(*form), c.status);
+    QCOMPARE(form->Children().size(), before + 2);
+    QCOMPARE(ByteDifference(first, FileBytes(file)), QString());
+    TMDIChild* second = form->Children()[before + 1];
+    QCOMPARE(ByteDifference(rest, DocumentBytes(second)), QString());
+    QVERIFY2(second->windowTitle().contains(c.caption), qPrintable(second->windowTitle()));
+    QCOMPARE(PanelLabel(*form, "lblDNCSentChars"), QString::number(first.size() + rest.size()));
     for (TMDIChild* doc : form->Children()) doc->SetModified(false);
     recorder_.Clear();
     form->close();
