@@ -131,6 +131,20 @@ class MarkReading {
   bool BeganLine() const { return !afterData_; }
   // Whether the last byte read completes a word of program data.
   bool EndsWord() const { return plainRun_ > 0 && IsNcWord(Back(2), Back(1), Back(0)); }
+  // Whether the last bytes read spell `word` (at most kWordBytes long) as
+  // ASCII outside comments, not after a letter: M99 in "N20 M99", not in
+  // "(M99)" nor "PM99". Whether it ends there is known from the next byte
+  // (MarkEndsBefore with its last character).
+  bool EndsWith(std::string_view word) const {
+    const auto n = static_cast<qsizetype>(word.size());
+    for (qsizetype k = 0; k < n; ++k) {
+      const char c = Back(n - 1 - k);
+      if (c != word[static_cast<size_t>(k)] &&
+          !(IsNcLetter(c) && (c | 0x20) == (word[static_cast<size_t>(k)] | 0x20)))
+        return false;
+    }
+    return plainRun_ >= n && MarkMayFollow(Back(n), word.front());
+  }
   // Whether the last byte read stood outside every comment.
   bool Outside() const { return plainRun_ > 0; }
   // Whether data stood on its line before the last byte read.
@@ -143,7 +157,7 @@ class MarkReading {
   bool opensComment_ = false;  // the mark's first byte starts comments
   CommentReading reading_;
   qsizetype plainRun_ = 0;
-  static constexpr qsizetype kWordBytes = 3;
+  static constexpr qsizetype kWordBytes = 4;
   // The last bytes read, raw, as read (a blank in a comment) and whether
   // they stood outside comments; at_ holds the last of them.
   std::vector<char> raw_, ascii_, outside_;

@@ -11,7 +11,7 @@ constexpr uint8_t kPunchOn = 0x12;    // DC2
 constexpr uint8_t kPunchOff = 0x14;   // DC4
 constexpr uint8_t kEndOfFile = 0x1A;  // Ctrl-Z
 // The word that ends a subprogram.
-const QByteArray kSubprogramEnd = "M99";
+constexpr std::string_view kSubprogramEnd = "M99";
 }  // namespace
 
 QByteArray EndOfDataOnTheLine(const QByteArray& sequence, bool eia) {
@@ -43,9 +43,12 @@ void ProgramEndScanner::Reset(const QByteArray& sequence, bool eia,
     for (int i = 0; i < 256; ++i) table_[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
   }
   tapeMark_ = sequence_.size() == 1 && Ascii(sequence_.front()) == '%';
-  subEnd_ =
-      tapeMark_ || sequence_.isEmpty() ? QByteArray() : EndOfDataOnTheLine(kSubprogramEnd, eia);
-  if (subEnd_ == sequence_) subEnd_.clear();
+  // With "%" or M99 itself as the end of data, no subprogram ends apart.
+  readsSubprogramEnd_ =
+      !tapeMark_ && !sequence_.isEmpty() &&
+      EndOfDataOnTheLine(
+          QByteArray(kSubprogramEnd.data(), static_cast<qsizetype>(kSubprogramEnd.size())), eia) !=
+          sequence_;
   pos_ = -1;
   endedWhole_ = true;
   endedKeeps_ = 0;
@@ -57,8 +60,6 @@ void ProgramEndScanner::StartProgram() {
   reading_ = sequence_.isEmpty() ? MarkReading()
                                  : MarkReading(sequence_, Ascii(sequence_.front()),
                                                Ascii(sequence_.back()), commentStarters_);
-  subReading_ =
-      subEnd_.isEmpty() ? MarkReading() : MarkReading(subEnd_, 'M', '9', commentStarters_);
   state_ = State::Program;
   wordAt_ = -1;
   noise_ = false;
@@ -105,11 +106,12 @@ bool ProgramEndScanner::Read(char c) {
   }
   // A subprogram's M99, a whole word: it ended the blocks with words so far.
   const char ascii = Ascii(c);
-  if (subPending_ && subReading_.EndsBefore(ascii)) subEnded_ = subLine_ = true;
-  subPending_ = !subEnd_.isEmpty() && subReading_.Read(c, ascii);
+  if (subPending_ && SubprogramEndsBefore(ascii)) subEnded_ = subLine_ = true;
   if (IsNcLineEnd(ascii)) subLine_ = false;
   const bool mark = reading_.Read(c, ascii);
-  if (reading_.EndsWord()) {
+  subPending_ =
+      readsSubprogramEnd_ && ascii == kSubprogramEnd.back() && reading_.EndsWith(kSubprogramEnd);
+  if ((wordAt_ < 0 || subEnded_) && reading_.EndsWord()) {
     if (wordAt_ < 0) wordAt_ = pos_ - 1;
     if (!subLine_ && !subPending_) subEnded_ = false;  // a block after it: it ended nothing
   }
@@ -250,7 +252,7 @@ ProgramEndScanner::Byte ProgramEndScanner::InProgram(char c) {
 
 ProgramEndScanner::Byte ProgramEndScanner::InContinuation(char c) {
   const char ascii = Ascii(c);
-  if (subPending_ && subReading_.EndsBefore(ascii)) {
+  if (subPending_ && SubprogramEndsBefore(ascii)) {
     // It ended with M99: the ended program's subprogram. What follows is
     // read as after the end word again, and the next "%" closes the tape.
     continued_ = 0;
@@ -433,8 +435,22 @@ std::vector<ProgramSplitter::Part> ProgramSplitter::Take(const QByteArray& in) {
     if (!data.isEmpty()) parts.push_back({Part::Kind::Data, std::exchange(data, {})});
   };
   using B = ProgramEndScanner::Byte;
-  for (const char c : in) {
-    switch (scan_.Feed(c)) {
+  // Bytes of the running program with nothing held before them are taken
+  // as a run, in one copy.
+  qsizetype runFrom = -1;
+  const auto takeRun = [&](qsizetype upTo) {
+    if (runFrom >= 0) data.append(in.constData() + runFrom, upTo - runFrom);
+    runFrom = -1;
+  };
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    const char c = in.at(i);
+    const B b = scan_.Feed(c);
+    if (b == B::Program && held_.isEmpty() && trailer_.isEmpty()) {
+      if (runFrom < 0) runFrom = i;
+      continue;
+    }
+    takeRun(i);
+    switch (b) {
       case B::Program:
         data += std::exchange(held_, {});
         data += std::exchange(trailer_, {});
@@ -473,6 +489,7 @@ std::vector<ProgramSplitter::Part> ProgramSplitter::Take(const QByteArray& in) {
         break;
     }
   }
+  takeRun(in.size());
   flush();
   return parts;
 }

@@ -146,6 +146,8 @@ class ProgramEndScanner {
   // Blank tape, punch-off, end of file: what a tape leaves after its end.
   bool EndsTape(char c) const;
   void StartProgram();
+  // Whether an M99 just read ends before `ascii` (no digit or point goes on).
+  static bool SubprogramEndsBefore(char ascii) { return MarkEndsBefore('9', ascii); }
   bool Read(char c);  // true: it completes the sequence as a control reads it
   Byte InProgram(char c);
   Byte InContinuation(char c);
@@ -168,10 +170,9 @@ class ProgramEndScanner {
   State state_ = State::Program;
   // The running program.
   MarkReading reading_;
-  // A subprogram's end (M99) as the line carries it; none when the sequence
-  // is the tape's "%" or M99 itself.
-  QByteArray subEnd_;
-  MarkReading subReading_;
+  // A subprogram's end (M99) is read: not when the sequence is the tape's
+  // "%" or M99 itself.
+  bool readsSubprogramEnd_ = false;
   bool subPending_ = false;    // the last byte completed M99: whole word?
   bool subEnded_ = false;      // M99 ended the last block with words
   bool subLine_ = false;       // on the line of that M99

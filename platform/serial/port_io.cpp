@@ -19,6 +19,7 @@ namespace corvelle::platform {
 namespace {
 
 constexpr int kReadChunk = 64 * 1024;
+constexpr int kReadsAtOpen = 4;
 // Shortest wait between looks at the device while it holds data of ours.
 constexpr int64_t kMinWaitUs = 500;
 // How often a device that takes nothing is looked at again.
@@ -58,7 +59,9 @@ PortIo::PortIo(int fd, double charsPerSecond, bool softwareFlow, Events events)
       lineFreeUs_(NowUs()) {
   // What came while the device was closed is there at once: a receive's
   // Start right after the open asks about it instead of taking it unseen.
-  while (ReadAvailable(false)) {
+  // (A few reads take all a terminal's own buffer holds; a peer that goes
+  // on sending is the thread's to read.)
+  for (int read = 0; read < kReadsAtOpen && ReadAvailable(false); ++read) {
   }
   thread_ = std::thread([this] { Run(); });
 }
