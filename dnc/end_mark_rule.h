@@ -12,9 +12,14 @@
 // letter does not follow a letter; one that begins with a digit follows no
 // letter, digit or point; one that ends with a digit is not followed by a
 // digit or point; one that ends with a letter is not followed by a letter or
-// digit. So, with the marks "%" and "M30" and the starters "(;":
+// digit. A mark that is itself a comment starter ("%" in the editor's
+// defaults) after data on its line is the comment the editor shows when data
+// follows it on the line, and a mark only when nothing does. So, with the
+// marks "%" and "M30" and the starters "(;%":
 //   (FINISH PASS - FEED 100%)   no mark: inside a comment
 //   O1111 ; STEPOVER 40%        no mark: inside a comment to the line end
+//   N110 F200 %FEED 100         no mark: the comment "%FEED 100"
+//   N110 M30 %                  "%" (and M30)
 //   N110 M30    N110M30         M30
 //   N110 M300   (ENDS WITH M30) no M30
 // Text read here is ASCII; an EIA tape is read through its translation.
@@ -83,10 +88,12 @@ class MarkReading {
       : mark_(mark),
         first_(first),
         last_(last),
+        opensComment_(first != '\0' && commentStarters.find(first) != std::string_view::npos),
         reading_(commentStarters),
         raw_(static_cast<size_t>(std::max<qsizetype>(mark.size() + 1, kWordBytes))),
         ascii_(raw_.size()),
-        outside_(raw_.size()) {}
+        outside_(raw_.size()),
+        dataBefore_(raw_.size()) {}
   // Reads one byte; true when it completes the mark begun outside comments
   // (the mark's own comment starter hides none of it: "%BEG"), not after a
   // word it would continue. Whether it ends there is known from
@@ -98,30 +105,66 @@ class MarkReading {
     raw_[at_] = raw;
     ascii_[at_] = plain ? ascii : ' ';
     outside_[at_] = plain;
+    dataBefore_[at_] = lineData_;
+    const auto u = static_cast<uint8_t>(ascii);
+    const bool data = plain && !reading_.InComment() && u > ' ' && u != 0x7F && raw != '\0';
+    lineData_ = !IsNcLineEnd(ascii) && (lineData_ || data);
     ++count_;
     const qsizetype m = mark_.size();
     if (m == 0 || count_ < m || !outside_[Slot(m - 1)] || raw != mark_.back()) return false;
     for (qsizetype k = 1; k < m; ++k) {
       if (raw_[Slot(k)] != mark_.at(m - 1 - k)) return false;
     }
+    afterData_ = dataBefore_[Slot(m - 1)];
     return MarkMayFollow(Back(m), first_);
   }
-  bool EndsBefore(char ascii) const { return MarkEndsBefore(last_, ascii); }
+  // Whether the mark just read ends before `ascii` (see the rule above).
+  bool EndsBefore(char ascii) const {
+    if (afterData_ && opensComment_) {
+      const auto u = static_cast<uint8_t>(ascii);
+      return u <= ' ' || u == 0x7F;
+    }
+    return MarkEndsBefore(last_, ascii);
+  }
+  // Whether the mark just read began its line (nothing but blanks, framing
+  // and comments before it).
+  bool BeganLine() const { return !afterData_; }
   // Whether the last byte read completes a word of program data.
   bool EndsWord() const { return plainRun_ > 0 && IsNcWord(Back(2), Back(1), Back(0)); }
+  // Whether the last bytes read spell `word` (at most kWordBytes long) as
+  // ASCII outside comments, not after a letter: M99 in "N20 M99", not in
+  // "(M99)" nor "PM99". Whether it ends there is known from the next byte
+  // (MarkEndsBefore with its last character).
+  bool EndsWith(std::string_view word) const {
+    const auto n = static_cast<qsizetype>(word.size());
+    for (qsizetype k = 0; k < n; ++k) {
+      const char c = Back(n - 1 - k);
+      if (c != word[static_cast<size_t>(k)] &&
+          !(IsNcLetter(c) && (c | 0x20) == (word[static_cast<size_t>(k)] | 0x20)))
+        return false;
+    }
+    return plainRun_ >= n && MarkMayFollow(Back(n), word.front());
+  }
   // Whether the last byte read stood outside every comment.
   bool Outside() const { return plainRun_ > 0; }
+  // Whether data stood on its line before the last byte read.
+  bool DataBeforeLast() const { return count_ > 0 && dataBefore_[at_] != 0; }
   bool InComment() const { return reading_.InComment(); }
 
  private:
   QByteArray mark_;
   char first_, last_;
+  bool opensComment_ = false;  // the mark's first byte starts comments
   CommentReading reading_;
   qsizetype plainRun_ = 0;
-  static constexpr qsizetype kWordBytes = 3;
+  static constexpr qsizetype kWordBytes = 4;
   // The last bytes read, raw, as read (a blank in a comment) and whether
   // they stood outside comments; at_ holds the last of them.
   std::vector<char> raw_, ascii_, outside_;
+  // Whether data stood on its line before each of them.
+  std::vector<char> dataBefore_;
+  bool lineData_ = false;   // data on the line read so far
+  bool afterData_ = false;  // the mark just read came after data on its line
   size_t at_ = static_cast<size_t>(-1);
   int64_t count_ = 0;
   size_t Slot(qsizetype k) const {

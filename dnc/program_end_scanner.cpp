@@ -1,5 +1,6 @@
 #include "dnc/program_end_scanner.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvelle::dnc {
@@ -9,11 +10,31 @@ constexpr uint8_t kDel = 0x7F;
 constexpr uint8_t kPunchOn = 0x12;    // DC2
 constexpr uint8_t kPunchOff = 0x14;   // DC4
 constexpr uint8_t kEndOfFile = 0x1A;  // Ctrl-Z
+// The word that ends a subprogram.
+constexpr std::string_view kSubprogramEnd = "M99";
 }  // namespace
+
+QByteArray EndOfDataOnTheLine(const QByteArray& sequence, bool eia) {
+  if (!eia) return sequence;
+  EiaTable receive{}, send{};
+  BuildEiaTable(kEiaReceive, receive);
+  const bool codes = std::all_of(sequence.begin(), sequence.end(), [&receive](char c) {
+    return receive[static_cast<uint8_t>(c)] != kEiaUnknownChar;
+  });
+  if (codes) return sequence;
+  BuildEiaTable(kEiaSend, send);
+  QByteArray out;
+  for (const char c : sequence) {
+    const uint8_t code = send[static_cast<uint8_t>(c)];
+    if (code == kEiaNoCode) return sequence;  // no text EIA can carry: as it stands
+    out += static_cast<char>(code);
+  }
+  return out;
+}
 
 void ProgramEndScanner::Reset(const QByteArray& sequence, bool eia,
                               std::string_view commentStarters) {
-  sequence_ = sequence;
+  sequence_ = EndOfDataOnTheLine(sequence, eia);
   eia_ = eia;
   commentStarters_.assign(commentStarters);
   if (eia) {
@@ -21,10 +42,17 @@ void ProgramEndScanner::Reset(const QByteArray& sequence, bool eia,
   } else {
     for (int i = 0; i < 256; ++i) table_[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
   }
-  tapeMark_ = sequence.size() == 1 && Ascii(sequence.front()) == '%';
+  tapeMark_ = sequence_.size() == 1 && Ascii(sequence_.front()) == '%';
+  // With "%" or M99 itself as the end of data, no subprogram ends apart.
+  readsSubprogramEnd_ =
+      !tapeMark_ && !sequence_.isEmpty() &&
+      EndOfDataOnTheLine(
+          QByteArray(kSubprogramEnd.data(), static_cast<qsizetype>(kSubprogramEnd.size())), eia) !=
+          sequence_;
   pos_ = -1;
   endedWhole_ = true;
   endedKeeps_ = 0;
+  moved_ = 0;
   StartProgram();
 }
 
@@ -38,6 +66,10 @@ void ProgramEndScanner::StartProgram() {
   kept_ = false;
   openedByTape_ = false;
   begun_ = false;
+  subPending_ = subEnded_ = subLine_ = false;
+  afterSub_ = false;
+  endedByMark_ = true;
+  continued_ = 0;
 }
 
 bool ProgramEndScanner::IsBlank(char c) const {
@@ -72,14 +104,24 @@ bool ProgramEndScanner::Read(char c) {
     if (IsData(c)) begun_ = true;
     if (Ascii(c) == '%') openedByTape_ = true;
   }
-  const bool mark = reading_.Read(c, Ascii(c));
-  if (wordAt_ < 0 && reading_.EndsWord()) wordAt_ = pos_ - 1;
+  // A subprogram's M99, a whole word: it ended the blocks with words so far.
+  const char ascii = Ascii(c);
+  if (subPending_ && SubprogramEndsBefore(ascii)) subEnded_ = subLine_ = true;
+  if (IsNcLineEnd(ascii)) subLine_ = false;
+  const bool mark = reading_.Read(c, ascii);
+  subPending_ =
+      readsSubprogramEnd_ && ascii == kSubprogramEnd.back() && reading_.EndsWith(kSubprogramEnd);
+  if ((wordAt_ < 0 || subEnded_) && reading_.EndsWord()) {
+    if (wordAt_ < 0) wordAt_ = pos_ - 1;
+    if (!subLine_ && !subPending_) subEnded_ = false;  // a block after it: it ended nothing
+  }
   // Only after a word that came before the mark itself.
   return mark && wordAt_ >= 0 && wordAt_ < pos_ - sequence_.size() + 1;
 }
 
 void ProgramEndScanner::EnterEnd(State state) {
   state_ = state;
+  percentLine_ = tapeMark_;
   trailer_ = 0;
   endedKeeps_ = 0;
   closingFrom_ = -1;
@@ -88,38 +130,67 @@ void ProgramEndScanner::EnterEnd(State state) {
 
 ProgramEndScanner::Byte ProgramEndScanner::BeginNext(char c, int64_t endedKeeps, bool afterHeld) {
   const bool opened = nextOpenedByTape_;
+  const bool whole = endedByMark_;
   endedKeeps_ = endedKeeps;
   StartProgram();
   openedByTape_ = opened;
   if (afterHeld) Read(heldRaw_);
   Read(c);
-  endedWhole_ = true;
+  endedWhole_ = whole;
   return Byte::NextProgram;
+}
+
+ProgramEndScanner::Byte ProgramEndScanner::BeginContinuation(int64_t length, bool fromTapeMark) {
+  // Its first word is its own: a bare M30 line after the end is no end.
+  wordAt_ = pos_ - 1;
+  subEnded_ = false;
+  continued_ = length;
+  continuedFromTape_ = fromTapeMark;
+  state_ = State::Continued;
+  return Byte::Program;
+}
+
+void ProgramEndScanner::SplitContinuation(bool ended) {
+  // Everything of it but a held end-mark byte was given as Program.
+  moved_ = continued_ - (state_ == State::ContinuedHeld ? 1 : 0);
+  const bool opened = continuedFromTape_;
+  continued_ = 0;
+  noise_ = false;
+  kept_ = false;
+  afterSub_ = false;
+  endedByMark_ = true;
+  openedByTape_ = opened;
+  begun_ = true;
+  endedWhole_ = true;
+  if (ended) {
+    EnterEnd(State::EndLine);
+  } else {
+    state_ = state_ == State::ContinuedHeld ? State::HeldMark : State::Program;
+  }
+}
+
+ProgramEndScanner::Byte ProgramEndScanner::CloseTape(char c, bool definite) {
+  heldRaw_ = c;
+  EnterEnd(State::Closing);
+  trailer_ = 1;
+  closingFrom_ = 0;
+  endedKeeps_ = 1;
+  afterSub_ = definite;
+  percentLine_ = true;
+  return Byte::Trailer;
 }
 
 ProgramEndScanner::Byte ProgramEndScanner::Feed(char c) {
   if (sequence_.isEmpty()) return Byte::Program;
   switch (state_) {
     case State::Program:
-      if (Ascii(c) == '%' && noise_ && wordAt_ < 0 && !kept_ && !reading_.InComment()) {
-        // What came before this tape had no program data: a piece of its own.
-        endedKeeps_ = 0;
-        StartProgram();
-        Read(c);
-        endedWhole_ = false;
-        return Byte::NextProgram;
-      }
-      if (!Read(c)) return Byte::Program;
-      state_ = State::HeldMark;
-      return Byte::Held;
+      return InProgram(c);
     case State::HeldMark:
       if (!reading_.EndsBefore(Ascii(c))) {  // M300: a word goes on
         state_ = State::Program;
-        if (!Read(c)) return Byte::Program;
-        state_ = State::HeldMark;
-        return Byte::Held;
+        return InProgram(c);
       }
-      if (tapeMark_ && IsData(c)) {
+      if (tapeMark_ && IsData(c) && reading_.BeganLine()) {
         // The next tape's header on the "%" line: it begins there.
         endedKeeps_ = 0;
         StartProgram();
@@ -128,46 +199,125 @@ ProgramEndScanner::Byte ProgramEndScanner::Feed(char c) {
         endedWhole_ = true;
         return Byte::NextProgram;
       }
+      endedByMark_ = true;
       EnterEnd(State::EndLine);
       AfterEnd(c);  // on the mark's line: never a program's byte
       return Byte::EndMark;
+    case State::Continued:
+      return InContinuation(c);
+    case State::ContinuedHeld:
+      if (!reading_.EndsBefore(Ascii(c))) {
+        state_ = State::Continued;
+        return InContinuation(c);
+      }
+      // It ends with the end word: it was the next program.
+      SplitContinuation(true);
+      AfterEnd(c);
+      return Byte::NextEnded;
     default:
       return AfterEnd(c);
   }
 }
 
+ProgramEndScanner::Byte ProgramEndScanner::InProgram(char c) {
+  const bool tapeMark = Ascii(c) == '%' && !reading_.InComment();
+  if ((tapeMark || OpensTape(c)) && noise_ && wordAt_ < 0 && !kept_ && !reading_.InComment()) {
+    // What came before this tape had no program data: a piece of its own.
+    // The tape's punch-on or leader is the tape's.
+    endedKeeps_ = 0;
+    StartProgram();
+    Read(c);
+    endedWhole_ = false;
+    return Byte::NextProgram;
+  }
+  if (!Read(c)) {
+    // A subprogram's tape closes at the "%" after its M99, or the next
+    // tape's punch-on or leader follows it: it ends there, without the
+    // machine's end of data.
+    if (subEnded_ && tapeMark && reading_.Outside() && !reading_.DataBeforeLast()) {
+      endedByMark_ = false;
+      return CloseTape(c, true);
+    }
+    if (subEnded_ && OpensTape(c)) {
+      endedByMark_ = false;
+      EnterEnd(State::NextTape);
+      trailer_ = 1;
+      return Byte::Trailer;
+    }
+    return Byte::Program;
+  }
+  state_ = State::HeldMark;
+  return Byte::Held;
+}
+
+ProgramEndScanner::Byte ProgramEndScanner::InContinuation(char c) {
+  const char ascii = Ascii(c);
+  if (subPending_ && SubprogramEndsBefore(ascii)) {
+    // It ended with M99: the ended program's subprogram. What follows is
+    // read as after the end word again, and the next "%" closes the tape.
+    continued_ = 0;
+    EnterEnd(State::EndLine);
+    afterSub_ = true;
+    return AfterEnd(c);
+  }
+  const bool mark = Read(c);
+  const bool tapeMark = ascii == '%' && reading_.Outside() && !reading_.DataBeforeLast();
+  if (tapeMark || OpensTape(c) || (!IsBlank(c) && EndsTape(c))) {
+    // Neither the next program nor a subprogram before the tape ends: it
+    // stays with the ended program, whose tape ends here.
+    continued_ = 0;
+    if (tapeMark) return CloseTape(c, true);
+    EnterEnd(OpensTape(c) ? State::NextTape : State::Tail);
+    trailer_ = 1;
+    endedKeeps_ = OpensTape(c) ? 0 : 1;
+    return Byte::Trailer;
+  }
+  ++continued_;
+  if (!mark) return Byte::Program;
+  state_ = State::ContinuedHeld;
+  return Byte::Held;
+}
+
 ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
   ++trailer_;
   const char ascii = Ascii(c);
-  const bool mark = Read(c);
+  Read(c);
   const bool outside = reading_.Outside();
   const bool tapeMark = ascii == '%' && outside;
+  // A "%" after a "%" mark, nothing but blanks between ("%%"), is the next
+  // tape's: the comment the first would open holds no tape's mark.
+  const bool secondPercent = ascii == '%' && percentLine_;
+  percentLine_ = percentLine_ && (IsBlank(c) || ascii == '%') && !IsLineEnd(c);
   switch (state_) {
     case State::EndLine:
       if (IsLineEnd(c)) {
         endedKeeps_ = trailer_;
         state_ = tapeMark_ ? State::Tail : State::AfterEndWord;
-      } else if (OpensTape(c) || (tapeMark && tapeMark_)) {
-        nextOpenedByTape_ = tapeMark;
+      } else if (OpensTape(c) || (tapeMark && tapeMark_) || secondPercent) {
+        nextOpenedByTape_ = ascii == '%';
         state_ = State::NextTape;
       } else {
         endedKeeps_ = trailer_;
-        if (tapeMark) state_ = State::Closing;  // "M30 %"
+        if (tapeMark) {  // "M30 %": the tape closes on the end word's line
+          afterSub_ = true;
+          state_ = State::Closing;
+          percentLine_ = true;
+        }
       }
       return Byte::Trailer;
     case State::AfterEndWord:
       if (reading_.EndsWord()) {
-        // A block after the end word: the program goes on (a subprogram).
-        state_ = mark ? State::HeldMark : State::Program;
-        return mark ? Byte::Held : Byte::Program;
+        // A block after the end word: a subprogram, or the next program.
+        return BeginContinuation(trailer_ - endedKeeps_, false);
       }
       if (IsLineEnd(c)) {
         endedKeeps_ = trailer_;  // a line without program words
-      } else if (tapeMark) {
+      } else if (tapeMark && !reading_.DataBeforeLast()) {
         closingFrom_ = trailer_ - 1;
         heldRaw_ = c;
         endedKeeps_ = trailer_;
         state_ = State::Closing;
+        percentLine_ = true;
       } else if (OpensTape(c)) {
         endedKeeps_ = trailer_ - 1;
         state_ = State::NextTape;
@@ -183,7 +333,10 @@ ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
       } else if (IsData(c) && closingFrom_ == trailer_ - 2) {
         // "%_N_B_MPF": the "%" heads the next tape.
         return BeginNext(c, closingFrom_, true);
-      } else if (OpensTape(c)) {
+      } else if (OpensTape(c) || secondPercent) {
+        // A punch-on, or a second "%": the next tape's ("%%").
+        nextOpenedByTape_ = secondPercent;
+        endedKeeps_ = trailer_ - 1;
         state_ = State::NextTape;
       } else {
         if (!IsBlank(c) && EndsTape(c)) closingFrom_ = -1;  // punched off: it closed
@@ -201,7 +354,7 @@ ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
         state_ = State::NextTape;
         return Byte::Trailer;
       }
-      if (openedByTape_ && closingFrom_ >= 0 && (ascii == 'O' || ascii == ':')) {
+      if (openedByTape_ && closingFrom_ >= 0 && !afterSub_ && (ascii == 'O' || ascii == ':')) {
         // Whether a program number follows is known from the next byte.
         heldRaw_ = c;
         state_ = State::NumberAfterClosing;
@@ -210,9 +363,9 @@ ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
       return BeginNext(c, endedKeeps_);
     case State::NumberAfterClosing:
       if (IsNcDigit(ascii)) {
-        // A tape opened by "%" and not closed: the "%" line opens the next.
-        nextOpenedByTape_ = true;
-        return BeginNext(c, closingFrom_, true);
+        // A tape opened by "%" and perhaps not closed: the "%" line and the
+        // program after it are a continuation.
+        return BeginContinuation(trailer_ - closingFrom_, true);
       }
       return BeginNext(c, endedKeeps_, true);
     case State::NextTape:
@@ -221,14 +374,28 @@ ProgramEndScanner::Byte ProgramEndScanner::AfterEnd(char c) {
       return Byte::Trailer;
     case State::Program:
     case State::HeldMark:
+    case State::Continued:
+    case State::ContinuedHeld:
       break;
   }
   return Byte::Trailer;
 }
 
-void ProgramEndScanner::ConfirmHeld() {
-  if (state_ != State::HeldMark) return;
+ProgramEndScanner::Byte ProgramEndScanner::ConfirmHeld() {
+  if (state_ == State::ContinuedHeld) {
+    SplitContinuation(true);
+    return Byte::NextEnded;
+  }
+  if (state_ != State::HeldMark) return Byte::Program;
+  endedByMark_ = true;
   EnterEnd(State::EndLine);
+  return Byte::EndMark;
+}
+
+bool ProgramEndScanner::Settle() {
+  if (state_ != State::Continued && state_ != State::ContinuedHeld) return false;
+  SplitContinuation(false);
+  return true;
 }
 
 void ProgramEndScanner::TrailerPlaced() {
@@ -241,7 +408,8 @@ void ProgramEndScanner::Prime(const QByteArray& bytes) {
   bool ended = false;
   for (const char c : bytes) {
     const Byte b = Feed(c);
-    ended = ended || b == Byte::EndMark || b == Byte::NextProgram || b == Byte::Held;
+    ended = ended || b == Byte::EndMark || b == Byte::NextProgram || b == Byte::Held ||
+            b == Byte::NextEnded;
   }
   if (ended || state_ != State::Program) {
     // Kept as the beginning: a program's end in them ends nothing.
@@ -267,8 +435,22 @@ std::vector<ProgramSplitter::Part> ProgramSplitter::Take(const QByteArray& in) {
     if (!data.isEmpty()) parts.push_back({Part::Kind::Data, std::exchange(data, {})});
   };
   using B = ProgramEndScanner::Byte;
-  for (const char c : in) {
-    switch (scan_.Feed(c)) {
+  // Bytes of the running program with nothing held before them are taken
+  // as a run, in one copy.
+  qsizetype runFrom = -1;
+  const auto takeRun = [&](qsizetype upTo) {
+    if (runFrom >= 0) data.append(in.constData() + runFrom, upTo - runFrom);
+    runFrom = -1;
+  };
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    const char c = in.at(i);
+    const B b = scan_.Feed(c);
+    if (b == B::Program && held_.isEmpty() && trailer_.isEmpty()) {
+      if (runFrom < 0) runFrom = i;
+      continue;
+    }
+    takeRun(i);
+    switch (b) {
       case B::Program:
         data += std::exchange(held_, {});
         data += std::exchange(trailer_, {});
@@ -298,20 +480,39 @@ std::vector<ProgramSplitter::Part> ProgramSplitter::Take(const QByteArray& in) {
         trailer_.clear();
         break;
       }
+      case B::NextEnded:
+        flush();
+        parts.push_back({Part::Kind::Next, {}, true, scan_.Moved()});
+        parts.push_back({Part::Kind::Data, std::exchange(held_, {})});
+        parts.push_back({Part::Kind::EndMark, {}});
+        trailer_ += c;
+        break;
     }
   }
+  takeRun(in.size());
   flush();
   return parts;
 }
 
 std::vector<ProgramSplitter::Part> ProgramSplitter::ConfirmHeld() {
   if (held_.isEmpty()) return {};
-  scan_.ConfirmHeld();
-  return {{Part::Kind::Data, std::exchange(held_, {})}, {Part::Kind::EndMark, {}}};
+  const bool next = scan_.ConfirmHeld() == ProgramEndScanner::Byte::NextEnded;
+  std::vector<Part> parts;
+  if (next) parts.push_back({Part::Kind::Next, {}, true, scan_.Moved()});
+  parts.push_back({Part::Kind::Data, std::exchange(held_, {})});
+  parts.push_back({Part::Kind::EndMark, {}});
+  return parts;
+}
+
+std::vector<ProgramSplitter::Part> ProgramSplitter::Settle() {
+  if (!scan_.Settle()) return {};
+  // A held byte stays held: it is the new program's, after what moves.
+  return {{Part::Kind::Next, {}, true, scan_.Moved()}};
 }
 
 std::vector<ProgramSplitter::Part> ProgramSplitter::Quiet() {
   std::vector<Part> parts = ConfirmHeld();
+  for (Part& part : Settle()) parts.push_back(std::move(part));
   if (!trailer_.isEmpty()) {
     parts.push_back({Part::Kind::Data, std::exchange(trailer_, {})});
     scan_.TrailerPlaced();

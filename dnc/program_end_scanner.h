@@ -10,34 +10,61 @@
 //
 // After the end mark, byte by byte:
 //   EndLine      the rest of the mark's line is the ended program's, a "%"
-//                in a comment on it too: "N100 M30 (100% DONE)".
+//                in a comment on it too: "N100 M30 (100% DONE)". A "%" on
+//                an end word's line closes the tape: "M30 %".
 //   AfterEndWord after an end word (M30), lines without program words (a
-//                comment, a READY) stay with the ended program; a line with
-//                a word continues it (a subprogram on the same tape:
-//                "M30" / "O2000" / "M99"); a "%" outside comments closes it.
+//                comment, a READY) stay with the ended program; a "%"
+//                outside comments closes its tape; a line with a word
+//                begins a continuation.
+//   Continued    a block after the end word: the ended program's own
+//                subprogram when it ends with M99 ("M30" / "O2000" / "M99"
+//                or "N100" / "M99"), the next program when it ends with the
+//                end word again (programs punched back to back, "%" only at
+//                the ends: "O1111" ... "M30" / "O2222" ... "M30"). Until it
+//                tells, its bytes go with the ended program; found to be the
+//                next program, they are given back (Moved). One that ends
+//                neither way before the tape's "%" or a punch-on stays with
+//                the ended program; one the line leaves undecided (quiet,
+//                Stop) is a program of its own, not the ended one's tail.
+//   ContinuedHeld the continuation's possible end mark waits for its next
+//                byte.
 //   Closing      the tape's closing "%" line after an end word. Data on the
-//                "%" line itself ("%_N_B_MPF") heads the next tape instead.
+//                "%" line itself ("%_N_B_MPF") heads the next tape instead,
+//                and so does a second "%" ("%%": the next tape's, its line
+//                end lost before a pause).
 //   Tail         blank tape, NULs, punch-off (DC4) and end-of-file (Ctrl-Z)
 //                codes left on the tape are the ended program's; the first
-//                data begins the next program.
-//   NumberAfterClosing  an "O" or ":" right after the closing "%" line:
-//                whether a program number follows tells whose the "%" is.
+//                data begins the next program. Once a program has ended,
+//                its tail of subprograms ends at the tape's closing "%".
+//   NumberAfterClosing  an "O" or ":" right after the first "%" line after
+//                the end word: whether a program number follows tells
+//                whether the "%" may open the next tape.
 //   NextTape     a punch-on (DC2), a DEL leader or the next tape's "%"
 //                opens the next program, which begins when data follows.
 // A "%" mark followed by data on its own line ("%_N_B_MPF") is the next
 // tape's header: the program before ends there and the next begins with it.
-// Tapes opened by "%" and not closed ("%" / "O1" / "M30" / "%" / "O2"):
-// after an end word, a "%" line that a program number (O2, :2) follows
-// directly, nothing but blanks between, opens the next tape when the ended
-// program was itself opened by one. It closes the ended program otherwise:
-// closed tapes send "%" / "%" between programs or punch off after the
-// closing one, and other data after it is no tape's start ("%" / "M0 M30").
-// Bytes without a word of program data before a tape's "%" (noise, a READY
-// line) are a piece of their own, not a program: never whole, never under a
-// program's name.
+// After data on its line a "%" with data after it is the comment the editor
+// shows ("N110 G1 X11. F200 %FEED 100", when "%" starts comments); one with
+// nothing after it ends the program with its whole line ("N100 M30 %").
+// Tapes opened by "%" and not closed ("%" / "O1" / "M30" / "%" / "O2" /
+// "M30"): after an end word, a "%" line that a program number (O2, :2)
+// follows directly, nothing but blanks between, begins a continuation when
+// the ended program was itself opened by "%": the next program, its "%"
+// with it, if it ends with the end word; the ended program's subprogram,
+// "%" and all, if it ends with M99 ("%" / "O1000" / "M30" / "%" / "O2000" /
+// "M99" / "%"). After a subprogram the next "%" closes the tape. Closed
+// tapes send "%" / "%" between programs or punch off after the closing one,
+// and other data after it is no tape's start ("%" / "M0 M30").
+// A program that is a subprogram itself ("%" / "O2000" / "M99" / "%") ends
+// at the "%" after its M99, without the machine's end-of-data mark.
+// Bytes without a word of program data before a tape's "%" or its punch-on
+// (noise, a READY line, a comment between tapes) are a piece of their own,
+// not a program: never whole, never under a program's name; the punch-on
+// and the leader are the next tape's.
 //
 // In ASCII, control codes, DEL and "%" are never data; in EIA, NUL and DEL
-// are blank tape and the end-of-block code is a line end.
+// are blank tape and the end-of-block code is a line end. An EIA machine's
+// end of data typed as ASCII text ("M30") is read as its EIA codes.
 
 #include <QByteArray>
 #include <cstdint>
@@ -49,6 +76,11 @@
 
 namespace corvelle::dnc {
 
+// The end-of-data sequence as the line carries it: for an EIA machine, a
+// sequence that is not all EIA codes with a character is ASCII text typed
+// for it, carried in its EIA codes ("M30" -> the codes of M, 3 and 0).
+QByteArray EndOfDataOnTheLine(const QByteArray& sequence, bool eia);
+
 class ProgramEndScanner {
  public:
   enum class Byte {
@@ -57,6 +89,10 @@ class ProgramEndScanner {
     EndMark,      // the held byte was the end mark's last; this one is trailer
     Trailer,      // after the end mark: not yet placed
     NextProgram,  // a new program has begun (EndedWhole: how the last ended)
+    // The continuation was the next program: the last Moved() bytes given
+    // as Program begin it, the held byte was its end mark's last; this one
+    // is trailer after that end.
+    NextEnded,
   };
 
   // `sequence` empty: no end is ever seen. With `eia` the bytes are EIA
@@ -66,13 +102,20 @@ class ProgramEndScanner {
              std::string_view commentStarters = kProgramCommentStarters);
   Byte Feed(char c);
   // At NextProgram: whether the piece before ended with its end mark (false:
-  // bytes without program data before a tape's "%").
+  // bytes without program data before a tape's "%", a subprogram's tape).
   bool EndedWhole() const { return endedWhole_; }
   // At NextProgram: of the bytes after the end mark (from the one EndMark
   // came with), how many belong to the program that ended.
   int64_t TrailerOfEndedProgram() const { return endedKeeps_; }
-  // The held byte counts as the end mark (the line went quiet after it).
-  void ConfirmHeld();
+  // At NextEnded and after Settle: how many bytes given as Program belong
+  // to the new program.
+  int64_t Moved() const { return moved_; }
+  // The held byte counts as the end mark (the line went quiet after it):
+  // EndMark, or NextEnded when it ends a continuation.
+  Byte ConfirmHeld();
+  // The line leaves a continuation undecided (quiet, Stop): it is a program
+  // of its own. True when one was: Moved() says how long.
+  bool Settle();
   // The bytes after the end mark so far went with the ended program.
   void TrailerPlaced();
   // Bytes the user keeps as a program's beginning: read as program, never
@@ -85,6 +128,8 @@ class ProgramEndScanner {
     HeldMark,
     EndLine,
     AfterEndWord,
+    Continued,
+    ContinuedHeld,
     Closing,
     Tail,
     NumberAfterClosing,
@@ -101,11 +146,21 @@ class ProgramEndScanner {
   // Blank tape, punch-off, end of file: what a tape leaves after its end.
   bool EndsTape(char c) const;
   void StartProgram();
+  // Whether an M99 just read ends before `ascii` (no digit or point goes on).
+  static bool SubprogramEndsBefore(char ascii) { return MarkEndsBefore('9', ascii); }
   bool Read(char c);  // true: it completes the sequence as a control reads it
+  Byte InProgram(char c);
+  Byte InContinuation(char c);
   Byte AfterEnd(char c);
   // The next program begins with `c` (after the byte held in heldRaw_).
   Byte BeginNext(char c, int64_t endedKeeps, bool afterHeld = false);
+  // A continuation begins with `c`, the last `length` bytes (c with them).
+  Byte BeginContinuation(int64_t length, bool fromTapeMark);
+  // The continuation is the next program (its end mark came: `ended`).
+  void SplitContinuation(bool ended);
   void EnterEnd(State state);
+  // The tape of a piece that needs no end mark closes with `c`, its "%".
+  Byte CloseTape(char c, bool definite);
 
   QByteArray sequence_;
   bool eia_ = false;
@@ -115,6 +170,12 @@ class ProgramEndScanner {
   State state_ = State::Program;
   // The running program.
   MarkReading reading_;
+  // A subprogram's end (M99) is read: not when the sequence is the tape's
+  // "%" or M99 itself.
+  bool readsSubprogramEnd_ = false;
+  bool subPending_ = false;    // the last byte completed M99: whole word?
+  bool subEnded_ = false;      // M99 ended the last block with words
+  bool subLine_ = false;       // on the line of that M99
   int64_t pos_ = -1;           // of the last byte read
   int64_t wordAt_ = -1;        // of the first word's letter; -1: none yet
   bool noise_ = false;         // data without a word
@@ -126,9 +187,17 @@ class ProgramEndScanner {
   int64_t trailer_ = 0;
   int64_t endedKeeps_ = 0;
   int64_t closingFrom_ = -1;
+  bool afterSub_ = false;          // the "%" closes the tape for certain
+  bool percentLine_ = false;       // on a "%" line, nothing but blanks after its "%"
+  bool endedByMark_ = true;        // the ended piece's end mark came
   char heldRaw_ = 0;               // the closing "%", or the "O" after it, as it came
   bool nextOpenedByTape_ = false;  // a "%" came in what opens the next tape
   bool endedWhole_ = true;
+  // A continuation: its bytes so far (a held one with them), and whether it
+  // began at a "%" line.
+  int64_t continued_ = 0;
+  bool continuedFromTape_ = false;
+  int64_t moved_ = 0;
 };
 
 // Cuts a received stream into programs with the scanner, holding what is
@@ -139,6 +208,9 @@ class ProgramSplitter {
     enum class Kind { Data, EndMark, Next } kind;
     QByteArray bytes;        // Data: bytes of the running program, in order
     bool endedWhole = true;  // Next: the piece before had its end mark
+    // Next: the last `moved` bytes given as Data before it begin the new
+    // program (a continuation found to be the next program).
+    int64_t moved = 0;
   };
   void Reset(const QByteArray& sequence, bool eia,
              std::string_view commentStarters = kProgramCommentStarters);
@@ -150,8 +222,11 @@ class ProgramSplitter {
   bool HoldsMark() const { return !held_.isEmpty(); }
   // The line went quiet after a possible end mark: it counts.
   std::vector<Part> ConfirmHeld();
-  // The line went quiet: a held end mark counts, and what is held goes with
-  // the running program.
+  // A continuation the line leaves undecided (Stop, a failure) is a
+  // program of its own.
+  std::vector<Part> Settle();
+  // The line went quiet: a held end mark counts, an undecided continuation
+  // is a program of its own, and what is held goes with the running program.
   std::vector<Part> Quiet();
 
  private:

@@ -288,11 +288,39 @@ void DncProtocol::StoreParts(const std::vector<ProgramSplitter::Part>& parts) {
       if (file_.isOpen()) file_.flush();
       emit EndOfData();
     } else {
-      file_.close();
-      emit NextProgram(part.endedWhole);
+      BeginNextProgram(part);
       if (phase_ != Phase::AsciiReceiving) return;
     }
   }
+}
+
+void DncProtocol::BeginNextProgram(const ProgramSplitter::Part& next) {
+  // The last `moved` bytes stored were found to begin the next program:
+  // those in memory leave it before it is handed over, those in its file
+  // are copied to the next one's and cut from it after.
+  const int64_t moved = std::min(next.moved, transferred_);
+  const qsizetype fromSpill = std::min<qsizetype>(spill_.size(), moved);
+  const QByteArray movedSpill = spill_.right(fromSpill);
+  spill_.chop(fromSpill);
+  const int64_t fromFile = moved - fromSpill;
+  const QString path = file_.fileName();
+  const int64_t cutAt = file_.isOpen() ? file_.size() - fromFile : 0;
+  transferred_ -= moved;
+  file_.close();
+  emit NextProgram(next.endedWhole);
+  // A file of our own that cannot be read back leaves the bytes with the
+  // program before: nothing is lost, and they are counted there.
+  if (fromFile > 0 && !CopyFileTail(path, cutAt)) receivedBefore_ += fromFile;
+  Store(movedSpill.constData(), movedSpill.size());
+}
+
+bool DncProtocol::CopyFileTail(const QString& path, int64_t from) {
+  QFile before(path);
+  if (!before.open(QIODevice::ReadOnly) || !before.seek(from)) return false;
+  QByteArray chunk;
+  while (!(chunk = before.read(kChunkBytes)).isEmpty()) Store(chunk.constData(), chunk.size());
+  before.close();
+  return QFile::resize(path, from);
 }
 
 void DncProtocol::ContinueInto(const QString& path) {
@@ -414,13 +442,19 @@ void DncProtocol::Fail(int errorCode) {
   Finish(errorCode);
 }
 
+void DncProtocol::SettleReceive() {
+  if (phase_ == Phase::AsciiReceiving) StoreParts(split_.Settle());
+}
+
 void DncProtocol::Finish(int errorCode) {
   if (phase_ == Phase::Idle) return;
+  // However an ASCII receive ends, what waited after its end mark (or to be
+  // known as one) stays with it; a block after the end that had not told
+  // what it is yet is a program of its own.
+  SettleReceive();
   phase_ = Phase::Idle;
   waitTimer_->Stop();
   statusTimer_->Stop();
-  // However an ASCII receive ends, what waited after its end mark (or to be
-  // known as one) stays with it.
   const QByteArray held = split_.Held();
   split_.Reset({}, false);
   if (receiving_ && !held.isEmpty()) Store(held.constData(), held.size());

@@ -159,6 +159,16 @@ class DncProtocol : public QObject {
   void ReceiveBytes(const QByteArray& in);
   void ReceiveAscii(const QByteArray& in);
   void StoreParts(const std::vector<ProgramSplitter::Part>& parts);
+  // A running ASCII receive about to end (quiet, Stop, a failure): a block
+  // after an end mark that has not told yet whether it is the ended
+  // program's subprogram or the next program is the next (NextProgram).
+  void SettleReceive();
+  // The next program begins (`next` a Next part): its first bytes may have
+  // been stored with the program before, to be moved.
+  void BeginNextProgram(const ProgramSplitter::Part& next);
+  // Stores the bytes of the file at `path` from `from` on for the running
+  // program and cuts them from that file; false when it cannot be read.
+  bool CopyFileTail(const QString& path, int64_t from);
   void WaitForQuiet();  // the end of the receive, or of a held end mark's wait
   // How long a possible end mark waits for the byte after it.
   int64_t HeldMarkUs() const;

@@ -256,15 +256,40 @@ class PieceReader {
 
 // The first place from `from` where a control reads `mark`: outside
 // comments, as a whole word (dnc/end_mark_rule.h).
+// What stands between the start sequence and the end sequence when the
+// start sequence found no program.
+bool IsBlankOrLineEnd(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
+
+// Whether anything but blanks and line ends follows `from` (read until it
+// does, without telling `progress`: a look, not a pass).
+bool HoldsData(PieceReader& reader, uint64_t from, PassProgress* progress) {
+  bool data = false;
+  reader.TellProgress(nullptr);
+  reader.ForEachChunk(from, reader.Total(), [&data](std::string_view chunk) {
+    data = !std::all_of(chunk.begin(), chunk.end(), IsBlankOrLineEnd);
+    return !data;
+  });
+  reader.TellProgress(progress);
+  return data;
+}
+
+// The text is read from `readFrom`, so that a comment opened before `from`
+// (on the start sequence's own line) is known; `dataBefore`, when given,
+// tells whether anything but blanks and line ends lies between `from` and
+// the mark (or the text's end).
 uint64_t FindMarkInPieces(PieceReader& reader, std::string_view mark, uint64_t from,
-                          std::string_view commentStarters) {
+                          std::string_view commentStarters, uint64_t readFrom,
+                          bool* dataBefore = nullptr) {
   constexpr uint64_t npos = std::string_view::npos;
   const QByteArray bytes(mark.data(), static_cast<qsizetype>(mark.size()));
   MarkReading reading(bytes, mark.front(), mark.back(), commentStarters);
   uint64_t candidate = npos;
   uint64_t found = npos;
-  uint64_t offset = from;
-  reader.ForEachChunk(from, reader.Total(), [&](std::string_view chunk) {
+  uint64_t offset = std::min(readFrom, from);
+  uint64_t firstData = npos;
+  reader.ForEachChunk(offset, reader.Total(), [&](std::string_view chunk) {
     for (const char c : chunk) {
       if (candidate != npos) {
         if (reading.EndsBefore(c)) {
@@ -273,12 +298,16 @@ uint64_t FindMarkInPieces(PieceReader& reader, std::string_view mark, uint64_t f
         }
         candidate = npos;
       }
-      if (reading.Read(c, c)) candidate = offset + 1 - mark.size();
+      if (reading.Read(c, c) && offset + 1 >= from + mark.size())
+        candidate = offset + 1 - mark.size();
+      if (offset >= from && firstData == npos && !IsBlankOrLineEnd(c)) firstData = offset;
       ++offset;
     }
     return true;
   });
-  return found != npos ? found : candidate;  // a mark at the text's end ends there
+  const uint64_t at = found != npos ? found : candidate;  // a mark at the text's end ends there
+  if (dataBefore) *dataBefore = firstData < at;
+  return at;
 }
 
 uint64_t CountLineFeeds(PieceReader& reader, uint64_t to) {
@@ -539,7 +568,7 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
 
     uint64_t from = 0;
     if (findStart) {
-      const uint64_t at = FindMarkInPieces(reader, startSeq, 0, input.commentStarters);
+      const uint64_t at = FindMarkInPieces(reader, startSeq, 0, input.commentStarters, 0);
       if (!reader.Error().empty()) return fail(reader.Error());
       if (progress.Stopped()) return fail(kCancelledByUser);
       if (at != std::string_view::npos) {
@@ -555,16 +584,36 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     // equal sequences the one after the start sequence) where the control
     // reads it: a "%" or M30 in a comment or inside a longer word ends
     // nothing, and cutting the program there would send it short.
+    // The search reads from the text's start: a comment that the start
+    // sequence's own line opened ("%M30 PROGRAM") hides the end there too.
+    // A start sequence with nothing but line ends after it up to the end
+    // sequence or the text's end (the closing "%" of a file that lost its
+    // leading one) found no program: asked about as one not found.
     uint64_t to = total;
     bool cut = false;
+    bool program = true;
+    const bool started = findStart && from > 0;
     if (!endSeq.empty()) {
-      const uint64_t at = FindMarkInPieces(reader, endSeq, from, input.commentStarters);
+      uint64_t at = FindMarkInPieces(reader, endSeq, from, input.commentStarters, 0, &program);
       if (progress.Stopped()) return fail(kCancelledByUser);
+      if (started && !program) {
+        if (input.prompts && input.prompts->CancelWhenStartSequenceMissing())
+          return fail(kCancelledByUser);
+        from = 0;
+        transfer.SendStartLine = 1;
+        at = FindMarkInPieces(reader, endSeq, 0, input.commentStarters, 0);
+        if (progress.Stopped()) return fail(kCancelledByUser);
+      }
       progress.BeginPass();
       if (at != std::string_view::npos) {
         to = at;
         cut = true;
       }
+    } else if (started && !HoldsData(reader, from, &progress)) {
+      if (input.prompts && input.prompts->CancelWhenStartSequenceMissing())
+        return fail(kCancelledByUser);
+      from = 0;
+      transfer.SendStartLine = 1;
     }
 
     const bool eia = m.CharCode == 1;

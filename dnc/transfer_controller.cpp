@@ -192,10 +192,15 @@ void DncTransferController::cmdStartClick() {
   // transfer could take its place.
   StoreIfPending();
   if (transfer_.TransferStarted && transfer_.DncMode == kDncModeReceive) {
-    const DncPortOpen opened = OpenDncPort(link_, Machine());
-    if (!opened.open) {
-      SetStatus(t::kUnableToRestart);
-      return;
+    // Only a port that Stop closed opens again: opening an open one again
+    // would throw away what the control sent meanwhile (asked about below)
+    // and forget that our XOFF holds it.
+    if (!link_.IsOpen()) {
+      const DncPortOpen opened = OpenDncPort(link_, Machine());
+      if (!opened.open) {
+        SetStatus(t::kUnableToRestart);
+        return;
+      }
     }
     protocolSettings_ = SetDncProtocol(Machine(), protocolSettings_);
   } else if (transfer_.TransferStarted) {
@@ -330,17 +335,30 @@ QByteArray DncTransferController::EarlyAsked() const {
   return earlyEnded_ ? early_ : early_ + earlySplit_.Held();
 }
 
+void DncTransferController::TakeEarlyParts(const std::vector<ProgramSplitter::Part>& parts) {
+  for (const ProgramSplitter::Part& part : parts) {
+    if (earlyEnded_) {
+      if (part.kind == ProgramSplitter::Part::Kind::Data) earlyAfter_ += part.bytes;
+      continue;
+    }
+    if (part.kind == ProgramSplitter::Part::Kind::Next) {
+      // What began the new program goes with it.
+      const auto moved = static_cast<qsizetype>(std::min<int64_t>(part.moved, early_.size()));
+      earlyAfter_ = early_.right(moved) + earlyAfter_;
+      early_.chop(moved);
+      earlyEnded_ = true;
+    }
+    if (part.kind == ProgramSplitter::Part::Kind::Data) early_ += part.bytes;
+  }
+}
+
 void DncTransferController::ReadEarlyInput() {
   if (phase_ != Phase::EarlyInput) return;
   const QByteArray in = link_.Read();
   if (earlyEnded_) {
     earlyAfter_ += in;
   } else {
-    for (const ProgramSplitter::Part& part : earlySplit_.Take(in)) {
-      if (part.kind == ProgramSplitter::Part::Kind::Next) earlyEnded_ = true;
-      if (part.kind == ProgramSplitter::Part::Kind::Data)
-        (earlyEnded_ ? earlyAfter_ : early_) += part.bytes;
-    }
+    TakeEarlyParts(earlySplit_.Take(in));
     // From a new program on, the bytes are the receive's, held ones too.
     if (earlyEnded_) earlyAfter_ += earlySplit_.Held();
   }
@@ -372,6 +390,12 @@ void DncTransferController::AskAboutEarlyInput() {
 
 void DncTransferController::AskAboutEarlyBytes() {
   phase_ = Phase::EarlyQuestion;
+  // Blocks after an end in them that have not told what they are begin the
+  // program to come, not the tail asked about.
+  if (!earlyEnded_) {
+    TakeEarlyParts(earlySplit_.Settle());
+    if (earlyEnded_) earlyAfter_ += earlySplit_.Held();
+  }
   // The bytes stay where they are while the question stands: a Stop or a
   // line gone meanwhile keeps them all for the user.
   QByteArray asked = EarlyAsked();
@@ -449,8 +473,11 @@ void DncTransferController::StartReceiving() {
 
 void DncTransferController::OnEndOfData() {
   if (transfer_.DncMode != kDncModeReceive) return;
+  // Back as the line carries it: an EIA machine's end typed as ASCII text
+  // goes in its EIA codes, as it came.
   const std::string stop = Machine().TriggerText(kTrigReceiveStop);
-  if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
+  if (!stop.empty())
+    link_.PutString(EndOfDataOnTheLine(QByteArray::fromStdString(stop), Machine().CharCode == 1));
   transfer_.EndOfDataSeen = true;
   SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
 }
@@ -611,6 +638,9 @@ bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave
   const bool held =
       HandOver(QString::fromStdString(transfer_.DncTempFile), spill, name, state, lacking);
   savedUnderName_ = held && !name.isEmpty();
+  // Kept for recovery, the program is where the panel now says: what its
+  // receive file could not take is no longer in memory waiting for it.
+  if (!held) storeNote_.clear();
   return held;
 }
 

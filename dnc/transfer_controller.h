@@ -227,6 +227,7 @@ class DncTransferController : public QObject {
   const DncPanelState& Panel() const { return panel_; }
   Phase CurrentPhase() const { return phase_; }
   DncProtocol& Protocol() { return *protocol_; }
+  const platform::SerialLink& Link() const { return link_; }
   XonXoffSendLoop& SendLoop() { return *loop_; }
 
  signals:
@@ -285,6 +286,9 @@ class DncTransferController : public QObject {
   // program ends in them, then kept or discarded as the user answers.
   void BeginEarlyInput();
   void ReadEarlyInput();
+  // The splitter's parts of what came before Start: the bytes asked about,
+  // and from a new program on the receive's.
+  void TakeEarlyParts(const std::vector<ProgramSplitter::Part>& parts);
   void AskAboutEarlyInput();
   void AskAboutEarlyBytes();
   // Stop or a dropped line while Start still reads what came before it, or

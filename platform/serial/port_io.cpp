@@ -19,6 +19,7 @@ namespace corvelle::platform {
 namespace {
 
 constexpr int kReadChunk = 64 * 1024;
+constexpr int kReadsAtOpen = 4;
 // Shortest wait between looks at the device while it holds data of ours.
 constexpr int64_t kMinWaitUs = 500;
 // How often a device that takes nothing is looked at again.
@@ -56,6 +57,12 @@ PortIo::PortIo(int fd, double charsPerSecond, bool softwareFlow, Events events)
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       software_(softwareFlow),
       lineFreeUs_(NowUs()) {
+  // What came while the device was closed is there at once: a receive's
+  // Start right after the open asks about it instead of taking it unseen.
+  // (A few reads take all a terminal's own buffer holds; a peer that goes
+  // on sending is the thread's to read.)
+  for (int read = 0; read < kReadsAtOpen && ReadAvailable(false); ++read) {
+  }
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -270,7 +277,7 @@ int64_t PortIo::WaitUs(int64_t nowUs) const {
   return std::max(kMinWaitUs, LineUs(queued - leadBytes_ / 2));
 }
 
-void PortIo::ReadAvailable(bool hangUpSeen) {
+bool PortIo::ReadAvailable(bool hangUpSeen) {
   static thread_local char buffer[kReadChunk];
   const ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n > 0) {
@@ -292,7 +299,7 @@ void PortIo::ReadAvailable(bool hangUpSeen) {
       notified_ = true;
     }
     if (notify && events_.inputArrived) events_.inputArrived();
-    return;
+    return true;
   }
   // A terminal without data reads 0 bytes; only with a hang-up seen by the
   // wait, or an error, is the device gone.
@@ -300,6 +307,7 @@ void PortIo::ReadAvailable(bool hangUpSeen) {
     reading_ = false;
     if (events_.hungUp) events_.hungUp();
   }
+  return false;
 }
 
 void PortIo::Run() {

@@ -23,7 +23,8 @@ class PortIo {
   };
 
   // `fd` is an open, non-blocking descriptor that the caller keeps open for
-  // this object's life. `charsPerSecond` is what the line carries.
+  // this object's life. `charsPerSecond` is what the line carries. What the
+  // device already holds is read before this returns (TakeInput has it).
   PortIo(int fd, double charsPerSecond, bool softwareFlow, Events events);
   ~PortIo();
   PortIo(const PortIo&) = delete;
@@ -75,7 +76,8 @@ class PortIo {
   void Gone();
   // Stops or restarts the device's own transmission (what it has queued).
   void HoldDevice(bool hold);
-  void ReadAvailable(bool hangUpSeen);
+  // True when it read bytes.
+  bool ReadAvailable(bool hangUpSeen);
 
   const int fd_;
   const double charsPerSecond_;

@@ -84,6 +84,7 @@ OpenResult SerialLink::Open(const SerialSettings& settings) {
   rts_ = dtr_ = true;
   DoSetDTR(true);
   DoSetRTS(true);
+  DoTakeWaitingInput();
   return OpenResult::Opened;
 }
 

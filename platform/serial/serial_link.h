@@ -215,6 +215,9 @@ class SerialLink : public QObject {
   virtual void DoSetSoftwareFlow(bool /*on*/) {}
   // A device that paces its own writes takes the pacing over.
   virtual void DoSetOutputPacing(const OutputPacing& /*pacing*/) {}
+  // Hands what the device held at its open to the link (HandleIncoming),
+  // at the end of Open: CharReady counts it at once.
+  virtual void DoTakeWaitingInput() {}
   // Data bytes the device has put on the line since it opened; by default
   // what it was handed less what it still holds.
   virtual int64_t DeviceBytesSent() const { return handedToDevice_ - DeviceQueued(); }

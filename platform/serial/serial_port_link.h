@@ -42,6 +42,7 @@ class SerialPortLink : public SerialLink {
   void DoSetSoftwareFlow(bool on) override;
   void DoSetOutputPacing(const OutputPacing& pacing) override;
   int64_t DeviceBytesSent() const override;
+  void DoTakeWaitingInput() override { TakeInput(generation_); }
 
  private:
   void Poll();

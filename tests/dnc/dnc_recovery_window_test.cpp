@@ -212,6 +212,9 @@ void DncRecoveryWindowTest::aProgramIsKeptWholeWhereAFolderTakesIt() {
              qPrintable(QString(c.name) + ": " + told + " | " + Status(*form)));
     const QString path = told.mid(told.indexOf(kKeptWholeIn) + kKeptWholeIn.size());
     QVERIFY2(FileBytes(path) == program, qPrintable(QString(c.name) + ": " + path));
+    // The panel's line says where the program is, and nothing of what it
+    // said while the receive file could not take it.
+    QCOMPARE(Status(*form), told);
     QCOMPARE(RecoveryFiles(), QStringList{path});
     QFile::remove(path);
     for (TMDIChild* doc : form->Children()) doc->SetModified(false);

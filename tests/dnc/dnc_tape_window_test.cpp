@@ -19,7 +19,9 @@
 #include "file_size_limit.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
+#include "receive_machines.h"
 #include "receive_texts.h"
+#include "receive_window_setup.h"
 #include "shell/command_line.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
@@ -54,36 +56,12 @@ const char kPunchOn = '\x12';
 const char kPunchOff = '\x14';
 const char kDel = '\x7F';
 
-// A program of `bytes` numbered blocks after `head`, ending with `tail`.
 QByteArray Program(const QByteArray& head, int bytes, const QByteArray& tail) {
-  QByteArray text = head;
-  for (int n = 10; text.size() + tail.size() + 30 < bytes; n += 10)
-    text += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 89) + ".5\r\n";
-  return text + tail;
+  return dnc::testing::NumberedProgram(head, bytes, tail);
 }
 
-// ASCII text as an EIA control punches it: every line end one end-of-block code.
-QByteArray ToEia(const QByteArray& text) {
-  dnc::EiaTable send{};
-  dnc::BuildEiaTable(dnc::kEiaSend, send);
-  QByteArray out;
-  for (const char c : text)
-    if (c != '\r') out += static_cast<char>(send[static_cast<uint8_t>(c)]);
-  return out;
-}
-
-// Receives on COM7, Xon/Xoff, every byte stored as it came; ends at `end`.
 dnc::MEntry Receiver(const std::string& name, const std::string& end) {
-  dnc::MEntry m;
-  m.Name = name;
-  m.Funct = dnc::kFunctReceive;
-  m.Port = kPort;
-  m.Baud = 9600;
-  m.DataBits = 8;
-  m.StopBits = 2;
-  m.Handshake = 1;
-  m.SetTrigger(dnc::kTrigReceiveStop, end);
-  return m;
+  return dnc::testing::ReceiveMachine(name, end, kPort);
 }
 
 }  // namespace
@@ -127,39 +105,23 @@ class DncTapeWindowTest : public QObject {
     return false;
   }
 
+  int Control() { return setup_.Pty().master(); }
+
   platform::RecordingMessageService recorder_;
-  std::unique_ptr<platform::ScopedMessageService> scope_;
-  std::unique_ptr<QTemporaryDir> config_;
-  std::unique_ptr<testing::PseudoTerminal> pty_;
+  dnc::testing::ReceiveWindowSetup setup_;
   QTemporaryDir work_;
 };
 
 void DncTapeWindowTest::init() {
-  config_ = std::make_unique<QTemporaryDir>();
-  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
-  recorder_.Clear();
-  scope_ = std::make_unique<platform::ScopedMessageService>(&recorder_);
-  pty_ = std::make_unique<testing::PseudoTerminal>(kPort);
-  QVERIFY(pty_->ok());
-  platform::RegistryStore store(config_->path() + "/registry.reg");
-  store.Load();
-  store.WriteDword("\\Software\\Corvelle9", "Release", 900);
-  const std::string key = std::string(dnc::kDncKey) + "\\M";
-  dnc::WriteMachineKey(store, key + "0", Receiver("Percent", "%"));
-  dnc::WriteMachineKey(store, key + "1", Receiver("EndWord", "M30"));
   dnc::MEntry eia = Receiver("Eia", ToEia("%").toStdString());
   eia.CharCode = 1;
-  dnc::WriteMachineKey(store, key + "2", eia);
   dnc::MEntry eiaEndWord = Receiver("EiaEndWord", ToEia("M30").toStdString());
   eiaEndWord.CharCode = 1;
-  dnc::WriteMachineKey(store, key + "3", eiaEndWord);
-  QVERIFY(store.Save());
+  QVERIFY(setup_.Begin(
+      kPort, {Receiver("Percent", "%"), Receiver("EndWord", "M30"), eia, eiaEndWord}, recorder_));
 }
 
-void DncTapeWindowTest::cleanup() {
-  pty_.reset();
-  scope_.reset();
-}
+void DncTapeWindowTest::cleanup() { setup_.End(); }
 
 std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machine,
                                                            const QString& file, int quietMs,
@@ -168,7 +130,7 @@ std::unique_ptr<TMainForm> DncTapeWindowTest::StartReceive(const QString& machin
   dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(0.01);
   timeouts.asciiEofMs = timeouts.earlyQuietMs = timeouts.earlyLimitMs = quietMs;
   auto form = dnc::testing::ArmedReceiveWindow(machine, file, timeouts);
-  dnc::testing::WriteBurst(pty_->master(), before);
+  dnc::testing::WriteBurst(Control(), before);
   QTest::qWait(kSettleMs);
   Button(*form, "cmdStart")->click();
   return form;
@@ -233,7 +195,7 @@ void DncTapeWindowTest::tapeFramingStaysWithItsProgram() {
     const QString file = work_.filePath("first.nc");
     auto form = StartReceive(c.machine, file, kQuietMs);
     const int before = form->Children().size();
-    dnc::testing::WriteBurst(pty_->master(), c.first + c.second);
+    dnc::testing::WriteBurst(Control(), c.first + c.second);
     const QString end = c.secondEnds ? kStoredAtEnd : kProbableEnd;
     QVERIFY2(testing::WaitFor([&] { return Status(*form) == end; }, kLongWaitMs),
              qPrintable(QString(c.name) + ": " + Status(*form)));
@@ -271,7 +233,7 @@ void DncTapeWindowTest::aReceiveFileThatFillsUpKeepsWhatCame() {
   const int before = form->Children().size();
   {
     FileSizeLimit limit(kRoom);
-    dnc::testing::WriteBurst(pty_->master(), first + second);
+    dnc::testing::WriteBurst(Control(), first + second);
     QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kStoredAtEnd); }, kLongWaitMs),
              qPrintable(Status(*form)));
   }
@@ -314,7 +276,7 @@ void DncTapeWindowTest::aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable() {
     if (c.openInWindow) form->Files().OpenFileInChild(file, false);
     recorder_.Clear();
     const int before = form->Children().size();
-    dnc::testing::WriteBurst(pty_->master(), first + part);
+    dnc::testing::WriteBurst(Control(), first + part);
     QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(c.told); }),
              qPrintable(Status(*form)));
     QVERIFY(testing::WaitFor(
@@ -352,7 +314,7 @@ void DncTapeWindowTest::stopWhileStartReadsKeepsWhatTheFileCannotTake() {
   auto form = StartReceive(kPercent, work_.filePath("early.nc"), kOpenMs, early);
   const int before = form->Children().size();
   QVERIFY(testing::WaitFor([&] { return Status(*form).startsWith("Reading what came"); }));
-  dnc::testing::WriteBurst(pty_->master(), more);
+  dnc::testing::WriteBurst(Control(), more);
   QVERIFY(testing::WaitFor([&] {
     return Label(*form, "lblDNCSentChars") == QString::number(early.size() + more.size());
   }));
@@ -373,14 +335,14 @@ void DncTapeWindowTest::stopWhileStartReadsKeepsWhatTheFileCannotTake() {
 void DncTapeWindowTest::theEditorsOwnCommentStartersAreRead() {
   // This user's G-code comments also begin with "'": a "%" in one ends
   // nothing, as the editor shows it inside a comment.
-  platform::RegistryStore store(config_->path() + "/registry.reg");
+  platform::RegistryStore store(setup_.RegistryFile());
   store.Load();
   store.WriteString("\\Software\\Corvelle9", "Comments", "(;'");
   QVERIFY(store.Save());
   const QByteArray program = Program("%\r\nO1111 ' STEPOVER 40%\r\n", 3000, "%\r\n");
   const QString file = work_.filePath("first.nc");
   auto form = StartReceive(kPercent, file, kQuietMs);
-  dnc::testing::WriteBurst(pty_->master(), program);
+  dnc::testing::WriteBurst(Control(), program);
   QVERIFY2(testing::WaitFor([&] { return ShownSaved("first.nc"); }, kLongWaitMs),
            qPrintable(Status(*form)));
   QVERIFY(FileBytes(file) == program);

@@ -188,6 +188,7 @@ class DncWindowTest : public QObject {
   void stopWhileStartReadsWhatCameBeforeKeepsIt();
   void anEndMarkInACommentOrAWordEndsNothing();
   void aSendStopsOnlyAtAnEndMarkTheControlReads();
+  void aStartSequenceThatFindsNoProgramIsAskedAbout();
   void whatComesBeforeAProgramIsNotSavedUnderItsName();
   void memoryRunningOutNeverLosesAReceivedProgram();
   void aProgramKeptForLackOfMemoryIsToldBesideStop();
@@ -1609,6 +1610,65 @@ void DncWindowTest::aSendStopsOnlyAtAnEndMarkTheControlReads() {
   QCOMPARE(ReadPeer(sent.size()), sent);
   QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(sent.size()));
   form->close();
+}
+
+void DncWindowTest::aStartSequenceThatFindsNoProgramIsAskedAbout() {
+  // A file that lost its leading "%" (start and end sequence "%"): the "%"
+  // found is its closing one, and nothing but a line end follows it. The
+  // user is asked as for a start sequence not found: No sends the program,
+  // Yes sends nothing and says so. A "%" whose line opens a comment hides
+  // the end sequence on that line from the send too.
+  dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctReceive, kMillPort);
+  mill.SetTrigger(dnc::kTrigStartSequence, "%");
+  mill.SetTrigger(dnc::kTrigEndSequence, "%");
+  StoreMachine(kMillIndex, mill);
+  dnc::MEntry endWord = Machine("EndWord", dnc::kFunctSend, kMillPort);
+  endWord.SetTrigger(dnc::kTrigStartSequence, "%");
+  endWord.SetTrigger(dnc::kTrigEndSequence, "M30");
+  StoreMachine(kStreamIndex, endWord);
+  const QString question = QString::fromLatin1(dnc::kStartSequenceMissingQuestion);
+  const struct {
+    const char* name;
+    QString machine;
+    QByteArray program;
+    platform::MessageButton answer;  // kNoButton: nothing is asked
+    QByteArray sent;
+  } cases[] = {
+      {"a lost leading %, sent whole", kMill, "O1111\r\nN10 G0 X1\r\nM30\r\n%\r\n", platform::kNo,
+       "O1111\r\nN10 G0 X1\r\nM30\r\n"},
+      {"a lost leading %, cancelled",
+       kMill,
+       "O1111\r\nN10 G0 X1\r\nM30\r\n%\r\n",
+       platform::kYes,
+       {}},
+      {"the start line's comment", "EndWord", "%M30 PROGRAM\r\nO1000\r\nN10 G0 X1\r\nM30\r\n%\r\n",
+       platform::kNoButton, "M30 PROGRAM\r\nO1000\r\nN10 G0 X1\r\n"},
+  };
+  for (const auto& c : cases) {
+    QFile doc(work_.filePath("prog.nc"));
+    QVERIFY(doc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    doc.write(c.program);
+    doc.close();
+    auto form = Start({"-dnc"});
+    recorder_.Clear();
+    if (c.answer != platform::kNoButton) recorder_.ScriptAnswer(c.answer);
+    ArmSend(*form, c.machine);
+    QCOMPARE(Shown(), c.answer == platform::kNoButton ? QStringList() : QStringList{question});
+    if (c.answer == platform::kYes) {
+      // Nothing to start: nothing reaches the control.
+      QCOMPARE(Status(*form), QString::fromLatin1(dnc::kCancelledByUser));
+      QVERIFY2(!Button(*form, "cmdStart")->isEnabled(), c.name);
+      QTest::qWait(kArrivalMs);
+      QCOMPARE(pty_->ReadAll(), QByteArray());
+      form->close();
+      continue;
+    }
+    Button(*form, "cmdStart")->click();
+    QVERIFY2(testing::WaitFor([&] { return Status(*form) == kSendComplete; }), c.name);
+    QCOMPARE(ReadPeer(c.sent.size()), c.sent);
+    QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(c.sent.size()));
+    form->close();
+  }
 }
 
 void DncWindowTest::whatComesBeforeAProgramIsNotSavedUnderItsName() {

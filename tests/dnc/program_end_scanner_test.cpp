@@ -12,15 +12,21 @@ namespace {
 // The programs a stream is cut into, as stored: each piece's bytes, "|"
 // between pieces, "!" after a piece whose end mark came, "?" before a piece
 // that follows bytes without program data.
-std::string Cut(const QByteArray& sequence, const QByteArray& stream, bool eia = false) {
+std::string Cut(const QByteArray& sequence, const QByteArray& stream, bool eia = false,
+                std::string_view starters = kProgramCommentStarters) {
   ProgramSplitter split;
-  split.Reset(sequence, eia);
+  split.Reset(sequence, eia, starters);
   std::string out;
   const auto take = [&out](const std::vector<ProgramSplitter::Part>& parts) {
     for (const auto& part : parts) {
       if (part.kind == ProgramSplitter::Part::Kind::Data) out += part.bytes.toStdString();
       if (part.kind == ProgramSplitter::Part::Kind::EndMark) out += '!';
-      if (part.kind == ProgramSplitter::Part::Kind::Next) out += part.endedWhole ? "|" : "?|";
+      if (part.kind == ProgramSplitter::Part::Kind::Next) {
+        // The bytes that begin the next program after all move past the cut.
+        const std::string moved = out.substr(out.size() - static_cast<size_t>(part.moved));
+        out.resize(out.size() - moved.size());
+        out += (part.endedWhole ? "|" : "?|") + moved;
+      }
     }
   };
   // One byte at a time, as a slow line brings them.
@@ -29,21 +35,27 @@ std::string Cut(const QByteArray& sequence, const QByteArray& stream, bool eia =
   return out;
 }
 
-// In EIA: the stream and sequence given in ASCII, sent as EIA codes (line
-// ends as the end-of-block code), the result read back as ASCII.
-std::string CutEia(const QByteArray& sequence, const QByteArray& stream) {
-  EiaTable send{}, receive{};
+// ASCII text as an EIA control punches it (line ends as the end-of-block
+// code; NUL and DEL as they are).
+QByteArray ToEia(const QByteArray& text) {
+  EiaTable send{};
   BuildEiaTable(kEiaSend, send);
+  QByteArray out;
+  for (const char c : text) {
+    if (c == '\r') continue;
+    out += c == '\x7F' || c == '\0' ? c : static_cast<char>(send[static_cast<uint8_t>(c)]);
+  }
+  return out;
+}
+
+// In EIA: the stream given in ASCII, sent as EIA codes, the result read back
+// as ASCII; the sequence as EIA codes too, or as the ASCII text typed for
+// the machine (`typedInAscii`).
+std::string CutEia(const QByteArray& sequence, const QByteArray& stream,
+                   bool typedInAscii = false) {
+  EiaTable receive{};
   BuildEiaTable(kEiaReceive, receive);
-  const auto toEia = [&send](const QByteArray& text) {
-    QByteArray out;
-    for (const char c : text) {
-      if (c == '\r') continue;
-      out += c == '\x7F' || c == '\0' ? c : static_cast<char>(send[static_cast<uint8_t>(c)]);
-    }
-    return out;
-  };
-  std::string out = Cut(toEia(sequence), toEia(stream), true);
+  std::string out = Cut(typedInAscii ? sequence : ToEia(sequence), ToEia(stream), true);
   for (char& c : out) {
     const auto u = static_cast<uint8_t>(c);
     if (c != '!' && c != '|' && c != '?' && c != '\x7F' && c != '\0')
@@ -51,6 +63,10 @@ std::string CutEia(const QByteArray& sequence, const QByteArray& stream) {
   }
   return out;
 }
+
+// Two programs punched back to back, "%" only at the ends.
+const QByteArray kBackToBack = "%\nO1111\nN10 X1\nM30\nO2222\nN10 X2\nM30\n%\n";
+const std::string kBackToBackCut = "%\nO1111\nN10 X1\nM30!\n|O2222\nN10 X2\nM30!\n%\n";
 
 struct CutCase {
   const char* name;
@@ -141,8 +157,86 @@ TEST(ProgramEndScanner, EiaTapesAreReadThroughTheirTranslation) {
       {"end word bytes after the end", "M30", "O1\nM30\n%\nM30\n", "O1\nM30!\n%\n|M30\n"},
       {"two tapes ending M30", "M30", "%\nO1\nN10 X1\nM30\n%\n%\nO2\nN10 X2\nM30\n%\n",
        "%\nO1\nN10 X1\nM30!\n%\n|%\nO2\nN10 X2\nM30!\n%\n"},
+      {"programs back to back ending M30", "M30", kBackToBack, kBackToBackCut},
   };
   for (const auto& c : cases) EXPECT_EQ(CutEia(c.sequence, c.stream), c.cut) << c.name;
+  // The end of data typed as ASCII text for the EIA machine reads the same.
+  EXPECT_EQ(CutEia("M30", kBackToBack, true), kBackToBackCut);
+  EXPECT_EQ(EndOfDataOnTheLine("M30", true), ToEia("M30"));
+  EXPECT_EQ(EndOfDataOnTheLine(ToEia("M30"), true), ToEia("M30"));
+  EXPECT_EQ(EndOfDataOnTheLine("M30", false), QByteArray("M30"));
+}
+
+TEST(ProgramEndScanner, AfterAnEndWordABlockIsASubprogramOrTheNextProgram) {
+  // A block after M30 continues the program only as its subprogram (it
+  // ends with M99); one that ends with the end word again was the next
+  // program, from its first line with a word.
+  const CutCase cases[] = {
+      {"programs back to back", "M30", kBackToBack, kBackToBackCut},
+      {"a comment line between them stays with the first", "M30",
+       "O1111\nN10 X1\nM30\n(PART 2)\n\nO2222\nN10 X2\nM30\n",
+       "O1111\nN10 X1\nM30!\n(PART 2)\n\n|O2222\nN10 X2\nM30!\n"},
+      {"M2 as the end of data", "M2", "O1111\nN10 X1\nM2\nO2222\nN10 X2\nM2\n",
+       "O1111\nN10 X1\nM2!\n|O2222\nN10 X2\nM2!\n"},
+      {"a subprogram, then the next program", "M30",
+       "%\nO1111\nM98 P2000\nM30\nO2000\nX1\nM99\nO2222\nX2\nM30\n%\n",
+       "%\nO1111\nM98 P2000\nM30!\nO2000\nX1\nM99\n|O2222\nX2\nM30!\n%\n"},
+      {"a labelled subprogram and the tape's closing %", "M30",
+       "%\nO1000\nM97 P100\nM30\nN100 X1\nM99\n%\n%\nO1001\nX2\nM30\n%\n",
+       "%\nO1000\nM97 P100\nM30!\nN100 X1\nM99\n%\n|%\nO1001\nX2\nM30!\n%\n"},
+      {"a subprogram after the closing %", "M30",
+       "%\nO1000\nM98 P2000\nM30\n%\nO2000\nX1\nM99\n%\nO2222\nX2\nM30\n%\n",
+       "%\nO1000\nM98 P2000\nM30!\n%\nO2000\nX1\nM99\n%\n|O2222\nX2\nM30!\n%\n"},
+      {"M99 on a line with more words", "M30", "O1\nM30\nO2000\nX1\nM99 P20 (BACK)\n%\n",
+       "O1\nM30!\nO2000\nX1\nM99 P20 (BACK)\n%\n"},
+      {"M990 is no M99", "M30", "O1\nM30\nO2\nM990\nM30\n", "O1\nM30!\n|O2\nM990\nM30!\n"},
+      // Neither before the tape ends: it stays; undecided when the line
+      // goes quiet: a program of its own.
+      {"a block before the closing %", "M30", "O1\nX1\nM30\nN100 X2\n%\nO3\nX3\nM30\n",
+       "O1\nX1\nM30!\nN100 X2\n%\n|O3\nX3\nM30!\n"},
+      {"a block the line leaves undecided", "M30", "O1\nX1\nM30\nO2\nX2", "O1\nX1\nM30!\n|O2\nX2"},
+      {"a bare M30 after the end", "M30", "O1\nX1\nM30\nM30\n", "O1\nX1\nM30!\n|M30\n"},
+      // A subprogram that is a tape of its own ends at its "%".
+      {"a subprogram's own tape", "M30", "%\nO2000\nX1\nM99\n%\n%\nO1000\nM98 P2000\nM30\n%\n",
+       "%\nO2000\nX1\nM99\n%\n?|%\nO1000\nM98 P2000\nM30!\n%\n"},
+      {"a subprogram in the middle of a program", "M30",
+       "O2000\nX1\nM99\nO1000\nM98 P2000\nM30\n%\n", "O2000\nX1\nM99\nO1000\nM98 P2000\nM30!\n%\n"},
+      // "M30 %" (as some posts write it) closes the tape on the end's line.
+      {"M30 % on one line", "M30", "%\nO1111\nX1\nM30 %\nO2222\nX2\nM30 %\n",
+       "%\nO1111\nX1\nM30! %\n|O2222\nX2\nM30! %\n"},
+      {"M30 % on one line, then a subprogram tape", "M30", "O1\nX1\nM30 %\nO2000\nM99\n%\n",
+       "O1\nX1\nM30! %\n|O2000\nM99\n%\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cut(c.sequence, c.stream), c.cut) << c.name;
+}
+
+TEST(ProgramEndScanner, ATapesClosingPercentAndTheNextTapesStayApart) {
+  const CutCase cases[] = {
+      // The closing "%" without its line end, the next tape's right after.
+      {"%% after M30", "M30", "%\nO1\nX1\nM30\n%%\nO2\nX2\nM30\n%\n",
+       "%\nO1\nX1\nM30!\n%|%\nO2\nX2\nM30!\n%\n"},
+      {"%% as the end of data", "%", "%\nO1\nX1\n%%\nO2\nX2\n%\n", "%\nO1\nX1\n%!|%\nO2\nX2\n%!\n"},
+      // A comment line between tapes is a piece of its own; the punch-on
+      // after it is the next tape's.
+      {"a comment line between punched tapes", "%",
+       "\x12%\nO1\nX1\n%\n\x14(COMMENT)\n\x12%\nO2\nX2\n%\n\x14",
+       "\x12%\nO1\nX1\n%!\n\x14|(COMMENT)\n?|\x12%\nO2\nX2\n%!\n\x14"},
+      {"a comment line before a DEL leader", "%", "%\nO1\nX1\n%\n(NOTE)\n\x7F\x7F%\nO2\n%\n",
+       "%\nO1\nX1\n%!\n|(NOTE)\n?|\x7F\x7F%\nO2\n%!\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cut(c.sequence, c.stream), c.cut) << c.name;
+}
+
+TEST(ProgramEndScanner, APercentAfterABlockIsItsCommentOrEndsTheWholeLine) {
+  // With "%" among the comment starters the editor shows "%FEED 100" as a
+  // comment: the program goes on. Where "%" starts no comment it ends the
+  // program, and the rest of its line stays with it.
+  const QByteArray tape = "%\nO1\nN110 G1 X11.077 Y11. F200 %FEED 100\nN120 X2\n%\n";
+  EXPECT_EQ(Cut("%", tape), "%\nO1\nN110 G1 X11.077 Y11. F200 %FEED 100\nN120 X2\n%!\n");
+  EXPECT_EQ(Cut("%", tape, false, "(;"),
+            "%\nO1\nN110 G1 X11.077 Y11. F200 %!FEED 100\n|N120 X2\n%!\n");
+  // Nothing after it on the line: a mark either way.
+  EXPECT_EQ(Cut("%", "%\nO1\nN110 X1 %\n"), "%\nO1\nN110 X1 %!\n");
 }
 
 TEST(ProgramEndScanner, KeptBytesEndNothing) {

@@ -277,6 +277,62 @@ TEST_F(SendPreparationTest, StartAtAMarkOrWithoutTheStartSequence) {
   EXPECT_EQ(transfer_.SendStartLine, 1);
 }
 
+TEST_F(SendPreparationTest, AStartSequenceThatFindsNoProgramIsAskedAbout) {
+  // Only line ends between the start sequence and the end sequence (or
+  // the text's end): the file lost its leading "%", and the one found is
+  // its closing one. Asked as a start sequence not found: Yes cancels, No
+  // sends the whole file up to its end sequence.
+  MEntry both = Ascii(2);
+  both.SetTrigger(kTrigStartSequence, "%");
+  both.SetTrigger(kTrigEndSequence, "%");
+  MEntry startOnly = Ascii(2);
+  startOnly.SetTrigger(kTrigStartSequence, "%");
+  const std::string lost = "O1111\nN10 X1\nM30\n%\n";
+  const struct {
+    const char* name;
+    const MEntry* m;
+    std::string text;
+    std::string sentWhole;  // No: what goes
+  } cases[] = {
+      {"start and end %", &both, lost, "O1111\nN10 X1\nM30\n"},
+      {"blanks and CR LF after it", &both, "O1111\r\nM30\r\n% \r\n\r\n", "O1111\nM30\n"},
+      {"start % only", &startOnly, lost, lost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrompts cancel(true);
+    Outcome out = Prepare(c.text, *c.m, 1, &cancel);
+    EXPECT_EQ(cancel.asked, 1);
+    EXPECT_FALSE(out.result.ok);
+    EXPECT_EQ(out.result.error, kCancelledByUser);
+    ScriptedPrompts sendAll(false);
+    out = Prepare(c.text, *c.m, 1, &sendAll);
+    EXPECT_EQ(sendAll.asked, 1);
+    ASSERT_TRUE(out.result.ok);
+    EXPECT_EQ(out.bytes, c.sentWhole);
+    EXPECT_EQ(transfer_.SendStartLine, 1);
+  }
+  // A program after it, however short, is sent without a question.
+  ScriptedPrompts never(true);
+  EXPECT_EQ(Prepare("%\nX\n%\n", both, 1, &never).bytes, "\nX\n");
+  EXPECT_EQ(never.asked, 0);
+}
+
+TEST_F(SendPreparationTest, TheEndSequenceIsReadOnFromTheStartSequencesLine) {
+  // "%M30 PROGRAM": the "%" starts the program and a comment the control
+  // reads to the line end: the M30 in it ends nothing.
+  MEntry m = Ascii(2);
+  m.SetTrigger(kTrigStartSequence, "%");
+  m.SetTrigger(kTrigEndSequence, "M30");
+  EXPECT_EQ(Prepare("%M30 PROGRAM\nO1000\nN10 X1\nM30\n%\n", m).bytes,
+            "M30 PROGRAM\nO1000\nN10 X1\n");
+  // The start sequence itself is never the end sequence's first place.
+  MEntry percent = Ascii(2);
+  percent.SetTrigger(kTrigStartSequence, "%");
+  percent.SetTrigger(kTrigEndSequence, "%");
+  EXPECT_EQ(Prepare("%\nO1000\nN10 X1\n%\n", percent).bytes, "\nO1000\nN10 X1\n");
+}
+
 TEST_F(SendPreparationTest, IncludeTable) {
   WriteFile("sub.nc", "N2\n");
   WriteFile("nolf.nc", "N2");
