@@ -6,7 +6,7 @@
 // goes in whole, or leaves the text, its modified mark and its undo history
 // as they were with the memory message, and the program running. The keys
 // the component would otherwise act on by itself (lower and upper case,
-// duplicate, cut, swap and delete lines, redo) change nothing. So do the
+// duplicate, cut, swap and delete lines) change nothing. So do the
 // mouse's writes and an input method's: a text dropped in from elsewhere,
 // the selection dragged to a new place, X11's middle-click paste of the
 // primary selection, and committed input. Memory runs
@@ -559,16 +559,15 @@ void ComponentMemoryWindowTest::keysThatChangeTextAreTheWindowsCommands() {
 void ComponentMemoryWindowTest::componentKeysNoCommandGivesChangeNothing() {
   const QByteArray program = "n10 g0 x0\r\nN20 G1 X5\r\nM30";
   TMDIChild* child = Open(program);
+  // Redo, the word keys and Shift+Tab have their commands (see
+  // editor_keys_window_test).
   const QList<QKeySequence> keys{
       QKeySequence("Ctrl+U"),         QKeySequence("Ctrl+Shift+U"),
       QKeySequence("Ctrl+D"),         QKeySequence("Ctrl+L"),
       QKeySequence("Ctrl+Shift+L"),   QKeySequence("Ctrl+T"),
-      QKeySequence("Ctrl+Shift+T"),   QKeySequence("Ctrl+Y"),
-      QKeySequence("Ctrl+Shift+Z"),   QKeySequence("Ctrl+Backspace"),
-      QKeySequence("Ctrl+Del"),       QKeySequence("Ctrl+Shift+Backspace"),
+      QKeySequence("Ctrl+Shift+T"),   QKeySequence("Ctrl+Shift+Backspace"),
       QKeySequence("Ctrl+Shift+Del"), QKeySequence("Alt+Backspace"),
-      QKeySequence("Shift+Tab"),      QKeySequence("Ctrl+Shift+Up"),
-      QKeySequence("Ctrl+Shift+Down")};
+      QKeySequence("Ctrl+Shift+Up"),  QKeySequence("Ctrl+Shift+Down")};
   for (const bool selected : {false, true}) {
     for (const QKeySequence& key : keys) {
       if (selected) {

@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -102,6 +104,48 @@ class FailingAfterQuestion : public platform::MessageService {
 };
 
 }  // namespace
+
+// The blank between "line" and the line's number in the Replace All
+// question, which the box never wraps at.
+const QChar kKeptTogether(0x00A0);
+// Replace texts of so many lengths move the question's wrap across its
+// "starting with line NN".
+constexpr int kReplaceLengths = 40;
+
+// Shows each question in a message box as the program's service does, and
+// reads where the box wrapped its first line: whether "12" (the line's
+// number) stands on a line of its own without "line".
+class DrawnQuestion : public platform::MessageService {
+ public:
+  platform::MessageButton Show(const platform::MessageRequest& request) override {
+    asked = true;
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setText(request.text);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box)) return platform::kCancel;
+    const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    const QString first = request.text.section('\n', 0, 0);
+    QTextLayout layout(first, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+      line.setLineWidth(label->contentsRect().width());
+    layout.endLayout();
+    wrapped = wrapped || layout.lineCount() > 1;
+    const int number = static_cast<int>(first.lastIndexOf("12"));
+    const int word = static_cast<int>(first.lastIndexOf("line"));
+    numberAlone = layout.lineForTextPosition(number).lineNumber() !=
+                  layout.lineForTextPosition(word).lineNumber();
+    return platform::kCancel;
+  }
+  bool asked = false;
+  bool wrapped = false;
+  bool numberAlone = false;
+};
 
 class FindUiTest : public QObject {
   Q_OBJECT
@@ -304,7 +348,8 @@ class FindUiTest : public QObject {
     messages_.ScriptAnswer(platform::kCancel);
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX10\r\nX10."));
-    QVERIFY(messages_.Shown().back().text.contains("starting with line 2"));
+    QVERIFY(messages_.Shown().back().text.contains(QString("starting with line") + kKeptTogether +
+                                                   "2"));
     QVERIFY(messages_.Shown().back().text.contains("all occurrences of X10"));
     QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
 
@@ -323,6 +368,29 @@ class FindUiTest : public QObject {
     // One undo takes the whole Replace All back.
     editor_->undo();
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
+  }
+
+  // The question as its box draws it: the line's number stays on the line of
+  // the words before it, wherever the box wraps the question (the texts
+  // around it of every length).
+  void replaceAllQuestionKeepsTheLineNumberWithItsWords() {
+    Open("X10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10");
+    find_->show();
+    // Line 12: the number has two digits.
+    for (int n = 0; n < 12; ++n) Search("X10");
+    QStringList split;
+    DrawnQuestion drawn;
+    ScopedMessageService scope(&drawn);
+    for (int longer = 0; longer < kReplaceLengths; ++longer) {
+      drawn.asked = false;
+      findUi_->ddmruReplace->setEditText("X20" + QString(longer, '0'));
+      findUi_->cmdRepAll->setEnabled(true);
+      QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
+      QVERIFY(drawn.asked);
+      if (drawn.numberAlone) split << findUi_->ddmruReplace->currentText();
+    }
+    QVERIFY2(drawn.wrapped, "no length made the box wrap the question");
+    QVERIFY2(split.isEmpty(), qPrintable("the number wrapped alone with " + split.join(", ")));
   }
 
   // Replace All on a big program shows its progress before it ends. Stopped
