@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ bool TypeAtCaret(NcDocument& document, QsciScintilla* e, std::string_view bytes,
   NcDocument::TypedWord& word = document.Typing();
   const bool goesOn =
       character && !word.rectangle && word.caret == caret && word.writes == GuardedWritesBegun();
+  fprintf(stderr, "DBG goesOn=%d rect=%d wc=%ld caret=%ld ww=%lu w=%lu\n", goesOn, word.rectangle,
+          word.caret, caret, word.writes, GuardedWritesBegun());
   long overtyped = 0;
   if (character && EditorSend(e, Sci::SCI_GETOVERTYPE) &&
       caret < EditorSend(e, Sci::SCI_GETLINEENDPOSITION,
@@ -70,17 +73,24 @@ bool TypeAtCaret(NcDocument& document, QsciScintilla* e, std::string_view bytes,
   const long lengthBefore = document.Length();
   bool ok = false;
   {
-    NcDocument::Write write(document, {});
+    // A key typed over the character at the caret is one step of its own,
+    // as the editor always made it.
+    NcDocument::Write write(document, {.oneUndoStep = overtyped > 0});
     ok = write.RunWithin(caret, caret + overtyped, bytes.size(), [&](QsciScintilla* view) {
+      if (overtyped > 0) EditorSend(view, Sci::SCI_DELETERANGE, caret, overtyped);
+      if (bytes.size() != 1 || overtyped > 0 || !TypeOnLongLine(view, bytes.front())) {
+        view->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()),
+                            bytes.data());
+        EditorSend(view, Sci::SCI_SCROLLCARET);
+        EditorSend(view, Sci::SCI_CHOOSECARETX);
+      }
+      // The word's second key begins a step of the editor's own, which the
+      // keys after it join; marked behind that key (a mark before it would
+      // be a step of its own), the step goes on from the first key's.
       if (goesOn && !word.marked)
         view->SendScintilla(Sci::SCI_ADDUNDOACTION,
                             static_cast<unsigned long>(GuardedEditorWrite::kStepGoesOn),
                             static_cast<long>(Sci::UNDO_MAY_COALESCE));
-      if (overtyped > 0) EditorSend(view, Sci::SCI_DELETERANGE, caret, overtyped);
-      if (bytes.size() == 1 && overtyped == 0 && TypeOnLongLine(view, bytes.front())) return;
-      view->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
-      EditorSend(view, Sci::SCI_SCROLLCARET);
-      EditorSend(view, Sci::SCI_CHOOSECARETX);
     });
   }
   // Memory that ran out once the key was in (bringing the caret into
