@@ -1,11 +1,12 @@
 // Undo and Redo as guarded writes. The editor component tells what each
-// change of a step will do just before it makes it (where, how many bytes,
-// and for bytes it takes out, its history's own copy of them): a step that
-// memory ran out in half-way is taken back from those notices, so a small
-// step costs what it changes, never a copy of the whole program made first.
+// change of a step will do just before it makes it (where, how many bytes):
+// the bytes a change takes out are copied then, and a step that memory ran
+// out in half-way is taken back from those notes. A small step costs what
+// it changes, never a copy of the whole program made first.
 #include <Qsci/qsciscintilla.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "appcore/editor_bytes.h"
@@ -20,10 +21,9 @@ struct GuardedEditorWrite::HistoryChange {
   bool insert = false;
   long position = 0;
   long length = 0;
-  // For a change that takes bytes out: the history's copy of them, there as
-  // long as the history is (nothing is added to it until the text is made
-  // again).
-  const char* taken = nullptr;
+  // For a change that takes bytes out: those bytes, read as it is
+  // announced (the notice carries no text).
+  std::string taken;
   long lengthBefore = 0;
 };
 
@@ -63,16 +63,22 @@ bool GuardedEditorWrite::StepHistory(bool undo, int count, int* steps) {
   editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, mask | kHistoryNotices);
   const QMetaObject::Connection followed = QObject::connect(
       editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-      [&changes, &goesOn, editor](int position, int type, const char* text, int length, int, int,
-                                  int, int, int token, int) {
+      [&changes, &goesOn, editor](int position, int type, const char*, int length, int, int, int,
+                                  int, int token, int) {
         if (type & Sci::SC_MOD_CONTAINER) {
           if (token == kStepGoesOn) goesOn = true;
           return;
         }
         if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
-        // Memory running out here stops the step before this change.
-        changes.push_back({(type & Sci::SC_MOD_BEFOREINSERT) != 0, position, length, text,
-                           editor->SendScintilla(Sci::SCI_GETLENGTH)});
+        // Memory running out here stops the step before this change: what a
+        // step takes out is copied (the cost of the step, never of the text).
+        const bool insert = (type & Sci::SC_MOD_BEFOREINSERT) != 0;
+        HistoryChange& change = changes.emplace_back();
+        change.insert = insert;
+        change.position = position;
+        change.length = length;
+        change.lengthBefore = editor->SendScintilla(Sci::SCI_GETLENGTH);
+        if (!insert) change.taken.assign(EditorRangeBytes(editor, position, position + length));
       });
   inPart_ = true;
   ok_ = WithinMemory(editor, [&] {
@@ -118,7 +124,7 @@ bool GuardedEditorWrite::RestoreBeforeChanges(const std::vector<HistoryChange>& 
       if (change.insert)
         text.erase(at, length);
       else
-        text.insert(at, change.taken, length);
+        text.insert(at, change.taken);
     }
   } catch (const std::exception&) {
     // No room to make the text before: it stays as it is, to be read and

@@ -19,6 +19,7 @@
 
 #include "appcore/file_dialogs.h"
 #include "menu_action.h"
+#include "open_through_dialog.h"
 #include "platform/message_service.h"
 #include "scripted_file_dialogs.h"
 #include "shell/main_form.h"
@@ -311,13 +312,8 @@ void EditorKeysWindowTest::cleanup() {
 }
 
 TMDIChild* EditorKeysWindowTest::Open(const QByteArray& bytes) {
-  const QString file = work_.filePath(QString("program%1.nc").arg(++files_));
-  // The reader takes a final line break off again.
-  WriteFile(file, bytes + "\r\n");
-  dialogs_.answers = {file};
-  ReachAction(*form_, "mnuFOpen")->trigger();
-  TMDIChild* child = Active();
-  if (!child || BytesOf(child) != bytes) qFatal("the program did not open");
+  TMDIChild* child = testing::OpenThroughDialog(
+      *form_, dialogs_, work_.filePath(QString("program%1.nc").arg(++files_)), bytes);
   messages_.Clear();
   return child;
 }
