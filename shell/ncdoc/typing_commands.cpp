@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,8 +62,6 @@ bool TypeAtCaret(NcDocument& document, QsciScintilla* e, std::string_view bytes,
   NcDocument::TypedWord& word = document.Typing();
   const bool goesOn =
       character && !word.rectangle && word.caret == caret && word.writes == GuardedWritesBegun();
-  fprintf(stderr, "DBG goesOn=%d rect=%d wc=%ld caret=%ld ww=%lu w=%lu\n", goesOn, word.rectangle,
-          word.caret, caret, word.writes, GuardedWritesBegun());
   long overtyped = 0;
   if (character && EditorSend(e, Sci::SCI_GETOVERTYPE) &&
       caret < EditorSend(e, Sci::SCI_GETLINEENDPOSITION,
