@@ -354,9 +354,9 @@ void BM_ReplaceAllBesideSciTE(benchmark::State& state) {
   const bool scite = corvelle::bench::OnPath("SciTE");
   Figures ours, theirs;
   for (auto _ : state) {
-    ours = ReplaceAllInTheEditor(
-        {Dravon(), copies.ours.string()},
-        {"CORVELLE_CONFIG_DIR=" + config, "CORVELLE_MESSAGES=stderr", "QT_QPA_PLATFORM=xcb"});
+    // The question and the closing box are the program's own boxes.
+    ours = ReplaceAllInTheEditor({Dravon(), copies.ours.string()},
+                                 {"CORVELLE_CONFIG_DIR=" + config, "QT_QPA_PLATFORM=xcb"});
     if (scite) theirs = ReplaceAllInSciTE(copies.theirs.string());
     state.SetIterationTime(std::max(ours.Ms, 0.0) / 1000.0);
   }
