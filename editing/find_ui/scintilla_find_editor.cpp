@@ -124,8 +124,9 @@ int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up,
 namespace {
 
 // The span of Replace All goes into the text in pieces of about this many
-// bytes: the bar moves between them, and no copy of the whole span is made.
-constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+// bytes: the bar moves between them (a 100 MB span in a hundred steps), and
+// no copy of the whole span is made.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 // One piece of the span: matches [first, last) of the plan.
 struct SpanPiece {

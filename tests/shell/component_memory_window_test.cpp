@@ -239,6 +239,15 @@ class ComponentMemoryWindowTest : public QObject {
   // window then takes keys.
   void CheckWholeOrAsBefore(TMDIChild* child, const Shown& before, const QByteArray& after,
                             std::size_t refusedFrom, int& failed);
+  // The memory message is the one box every command shows: the program's
+  // caption, no icon.
+  void CheckTheMemoryBox() {
+    QVERIFY(!messages_.Shown().empty());
+    const platform::MessageRequest& box = messages_.Shown().back();
+    QVERIFY2(box.text.startsWith(kOutOfMemoryOperation), qPrintable(box.text));
+    QCOMPARE(box.caption, form_->Services().MessageCaption());
+    QCOMPARE(box.icon, platform::MessageIcon::None);
+  }
   // Closes a row's window without questions: false (the test failed) when
   // the row failed, named by its margin.
   bool CloseAfterMargin(TMDIChild* child, std::size_t refusedFrom) {
@@ -302,6 +311,7 @@ void ComponentMemoryWindowTest::CheckWholeOrAsBefore(TMDIChild* child, const Sho
     QVERIFY2(now.text == before.text, qPrintable(at + ": neither whole nor as it was"));
     QVERIFY2(messages_.Texts().contains(kOutOfMemoryOperation),
              qPrintable(at + ": " + messages_.Texts().join('|')));
+    CheckTheMemoryBox();
     QVERIFY2(now.modified == before.modified && now.starred == before.starred, qPrintable(at));
     QVERIFY2(now.undoable == before.undoable, qPrintable(at));
   }
@@ -359,6 +369,7 @@ void ComponentMemoryWindowTest::replaceAllOfManyHitsIsWholeOrNothing() {
     const bool whole = BytesOf(child) == after;
     QCOMPARE(said[1],
              whole ? replacedAll : QString(kOutOfMemoryOperation) + "\nNothing was replaced.");
+    if (!whole) CheckTheMemoryBox();
     messages_.Clear();
     if (!whole) {
       // Told in the run's own words; the text as it was.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -237,6 +238,11 @@ QList<KeyRow> KeyTable() {
        Selection(0, 0, 1, 0),
        {"ctrl+Insert", "ctrl+End", "shift+Insert"},
        p + "N10 G0 X0\r\n"},
+      {"a rectangle copied goes in as a rectangle", p, Caret(1, 4),
+       rectangleDown + QStringList{"ctrl+c", "ctrl+Home", "ctrl+v"},
+       "G1N10 G0 X0\r\nG1N20 G1 X5\r\nN30 G1 Y5\r\nM30"},
+      {"a rectangle pasted past the last line", p, Caret(1, 4),
+       rectangleDown + QStringList{"ctrl+c", "ctrl+End", "ctrl+v"}, p + "G1\r\n   G1"},
       {"Ctrl+X", p, Selection(1, 0, 2, 0), {"ctrl+x"}, "N10 G0 X0\r\nN30 G1 Y5\r\nM30"},
       {"Shift+Delete", p, Selection(1, 0, 2, 0), {"shift+Delete"}, "N10 G0 X0\r\nN30 G1 Y5\r\nM30"},
       {"Ctrl+Z", p, Caret(0, 0), {"A", "B", "ctrl+z"}, p, 0},
@@ -258,6 +264,7 @@ class EditorKeysWindowTest : public QObject {
   void eachKeyThatChangesTheTextIsWholeOrNothing_data();
   void eachKeyThatChangesTheTextIsWholeOrNothing();
   void theMiddleButtonPastesThePrimarySelection();
+  void ctrlVReadsTheClipboardOnce();
 
  private:
   TMDIChild* Active() const { return form_->ActiveChild(); }
@@ -439,6 +446,29 @@ void EditorKeysWindowTest::theMiddleButtonPastesThePrimarySelection() {
   Type("ctrl+z");
   QTRY_COMPARE(BytesOf(target), kIndented);
   QVERIFY(!target->IsModified());
+}
+
+// A large clipboard is copied between the programs every time it is read:
+// Ctrl+V reads it once.
+void EditorKeysWindowTest::ctrlVReadsTheClipboardOnce() {
+  class CountedText : public QMimeData {
+   public:
+    mutable int reads = 0;
+
+   protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
+      if (format == "text/plain") ++reads;
+      return QMimeData::retrieveData(format, type);
+    }
+  };
+  auto* counted = new CountedText;
+  counted->setText("G4 P1\r\n");
+  QApplication::clipboard()->setMimeData(counted);
+  TMDIChild* child = Open(kProgram);
+  Prepare(child, Caret(1, 0));
+  Type("ctrl+v");
+  QTRY_COMPARE(BytesOf(child), QByteArray("N10 G0 X0\r\nG4 P1\r\nN20 G1 X5\r\nN30 G1 Y5\r\nM30"));
+  QCOMPARE(counted->reads, 1);
 }
 
 QTEST_MAIN(EditorKeysWindowTest)

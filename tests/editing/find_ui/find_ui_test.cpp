@@ -105,6 +105,9 @@ class FailingAfterQuestion : public platform::MessageService {
 
 }  // namespace
 
+// The steps of a search's bar.
+constexpr int kProgressSteps = 1000;
+
 // The blank between "line" and the line's number in the Replace All
 // question, which the box never wraps at.
 const QChar kKeptTogether(0x00A0);
@@ -419,11 +422,19 @@ class FindUiTest : public QObject {
     QString progressText;
     QStringList stopButtons;
     bool escaped = false;
+    // What the bar says once the text is changing, and how far it went.
+    const long firstHit = static_cast<long>(program.before.find("F400"));
+    QStringList whileChanging;
+    int furthest = 0;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
       auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
       if (!bar || !bar->isVisible()) return;
       if (progressText.isEmpty()) progressText = bar->labelText();
+      if (EditorRangeBytes(editor_.get(), firstHit, firstHit + 4) == "F450") {
+        whileChanging << bar->labelText();
+        furthest = std::max(furthest, bar->value());
+      }
       if (bar->labelText() == "Replacing...")
         for (const QPushButton* button : bar->findChildren<QPushButton*>())
           if (button->isVisible()) stopButtons << button->text();
@@ -450,6 +461,11 @@ class FindUiTest : public QObject {
     }
     QCOMPARE(messages_.Shown().back().text, QString("%1 occurrences were replaced.").arg(kHits));
     QVERIFY(EditorBytes(editor_.get()) == program.after);
+    // The text went in while the bar stood, saying so, and the bar went to
+    // its end.
+    QVERIFY(!whileChanging.isEmpty());
+    QVERIFY2(!whileChanging.contains("Searching..."), qPrintable(whileChanging.join('|')));
+    QCOMPARE(furthest, kProgressSteps);
     editor_->undo();
     QVERIFY(EditorBytes(editor_.get()) == program.before);
   }
