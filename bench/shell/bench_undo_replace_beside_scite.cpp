@@ -89,10 +89,10 @@ class PeakMemory {
 struct Figures {
   bool Ok = false;
   std::string Error;
-  double Ms = 0;          // to the first drawing (Ctrl+Z) or to the end (Replace All)
-  double CpuMs = 0;       // the processor the process took for it
-  double PeakMB = 0;      // the most it held above what it held before
-  double HeldMB = 0;      // what it still held above that at rest
+  double Ms = 0;      // to the first drawing (Ctrl+Z) or to the end (Replace All)
+  double CpuMs = 0;   // the processor the process took for it
+  double PeakMB = 0;  // the most it held above what it held before
+  double HeldMB = 0;  // what it still held above that at rest
   // Replace All in the editor: what reached the screen.
   double ProgressFirstDrawnS = -1;
   int ProgressDrawings = 0;
@@ -122,8 +122,8 @@ Started Start(const std::vector<std::string>& argv, const std::vector<std::strin
   }
   s.window = corvelle::bench::ShownWindow(s.pid, kStartWaitMs);
   s.typing = std::make_unique<WindowTyping>(s.window);
-  s.error = corvelle::bench::NotReadyForKeys(argv[0], s.pid, s.window, *s.typing, kStartWaitMs,
-                                             kRestMs);
+  s.error =
+      corvelle::bench::NotReadyForKeys(argv[0], s.pid, s.window, *s.typing, kStartWaitMs, kRestMs);
   return s;
 }
 
@@ -225,9 +225,8 @@ Figures ReplaceAllInTheEditor(const std::vector<std::string>& argv,
 // SciTE's own Replace All, asked through its director interface.
 Figures ReplaceAllInSciTE(const std::string& file) {
   Figures f;
-  Started s = Start({"SciTE", "-caret.period=0", "-check.if.already.open=0", "-save.session=0",
-                     file},
-                    {});
+  Started s =
+      Start({"SciTE", "-caret.period=0", "-check.if.already.open=0", "-save.session=0", file}, {});
   f.Error = s.error;
   const std::string fifo = "/tmp/SciTE." + std::to_string(s.pid) + ".in";
   if (f.Error.empty() && !fs::exists(fifo)) f.Error = "SciTE offers no director interface";
@@ -238,8 +237,7 @@ Figures ReplaceAllInSciTE(const std::string& file) {
     const Clock::time_point start = Clock::now();
     {
       const int out = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      const std::string command =
-          std::string("replaceall:") + kFind + "\\000" + kReplace + "\n";
+      const std::string command = std::string("replaceall:") + kFind + "\\000" + kReplace + "\n";
       if (out < 0 || write(out, command.data(), command.size()) < 0)
         f.Error = "the director interface took no command";
       if (out >= 0) close(out);
@@ -263,10 +261,7 @@ std::string Program() {
   return named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
 }
 
-std::string Dravon() {
-  const char* named = std::getenv("CORVELLE_BENCH_DRAVON");
-  return named && *named ? named : CORVELLE_DRAVON;
-}
+std::string Dravon() { return corvelle::bench::EditorProgram(CORVELLE_DRAVON); }
 
 // A copy of the program of its own for each editor.
 struct Copies {
@@ -290,8 +285,8 @@ std::string Describe(const Figures& f) {
          Fixed(f.PeakMB, "%.0f") + " MB, held +" + Fixed(f.HeldMB, "%.0f") + " MB";
 }
 
-void Report(benchmark::State& state, const char* name, const Figures& ours,
-            const Figures& theirs, bool scite) {
+void Report(benchmark::State& state, const char* name, const Figures& ours, const Figures& theirs,
+            bool scite) {
   state.counters["ms"] = ours.Ms;
   state.counters["processor_ms"] = ours.CpuMs;
   state.counters["peak_MB"] = ours.PeakMB;
@@ -367,10 +362,7 @@ void BM_ReplaceAllBesideSciTE(benchmark::State& state) {
   }
   Report(state, "Replace All", ours, theirs, scite);
 }
-BENCHMARK(BM_ReplaceAllBesideSciTE)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllBesideSciTE)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

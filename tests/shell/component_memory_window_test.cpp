@@ -227,6 +227,7 @@ class ComponentMemoryWindowTest : public QObject {
   void mouseAndInputMethodWritesAreOneStep();
   void mouseAndInputMethodWritesAreWholeOrNothing_data();
   void mouseAndInputMethodWritesAreWholeOrNothing();
+  void aMovedSelectionIsOfferedToTheDisplayInsideItsWrite();
   void composingInputAndTheMenuLeaveTheTextAlone();
   void aSelectionDraggedIntoAnotherDocumentMovesThere();
 
@@ -768,6 +769,39 @@ void ComponentMemoryWindowTest::mouseAndInputMethodWritesAreWholeOrNothing() {
   }
   QVERIFY(failed > 0);
   QVERIFY(failed < kRefusedFrom.size());
+}
+
+// The selection a drop leaves is offered to the display as its primary
+// selection, a copy of the text made at once: memory that runs out there,
+// as in the write's own blocks (each block of the piece's size failing in
+// turn), takes the drop back and says so, never an internal error.
+void ComponentMemoryWindowTest::aMovedSelectionIsOfferedToTheDisplayInsideItsWrite() {
+  const QByteArray program = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nM30\r\n%";
+  const QByteArray piece = Piece();
+  QByteArray text = program;
+  text.insert(program.indexOf("N10"), piece);
+  const QByteArray after = QByteArray(program).insert(program.indexOf("O1000"), piece);
+  constexpr long kMostBlocks = 40;
+  int failed = 0;
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostBlocks, "the drop never ended");
+    TMDIChild* child = Open(text);
+    child->Editor()->setSelection(2 + static_cast<int>(piece.count('\n')), 0, 2, 0);
+    const Shown before = ShownBy(child);
+    Carried carried = Carry(child, Way::DropOwnMoved, {});
+    bool happened = false;
+    {
+      const test_support::FailingAllocation failing(
+          count, test_support::AllocationFailure::BadAlloc, static_cast<std::size_t>(piece.size()));
+      WriteBy(child, Way::DropOwnMoved, carried, program.indexOf("O1000"));
+      happened = failing.Happened();
+    }
+    CheckWholeOrAsBefore(child, before, after, static_cast<std::size_t>(count), failed);
+    messages_.Clear();
+    if (!CloseAfterMargin(child, static_cast<std::size_t>(count))) return;
+    if (!happened) break;
+  }
+  QVERIFY(failed > 0);
 }
 
 // What an input method is still composing stays out of the text (it goes

@@ -424,8 +424,10 @@ class FindUiTest : public QObject {
     bool escaped = false;
     // What the bar says once the text is changing, and how far it went.
     const long firstHit = static_cast<long>(program.before.find("F400"));
+    const long lastHit = static_cast<long>(program.before.rfind("F400"));
     QStringList whileChanging;
     int furthest = 0;
+    bool drawnHalfWay = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
       auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
@@ -434,6 +436,9 @@ class FindUiTest : public QObject {
       if (EditorRangeBytes(editor_.get(), firstHit, firstHit + 4) == "F450") {
         whileChanging << bar->labelText();
         furthest = std::max(furthest, bar->value());
+        // Some of the text in, the rest to come: the bar moved meanwhile.
+        if (EditorRangeBytes(editor_.get(), lastHit, lastHit + 4) == "F400" && bar->value() > 0)
+          drawnHalfWay = true;
       }
       if (bar->labelText() == "Replacing...")
         for (const QPushButton* button : bar->findChildren<QPushButton*>())
@@ -465,9 +470,56 @@ class FindUiTest : public QObject {
     // its end.
     QVERIFY(!whileChanging.isEmpty());
     QVERIFY2(!whileChanging.contains("Searching..."), qPrintable(whileChanging.join('|')));
+    QVERIFY2(drawnHalfWay, "the text went in as one change, the bar standing still");
     QCOMPARE(furthest, kProgressSteps);
     editor_->undo();
     QVERIFY(EditorBytes(editor_.get()) == program.before);
+  }
+
+  // A Replace All whose span goes in in several pieces, memory running out
+  // inside the editor component at each of their changes in turn: the text
+  // the component then refuses changes in is made again as it was, from
+  // the pieces written and the matches' own bytes ("f400" in small letters
+  // among them), or the run is whole; never a mix.
+  void replaceAllInPiecesIsWholeOrNothing() {
+    constexpr int kHits = 40000;  // two pieces
+    FeedProgram program = FeedsProgram(kHits);
+    // Every third match in small letters: a case-blind match keeps its own.
+    for (std::size_t at = 0, n = 0; (at = program.before.find("F400", at)) != std::string::npos;
+         at += 4, ++n)
+      if (n % 3 == 0) program.before[at] = 'f';
+    constexpr long kMostChanges = 20;
+    int failed = 0;
+    for (long count = 0;; ++count) {
+      QVERIFY2(count < kMostChanges, "the run never ended");
+      Open(program.before);
+      find_->show();
+      findUi_->ckCharacter->setChecked(true);
+      Search("F400");
+      findUi_->ddmruReplace->setEditText("F450");
+      findUi_->cmdRepAll->setEnabled(true);
+      messages_.Clear();
+      messages_.ScriptAnswer(platform::kNo);
+      bool happened = false;
+      {
+        const test_support::FailurePoint point(test_support::Failure::InChange, count,
+                                               editor_.get());
+        QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
+        happened = point.Happened();
+      }
+      const QString row = QString("failure point %1").arg(count);
+      const std::string text(EditorBytes(editor_.get()));
+      if (text == program.after) {
+        QVERIFY2(messages_.Texts().last() == QString("%1 occurrences were replaced.").arg(kHits),
+                 qPrintable(row));
+      } else {
+        ++failed;
+        QVERIFY2(text == program.before, qPrintable(row + ": neither before nor after"));
+        QVERIFY2(messages_.Texts().last().startsWith(kOutOfMemoryText), qPrintable(row));
+      }
+      if (!happened) break;
+    }
+    QVERIFY2(failed > 1, "memory ran short in too few of the pieces' changes");
   }
 
   // Memory running out in Replace All leaves all or nothing: each of the
