@@ -221,6 +221,9 @@ class TMDIChild : public QWidget {
   void FillMarkMenus();
   void UpdateMarkButtons();
   void GoToNextChange(int kind);
+  // The bytes a typed key puts in: Enter a line break, Tab a tab, else the
+  // key's text, in capitals while the upper-case option is on.
+  std::string FormKeyPress(const QKeyEvent& event) const;
   // A key that changes the text runs its guarded command (see
   // ncdoc/editor_keys.h): true when the key was such a command.
   bool EditKeyPress(QKeyEvent* event);

@@ -198,9 +198,7 @@ bool TMDIChild::EditKeyPress(QKeyEvent* event) {
       });
     case ncdoc::EditKey::Type:
       return edit([this, event] {
-        const bool upperCase = Settings() && Settings()->GetUpperCase(this);
-        return ncdoc::TypeKey(document_, ncdoc::TypedBytes(*event, upperCase),
-                              ncdoc::TypesCharacter(*event));
+        return ncdoc::TypeKey(document_, FormKeyPress(*event), ncdoc::TypesCharacter(*event));
       });
     case ncdoc::EditKey::Nothing:
       return true;
@@ -238,6 +236,12 @@ bool TMDIChild::InputMethodInput(QInputMethodEvent* input) {
   }
   TypeOverSelection(bytes);
   return true;
+}
+
+std::string TMDIChild::FormKeyPress(const QKeyEvent& event) const {
+  // The upper-case option (of the file type's set, else the program's)
+  // types the capital of a typed letter.
+  return ncdoc::TypedBytes(event, Settings() && Settings()->GetUpperCase(this));
 }
 
 void TMDIChild::text1KeyDown(int key) {
