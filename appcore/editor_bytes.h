@@ -164,10 +164,11 @@ class GuardedEditorWrite {
   bool Within(const std::function<void(QsciScintilla*)>& calls);
   // The editor's own Undo: the last step goes back, and with it the step
   // before while the one taken back was marked kStepGoesOn; `*steps` says
-  // how many went back. What each change of the steps takes out or puts in
-  // is followed as the editor makes it (no copy of the text): when memory
-  // runs out half-way the text is made again as it was before the Undo,
-  // in new buffers. Redo takes `steps` steps forward the same way.
+  // how many went back. Each change of the steps is followed as the editor
+  // announces it, the bytes it takes out copied (what the step changes,
+  // never a copy of the whole text): when memory runs out half-way the text
+  // is made again as it was before the Undo, in new buffers. Redo takes
+  // `steps` steps forward the same way.
   bool Undo(int* steps);
   bool Redo(int steps);
   // A part of this write is running: its room is taken, and calls made from

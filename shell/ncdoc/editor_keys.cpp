@@ -164,7 +164,8 @@ EditKey EditKeyOf(const QKeyEvent& key, const KeyPlace& place) {
   if (ctrl && k == Qt::Key_Backspace) return EditKey::DeleteWordBefore;
   if (ctrl && k == Qt::Key_Delete) return EditKey::DeleteWordAfter;
   // Shift+Tab arrives as Backtab.
-  if (k == Qt::Key_Backtab || (shift && k == Qt::Key_Tab)) return EditKey::Outdent;
+  if ((plain || shift) && (k == Qt::Key_Backtab || (shift && k == Qt::Key_Tab)))
+    return EditKey::Outdent;
   if ((plain || shift) && k == Qt::Key_Backspace)
     return place.selection ? EditKey::Delete : EditKey::DeleteBack;
   if (plain && k == Qt::Key_Tab) return place.lines ? EditKey::Indent : EditKey::Type;

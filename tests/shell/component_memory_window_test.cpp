@@ -611,7 +611,8 @@ void ComponentMemoryWindowTest::componentKeysNoCommandGivesChangeNothing() {
       QKeySequence("Ctrl+Shift+L"),   QKeySequence("Ctrl+T"),
       QKeySequence("Ctrl+Shift+T"),   QKeySequence("Ctrl+Shift+Backspace"),
       QKeySequence("Ctrl+Shift+Del"), QKeySequence("Alt+Backspace"),
-      QKeySequence("Ctrl+Shift+Up"),  QKeySequence("Ctrl+Shift+Down")};
+      QKeySequence("Ctrl+Shift+Up"),  QKeySequence("Ctrl+Shift+Down"),
+      QKeySequence("Ctrl+Shift+Tab")};
   for (const bool selected : {false, true}) {
     for (const QKeySequence& key : keys) {
       if (selected) {
