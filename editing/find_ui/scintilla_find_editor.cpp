@@ -123,10 +123,12 @@ int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up,
 
 namespace {
 
-// The span of Replace All goes into the text in pieces of about this many
-// bytes: the bar moves between them (a 100 MB span in a hundred steps), and
-// no copy of the whole span is made.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// The span of Replace All goes into the text in pieces, at most a few
+// megabytes each: the bar moves between them, and no copy of the whole span
+// is made. A piece is at least kLeastPieceBytes and about a kPiecesOfSpan-th
+// of the span: each piece lets the window paint, a few dozen times a run.
+constexpr std::size_t kLeastPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kPiecesOfSpan = 32;
 
 // One piece of the span: matches [first, last) of the plan.
 struct SpanPiece {
@@ -139,12 +141,12 @@ struct SpanPiece {
 };
 
 // The next piece from match `first` on: at least one match, and further
-// matches while the piece stays within kPieceBytes.
-SpanPiece NextPiece(const ReplacePlan& plan, std::size_t first) {
+// matches while the piece stays within `most` bytes.
+SpanPiece NextPiece(const ReplacePlan& plan, std::size_t first, std::size_t most) {
   SpanPiece piece{first, first + 1};
   const std::size_t begin = plan.matches[first].offset;
   while (piece.last < plan.matches.size() &&
-         plan.matches[piece.last].offset + plan.matches[piece.last].length - begin <= kPieceBytes)
+         plan.matches[piece.last].offset + plan.matches[piece.last].length - begin <= most)
     ++piece.last;
   return piece;
 }
@@ -231,9 +233,11 @@ ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bo
     const std::size_t adding = plan.Adding(replacement);
     const std::size_t removing = plan.Removing();
     written = write.MakeRoom(adding > removing ? adding - removing : 0);
+    const std::size_t pieceBytes =
+        std::max(kLeastPieceBytes, (plan.SpanEnd() - plan.SpanBegin()) / kPiecesOfSpan);
     long moved = 0;  // how far the pieces written so far moved the text behind them
     for (std::size_t first = 0; written && first < count;) {
-      const SpanPiece piece = NextPiece(plan, first);
+      const SpanPiece piece = NextPiece(plan, first, pieceBytes);
       const long begin = static_cast<long>(piece.Begin(plan)) + moved;
       const long end = static_cast<long>(piece.End(plan)) + moved;
       std::string matched;
