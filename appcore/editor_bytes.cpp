@@ -170,7 +170,11 @@ std::size_t FreeRoom(const QsciScintilla* editor) {
 // every change would write past their end, so none is made.
 constexpr char kDamagedText[] = "corvelleDamagedText";
 
+unsigned long g_writesBegun = 0;
+
 }  // namespace
+
+unsigned long GuardedWritesBegun() { return g_writesBegun; }
 
 bool WithinMemory(QsciScintilla* editor, const std::function<void()>& calls) {
   bool ok = true;
@@ -266,6 +270,7 @@ GuardedEditorWrite::GuardedEditorWrite(QsciScintilla* editor, Mode mode)
       lengthAtStart_(editor->SendScintilla(Sci::SCI_GETLENGTH)),
       caretAtStart_(editor->SendScintilla(Sci::SCI_GETCURRENTPOS)),
       exceptionsAtStart_(std::uncaught_exceptions()) {
+  ++g_writesBegun;
   editor_->setReadOnly(false);
   if (mode_.holdInput) editor_->setEnabled(false);
   if (editor_->property(kDamagedText).toBool()) {
@@ -292,7 +297,8 @@ GuardedEditorWrite::GuardedEditorWrite(QsciScintilla* editor, Mode mode)
                              targetEnd);
       // A step of its own from the start: taking the write back undoes
       // exactly it, also when memory ran out before any text went in.
-      editor_->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
+      editor_->SendScintilla(Sci::SCI_ADDUNDOACTION, static_cast<unsigned long>(mode_.undoMark),
+                             0L);
     });
   }
   // Memory ran out as the write marked the text's step.
@@ -325,7 +331,16 @@ GuardedEditorWrite::~GuardedEditorWrite() {
 bool GuardedEditorWrite::Reserve(std::size_t adding, std::size_t removing) {
   // A part takes its range out before it puts its bytes in: only what it
   // adds beyond that needs room in the text.
-  const std::size_t growth = adding > removing ? adding - removing : 0;
+  if (!ReserveText(adding > removing ? adding - removing : 0)) return false;
+  if (editor_->SendScintilla(Sci::SCI_GETUNDOCOLLECTION) == 0) return true;
+  // The undo history keeps a copy of what is taken out and of what goes in,
+  // both at once: blocks of their sizes must be there to be had.
+  const std::unique_ptr<char[]> removed(removing ? new (std::nothrow) char[removing] : nullptr);
+  const std::unique_ptr<char[]> added(adding ? new (std::nothrow) char[adding] : nullptr);
+  return (removing == 0 || removed) && (adding == 0 || added);
+}
+
+bool GuardedEditorWrite::ReserveText(std::size_t growth) {
   if (growth > FreeRoom(editor_)) {
     // The text must move to a larger block: room for the text and its
     // styles is taken at once, with an eighth beyond the need, so that the
@@ -351,12 +366,19 @@ bool GuardedEditorWrite::Reserve(std::size_t adding, std::size_t removing) {
       return false;
     }
   }
-  if (editor_->SendScintilla(Sci::SCI_GETUNDOCOLLECTION) == 0) return true;
-  // The undo history keeps a copy of what is taken out and of what goes in,
-  // both at once: blocks of their sizes must be there to be had.
-  const std::unique_ptr<char[]> removed(removing ? new (std::nothrow) char[removing] : nullptr);
-  const std::unique_ptr<char[]> added(adding ? new (std::nothrow) char[adding] : nullptr);
-  return (removing == 0 || removed) && (adding == 0 || added);
+  return true;
+}
+
+bool GuardedEditorWrite::MakeRoom(std::size_t growth) {
+  if (ok_ && editor_ && !ReserveText(growth)) ok_ = false;
+  return ok_;
+}
+
+bool GuardedEditorWrite::Within(const std::function<void(QsciScintilla*)>& calls) {
+  if (!ok_ || !editor_) return false;
+  QsciScintilla* const editor = editor_;
+  ok_ = WithinMemory(editor_, [&calls, editor] { calls(editor); });
+  return ok_;
 }
 
 bool GuardedEditorWrite::TextBroken() {
@@ -364,8 +386,12 @@ bool GuardedEditorWrite::TextBroken() {
   if (rescued_ || broken_) return true;
   // A character put in and taken out again (inside this write's own undo
   // step, which is taken back whole; turning the history off would end the
-  // step): a text still counting a change it was in takes neither.
+  // step): a text still counting a change it was in takes neither. A write
+  // without a step of its own (a key the editor types, Undo) leaves the
+  // history alone: it would take the steps to redo, and part a typed word.
   const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  const bool collecting = editor_->SendScintilla(Sci::SCI_GETUNDOCOLLECTION) != 0;
+  if (!mode_.oneUndoStep && collecting) editor_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
   const bool takesChanges = WithinMemory(editor_, [this, length] {
     const long targetStart = editor_->SendScintilla(Sci::SCI_GETTARGETSTART);
     const long targetEnd = editor_->SendScintilla(Sci::SCI_GETTARGETEND);
@@ -380,6 +406,7 @@ bool GuardedEditorWrite::TextBroken() {
                            targetEnd);
     if (!took) throw std::bad_alloc();
   });
+  if (!mode_.oneUndoStep && collecting) editor_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
   broken_ = !takesChanges;
   return broken_;
 }
@@ -437,12 +464,20 @@ void GuardedEditorWrite::ReplaceInPart(long begin, long end, std::string_view by
   parts_.back().inserted = static_cast<long>(bytes.size());
 }
 
-void GuardedEditorWrite::KeepPart(long begin, long end) {
+void GuardedEditorWrite::KeepPart(long begin, long end, Restore restore) {
   Part part;
   part.begin = begin;
   part.lengthBefore = editor_->SendScintilla(Sci::SCI_GETLENGTH);
-  part.removed.assign(EditorRangeBytes(editor_, begin, end));
+  part.removedLength = end - begin;
+  if (restore)
+    part.restore = std::move(restore);
+  else
+    part.removed.assign(EditorRangeBytes(editor_, begin, end));
   parts_.push_back(std::move(part));
+}
+
+std::string GuardedEditorWrite::RemovedBy(const Part& part, std::string_view inserted) const {
+  return part.restore ? part.restore(inserted) : part.removed;
 }
 
 void GuardedEditorWrite::ReplaceTarget(long begin, long end, std::string_view bytes) {
@@ -454,17 +489,19 @@ void GuardedEditorWrite::ReplaceTarget(long begin, long end, std::string_view by
 }
 
 bool GuardedEditorWrite::Change(long begin, long end, std::size_t adding,
-                                const std::function<void()>& calls) {
+                                const std::function<void()>& calls, Restore restore) {
   if (!ok_) return false;
   // What the part takes out is kept until the write ends: a text that
   // memory ran out in may refuse to give it back by Undo.
-  KeepPart(begin, end);
-  return Write(adding, static_cast<std::size_t>(end - begin), [this, &calls] {
+  KeepPart(begin, end, std::move(restore));
+  const bool done = Write(adding, static_cast<std::size_t>(end - begin), [this, &calls] {
     calls();
-    Part& done = parts_.back();
-    done.inserted = editor_->SendScintilla(Sci::SCI_GETLENGTH) - done.lengthBefore +
-                    static_cast<long>(done.removed.size());
+    Part& part = parts_.back();
+    part.inserted =
+        editor_->SendScintilla(Sci::SCI_GETLENGTH) - part.lengthBefore + part.removedLength;
   });
+  if (!parts_.empty()) parts_.back().putting = {};
+  return done;
 }
 
 bool GuardedEditorWrite::CutShort() {
@@ -479,11 +516,16 @@ std::string GuardedEditorWrite::TextBeforeParts(std::string& text, std::size_t c
   bool inOrder = true;
   for (std::size_t i = 1; i < count && inOrder; ++i)
     inOrder = parts_[i].begin >= parts_[i - 1].begin + parts_[i - 1].inserted;
+  const auto inserted = [&text](const Part& part) {
+    return std::string_view(text).substr(static_cast<std::size_t>(part.begin),
+                                         static_cast<std::size_t>(part.inserted));
+  };
   if (!inOrder) {
     for (std::size_t i = count; i-- > 0;) {
       const Part& part = parts_[i];
+      std::string removed = RemovedBy(part, inserted(part));
       text.replace(static_cast<std::size_t>(part.begin), static_cast<std::size_t>(part.inserted),
-                   part.removed);
+                   removed);
     }
     return std::move(text);
   }
@@ -491,7 +533,7 @@ std::string GuardedEditorWrite::TextBeforeParts(std::string& text, std::size_t c
   std::size_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const auto begin = static_cast<std::size_t>(parts_[i].begin);
-    before.append(text, at, begin - at).append(parts_[i].removed);
+    before.append(text, at, begin - at).append(RemovedBy(parts_[i], inserted(parts_[i])));
     at = begin + static_cast<std::size_t>(parts_[i].inserted);
   }
   before.append(text, std::min(at, text.size()));
@@ -512,15 +554,22 @@ void GuardedEditorWrite::TakeBackBroken() {
     if (whole > 0 && parts_.back().inserted < 0) {
       const Part& part = parts_.back();
       const auto at = static_cast<std::size_t>(part.begin);
-      const long removed = static_cast<long>(part.removed.size());
+      const long removed = part.removedLength;
       const long now = static_cast<long>(text.size());
-      if (now == part.lengthBefore - removed) {
-        text.insert(at, part.removed);
+      const std::string_view putting = part.putting;
+      const auto put = static_cast<long>(putting.size());
+      if (put > 0 && now == part.lengthBefore - removed + put &&
+          text.compare(at, putting.size(), putting) == 0) {
+        // Its bytes went in (what stopped came after them): a part whose
+        // new bytes are as long as the old would look untouched.
+        text.replace(at, putting.size(), RemovedBy(part, putting));
+      } else if (now == part.lengthBefore - removed) {
+        if (removed > 0) text.insert(at, RemovedBy(part, putting));
       } else if (now != part.lengthBefore) {
         // Cut off inside its insert: the bytes before the range, its old
         // bytes, and the text after what went in.
         const long tail = part.lengthBefore - part.begin - removed;
-        text = text.substr(0, at) + part.removed + text.substr(text.size() - tail);
+        text = text.substr(0, at) + RemovedBy(part, part.putting) + text.substr(text.size() - tail);
       }
       --whole;
     }
@@ -539,6 +588,10 @@ void GuardedEditorWrite::TakeBackBroken() {
 }
 
 bool GuardedEditorWrite::Replace(long begin, long end, std::string_view bytes) {
+  return Replace(begin, end, bytes, nullptr);
+}
+
+bool GuardedEditorWrite::Replace(long begin, long end, std::string_view bytes, Restore restore) {
   if (!editor_ || !ok_) return false;
   const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
   begin = std::clamp(begin, 0L, length);
@@ -546,9 +599,28 @@ bool GuardedEditorWrite::Replace(long begin, long end, std::string_view bytes) {
   // Memory may also run out in the write's own bookkeeping around the
   // change (what it keeps of the part, the calls' own storage).
   try {
-    if (Change(begin, end, bytes.size(),
-               [this, begin, end, bytes] { ReplaceTarget(begin, end, bytes); }))
+    if (Change(
+            begin, end, bytes.size(),
+            [this, begin, end, bytes] {
+              parts_.back().putting = bytes;
+              ReplaceTarget(begin, end, bytes);
+            },
+            std::move(restore)))
       return true;
+  } catch (const std::bad_alloc&) {
+  }
+  return CutShort();
+}
+
+bool GuardedEditorWrite::RunWithin(long begin, long end, std::size_t adding,
+                                   const std::function<void(QsciScintilla*)>& calls) {
+  if (!editor_ || !ok_) return false;
+  const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  begin = std::clamp(begin, 0L, length);
+  end = std::clamp(end, begin, length);
+  QsciScintilla* const editor = editor_;
+  try {
+    if (Change(begin, end, adding, [&calls, editor] { calls(editor); })) return true;
   } catch (const std::bad_alloc&) {
   }
   return CutShort();
@@ -583,27 +655,6 @@ bool GuardedEditorWrite::Run(std::size_t adding, std::size_t removing,
   } catch (const std::bad_alloc&) {
   }
   return CutShort();
-}
-
-bool GuardedEditorWrite::RunWhole(const std::function<void(QsciScintilla*)>& calls) {
-  if (!editor_ || !ok_) return false;
-  std::string before;
-  try {
-    before.assign(EditorBytes(editor_));
-  } catch (const std::bad_alloc&) {
-    // No room to keep the text: nothing is tried.
-    ok_ = false;
-    return false;
-  }
-  inPart_ = true;
-  ok_ = WithinMemory(editor_, [this, &calls] { calls(editor_); });
-  inPart_ = false;
-  if (ok_) return true;
-  // A change stopped half-way, or a text that now refuses changes, is put
-  // back as it was; a text the change never reached stays as it is, with
-  // its history.
-  if (TextBroken() || EditorBytes(editor_) != before) RestoreText(before);
-  return false;
 }
 
 void EmptyUndoKeepModified(QsciScintilla* editor) {

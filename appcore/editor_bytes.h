@@ -106,7 +106,14 @@ class GuardedEditorWrite {
   struct Mode {
     bool oneUndoStep = false;
     bool holdInput = false;
+    // With `oneUndoStep`: the mark the step carries in the undo history
+    // (kStepGoesOn, or none).
+    int undoMark = 0;
   };
+  // A step marked so goes on from the step before it: a word typed on over
+  // a rectangle, or typed on after its first key replaced a selection. Undo
+  // takes the two back together (see Undo).
+  static constexpr int kStepGoesOn = 0x4b57;
   GuardedEditorWrite(QsciScintilla* editor, Mode mode);
   ~GuardedEditorWrite();
   GuardedEditorWrite(const GuardedEditorWrite&) = delete;
@@ -134,11 +141,36 @@ class GuardedEditorWrite {
   // with none, what `removing` says follows the caret).
   bool Run(std::size_t adding, std::size_t removing,
            const std::function<void(QsciScintilla*)>& calls);
-  // Editor calls whose change is not known before they run (Undo, which
-  // puts back only what left the text's own room): the text as it stands is
-  // kept beside (without room for that copy nothing runs), and a text that
-  // memory ran out in is made again from it.
-  bool RunWhole(const std::function<void(QsciScintilla*)>& calls);
+  // The same for a part whose removed bytes are not kept: `restore` makes
+  // them again from the bytes the part put in (Replace All's pieces, whose
+  // old bytes differ from the new ones only where a match was replaced), if
+  // a text that memory ran out in has to be made again.
+  using Restore = std::function<std::string(std::string_view inserted)>;
+  bool Replace(long begin, long end, std::string_view bytes, Restore restore);
+  // Editor calls that change nothing outside bytes [begin, end) and put at
+  // most `adding` bytes in (a key the editor types at its caret), as one
+  // part.
+  bool RunWithin(long begin, long end, std::size_t adding,
+                 const std::function<void(QsciScintilla*)>& calls);
+  // Room in the text for `growth` bytes more, taken at once before the
+  // parts that add them (each part takes what it needs anyway; this spares
+  // a long write moving the text more than once). False when there is none:
+  // the write is over.
+  bool MakeRoom(std::size_t growth);
+  // Editor calls that change no text but need memory (a selection that is
+  // offered to the display as its primary selection, a copy of it made at
+  // once): memory running out in them ends the write as failed, so that
+  // the text is taken back whole with `oneUndoStep`.
+  bool Within(const std::function<void(QsciScintilla*)>& calls);
+  // The editor's own Undo: the last step goes back, and with it the step
+  // before while the one taken back was marked kStepGoesOn; `*steps` says
+  // how many went back. Each change of the steps is followed as the editor
+  // announces it, the bytes it takes out copied (what the step changes,
+  // never a copy of the whole text): when memory runs out half-way the text
+  // is made again as it was before the Undo, in new buffers. Redo takes
+  // `steps` steps forward the same way.
+  bool Undo(int* steps);
+  bool Redo(int steps);
   // A part of this write is running: its room is taken, and calls made from
   // inside it write straight into the editor.
   bool InPart() const { return inPart_; }
@@ -147,6 +179,8 @@ class GuardedEditorWrite {
   // that memory ran out in can be made again as it was.
   void ReplaceInPart(long begin, long end, std::string_view bytes);
   bool Ok() const { return ok_; }
+  // The text had been changed since it was saved when the write began.
+  bool WasModified() const { return wasModified_; }
   // Ends the write as cut short: with `oneUndoStep` what it wrote is taken
   // back whole when it ends, as after memory running out.
   void TakeBack() { ok_ = false; }
@@ -156,10 +190,26 @@ class GuardedEditorWrite {
   struct Part {
     long begin = 0;
     long lengthBefore = 0;
+    long removedLength = 0;
+    // What it took out, or (with `restore`) made from what it put in.
     std::string removed;
+    Restore restore;
+    // While the part runs: the bytes it puts in.
+    std::string_view putting;
     long inserted = -1;  // unknown until the change is made
   };
+  // The bytes `part` took out; `inserted` the bytes it put in, as the text
+  // holds them.
+  std::string RemovedBy(const Part& part, std::string_view inserted) const;
+  // Room for the part's growth in the text, then for the undo history's copies.
   bool Reserve(std::size_t adding, std::size_t removing);
+  bool ReserveText(std::size_t growth);
+  // Undo or Redo by steps (see Undo), with what the changes did followed.
+  bool StepHistory(bool undo, int count, int* steps);
+  // Makes the text again as it was before the changes `changes` made
+  // (the last one perhaps not made), in new buffers.
+  struct HistoryChange;
+  bool RestoreBeforeChanges(const std::vector<HistoryChange>& changes);
   // Memory that ran out inside the editor component's own change can leave
   // its text refusing every later change, Undo too (it counts the change it
   // was in, and never counts it out), or its buffers writing past their end.
@@ -171,9 +221,11 @@ class GuardedEditorWrite {
   // there was no memory for them either: the text then refuses changes.
   bool RestoreText(std::string_view text);
   // Runs `calls` as the part [begin, end) of the write.
-  bool Change(long begin, long end, std::size_t adding, const std::function<void()>& calls);
-  // Keeps what [begin, end) holds as the next part, before it changes.
-  void KeepPart(long begin, long end);
+  bool Change(long begin, long end, std::size_t adding, const std::function<void()>& calls,
+              Restore restore = nullptr);
+  // Keeps what [begin, end) holds as the next part, before it changes
+  // (with `restore`, only where it is and how long).
+  void KeepPart(long begin, long end, Restore restore = nullptr);
   // `bytes` in place of [begin, end), straight into the editor.
   void ReplaceTarget(long begin, long end, std::string_view bytes);
   // Ends the write as failed (false): a text that memory ran out in and
@@ -204,6 +256,11 @@ class GuardedEditorWrite {
   int exceptionsAtStart_ = 0;
   std::vector<Part> parts_;
 };
+
+// How many guarded writes were begun in this process: a command that goes
+// on from the one before (a word typed on) knows that nothing was written
+// in between.
+unsigned long GuardedWritesBegun();
 
 // Runs `calls` on `editor`: false when memory ran out in them (std::bad_alloc
 // thrown, or the status of the editor or of another editor of its text says

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "appcore/language_table.h"
+#include "appcore/out_of_memory_text.h"
 
 namespace corvelle {
 
@@ -40,6 +41,15 @@ platform::MessageButton WindowServices::ShowMessage(const QString& caption, cons
                                                     platform::MessageIcon icon, int buttons,
                                                     platform::MessageButton defaultButton) const {
   return platform::ShowMessage(caption, text, icon, buttons, defaultButton);
+}
+
+void WindowServices::ShowOutOfMemory(const QString& outcome, QWidget* owner) const {
+  QString text = Text(kOutOfMemoryTextNumber, kOutOfMemoryText);
+  if (!outcome.isEmpty()) text += '\n' + outcome;
+  if (owner)
+    ShowMessageOver(owner, MessageCaption(), text, platform::MessageIcon::None);
+  else
+    ShowMessage(MessageCaption(), text, platform::MessageIcon::None);
 }
 
 platform::MessageButton WindowServices::ShowMessageOver(

@@ -42,6 +42,12 @@ class WindowServices {
       QWidget* owner, const QString& caption, const QString& text, platform::MessageIcon icon,
       int buttons = platform::kOk, platform::MessageButton defaultButton = platform::kOk) const;
 
+  // The one box that says memory ran out: text 73 "Insufficient memory to
+  // perform this operation" (with `outcome`, what became of the command, on
+  // a line of its own), the program's caption, OK, no icon; over `owner`
+  // when one is given.
+  void ShowOutOfMemory(const QString& outcome = QString(), QWidget* owner = nullptr) const;
+
   // The open and save dialogs.
   virtual FileDialogService& FileDialogs() const;
 

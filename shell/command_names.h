@@ -70,6 +70,7 @@ inline constexpr char mnuEInsert[] = "mnuEInsert";
 inline constexpr char mnuELAbsInc[] = "mnuELAbsInc";
 inline constexpr char mnuEOpskip[] = "mnuEOpskip";
 inline constexpr char mnuEPaste[] = "mnuEPaste";
+inline constexpr char mnuERedo[] = "mnuERedo";
 inline constexpr char mnuESelectAll[] = "mnuESelectAll";
 inline constexpr char mnuESelectToMark[] = "mnuESelectToMark";
 inline constexpr char mnuESelectTool[] = "mnuESelectTool";

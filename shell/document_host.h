@@ -37,6 +37,16 @@ class DocumentHost {
   virtual bool TextOnly() const = 0;
   // The macro library is loaded (a macro run leaves the document unmodified).
   virtual bool MacroLibraryLoaded() const = 0;
+  // A macro's run is writing into `document`; `changedBefore`: the document
+  // was changed before the run began.
+  virtual bool MacroRunWritesInto(const TMDIChild* document, bool* changedBefore) const {
+    static_cast<void>(document);
+    static_cast<void>(changedBefore);
+    return false;
+  }
+  // Stops that run: none of its lines stay in the document, and the macro
+  // dialog closes.
+  virtual void StopMacroRunInto(TMDIChild* document) { static_cast<void>(document); }
   // Resequence numbers every block (kept for the run).
   virtual bool NumberEveryBlock() const = 0;
   virtual void SetNumberEveryBlock(bool on) = 0;

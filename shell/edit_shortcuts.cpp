@@ -22,7 +22,7 @@ bool EditShortcuts::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
     for (const QAction* item : items_) {
-      if (item->shortcut() != pressed) continue;
+      if (!item->shortcuts().contains(pressed)) continue;
       // A document's editor keeps its own keys even while it is read-only
       // (where it does not claim them): Ctrl+A selects, Ctrl+C copies there.
       if (qobject_cast<QsciScintillaBase*>(QApplication::focusWidget())) {

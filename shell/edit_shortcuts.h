@@ -1,5 +1,5 @@
 #pragma once
-// The Edit menu's keys (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Del, Ctrl+A) act on
+// The Edit menu's keys (Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V, Del, Ctrl+A) act on
 // the active document from anywhere in the main window, the file-type list
 // included. A field that edits text itself (the document's editor, a line
 // edit) claims its keys first and keeps them; otherwise the items' enabled

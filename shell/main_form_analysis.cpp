@@ -23,12 +23,7 @@
 
 namespace corvelle {
 
-void ShowInsufficientMemory(const WindowServices& services) {
-  services.ShowMessage(
-      services.MessageCaption(),
-      services.Text(73, QStringLiteral("Insufficient memory to perform this operation")),
-      platform::MessageIcon::Error);
-}
+void ShowInsufficientMemory(const WindowServices& services) { services.ShowOutOfMemory(); }
 
 MainFormAnalysis::MainFormAnalysis(AnalysisServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {

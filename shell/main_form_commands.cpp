@@ -42,6 +42,7 @@ MainFormCommands::MainFormCommands(CommandsServices services, QObject* parent)
     void (MainFormCommands::*handler)();
   } commands[] = {
       {command::mnuEUndo, &MainFormCommands::UndoBtnClick},
+      {command::mnuERedo, &MainFormCommands::RedoBtnClick},
       {command::mnuECut, &MainFormCommands::CutBtnClick},
       {command::mnuECopy, &MainFormCommands::CopyBtnClick},
       {command::mnuEPaste, &MainFormCommands::PasteBtnClick},
@@ -97,8 +98,9 @@ MainFormCommands::MainFormCommands(CommandsServices services, QObject* parent)
   // The Edit keys act as their items would right now, wherever the focus is
   // in the main window.
   QList<QAction*> editKeys;
-  for (const char* name : {command::mnuEUndo, command::mnuECut, command::mnuECopy,
-                           command::mnuEPaste, command::mnuEDelete, command::mnuESelectAll})
+  for (const char* name :
+       {command::mnuEUndo, command::mnuERedo, command::mnuECut, command::mnuECopy,
+        command::mnuEPaste, command::mnuEDelete, command::mnuESelectAll})
     editKeys << services_.frame.Command(name);
   new EditShortcuts(services_.frame.Window(), editKeys, [this] { mnuEditClick(); });
   connect(services_.frame.Menu(command::mnuSearch), &QMenu::aboutToShow, this,
@@ -135,6 +137,7 @@ void MainFormCommands::mnuEditClick() {
   const int n = editor->lines();
   const bool selection = editor->hasSelectedText();
   Enable(services_.frame, command::mnuEUndo, editor->isUndoAvailable());
+  Enable(services_.frame, command::mnuERedo, editor->isRedoAvailable());
   for (const char* name : {command::mnuECut, command::mnuECopy, command::mnuEDelete})
     Enable(services_.frame, name, selection);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
@@ -218,6 +221,7 @@ bool MainFormCommands::ActiveChildIsRelated() const {
 
 // --- Edit ---------------------------------------------------------------------------
 void MainFormCommands::UndoBtnClick() { Forward(&TMDIChild::mnuEUndoClick); }
+void MainFormCommands::RedoBtnClick() { Forward(&TMDIChild::mnuERedoClick); }
 void MainFormCommands::CutBtnClick() { Forward(&TMDIChild::mnuPopupCutClick); }
 void MainFormCommands::CopyBtnClick() { Forward(&TMDIChild::mnuECopyClick); }
 void MainFormCommands::PasteBtnClick() { Forward(&TMDIChild::mnuPopupPasteClick); }

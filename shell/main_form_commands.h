@@ -41,6 +41,7 @@ class MainFormCommands : public QObject {
 
   // --- Edit -----------------------------------------------------------------------
   void UndoBtnClick();
+  void RedoBtnClick();
   void CutBtnClick();
   void CopyBtnClick();
   void PasteBtnClick();

@@ -30,6 +30,10 @@ bool MainFormHost::TextsTranslated() const { return services_.run.TextsTranslate
 bool MainFormHost::ViewOnly() const { return services_.run.ViewMode(); }
 bool MainFormHost::TextOnly() const { return services_.run.TextMode(); }
 bool MainFormHost::MacroLibraryLoaded() const { return parts_.macro->MacroLibraryLoaded(); }
+bool MainFormHost::MacroRunWritesInto(const TMDIChild* document, bool* changedBefore) const {
+  return parts_.macro->RunWritesInto(document, changedBefore);
+}
+void MainFormHost::StopMacroRunInto(TMDIChild* document) { parts_.macro->StopRunInto(document); }
 DialogPlace* MainFormHost::SharedDialogPlace() { return services_.tools.SharedDialogPlace(); }
 void MainFormHost::StoreDialogPosition() { services_.tools.StoreDialogPosition(); }
 

@@ -25,6 +25,8 @@ class MainFormHost : public QObject, public DocumentHost {
   bool ViewOnly() const override;
   bool TextOnly() const override;
   bool MacroLibraryLoaded() const override;
+  bool MacroRunWritesInto(const TMDIChild* document, bool* changedBefore) const override;
+  void StopMacroRunInto(TMDIChild* document) override;
   bool NumberEveryBlock() const override { return numberEveryBlock_; }
   void SetNumberEveryBlock(bool on) override { numberEveryBlock_ = on; }
   DialogPlace* SharedDialogPlace() override;

@@ -45,6 +45,10 @@ constexpr char kProgramClosedText[] =
     "The program this macro dialog writes into was closed:\n%1\n\n"
     "Nothing was written. Close the macro dialog and open it over the program "
     "that is to take the output.";
+// Asked before Exit stops a run.
+constexpr char kExitStopsRunText[] =
+    "A macro is writing into\n%1\n\nExiting stops the run, and none of its lines stay in "
+    "the program. Exit now?";
 // After the program's name in the dialog's title, once it was closed.
 constexpr char kClosedSuffix[] = " (closed)";
 
@@ -103,20 +107,23 @@ void MainFormMacro::InsertMacroOutput(const char* text) {
   }
 }
 
-bool MainFormMacro::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Close && watched == outputChild_.data() && outputWrite_ &&
-      MacroRunning()) {
-    // Closing the program stops the run, as Exit does: none of its lines
-    // stay in the program (its close question is about the text without
-    // them), and none of the rest go anywhere else.
-    outputWrite_->TakeBack();
-    pending_.clear();
-    EndOutputStep();
-    dropRun_ = true;
-    if (auto close = Entry<CloseMacroProcessorFn>(library_, "CloseMacroProcessor")) close(this);
-    QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
-  }
-  return QObject::eventFilter(watched, event);
+bool MainFormMacro::RunWritesInto(const TMDIChild* document, bool* changedBefore) const {
+  if (!document || document != outputChild_.data() || !outputWrite_ || !MacroRunning())
+    return false;
+  if (changedBefore) *changedBefore = outputWrite_->WasModified();
+  return true;
+}
+
+void MainFormMacro::StopRunInto(TMDIChild* document) {
+  if (!RunWritesInto(document, nullptr)) return;
+  // As Exit does: none of the run's lines stay in the program, and none of
+  // the rest go anywhere else.
+  outputWrite_->TakeBack();
+  pending_.clear();
+  EndOutputStep();
+  dropRun_ = true;
+  if (auto close = Entry<CloseMacroProcessorFn>(library_, "CloseMacroProcessor")) close(this);
+  QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
 }
 
 void MainFormMacro::QueueMacroLine(std::string_view line) {
@@ -156,7 +163,6 @@ void MainFormMacro::QueueMacroLine(std::string_view line) {
     editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
                           static_cast<unsigned long>(place.position));
     outputChild_ = child;
-    child->installEventFilter(this);
     outputAt_ = place.position;
     written_ = 0;
     // The run's lines come one call at a time, and the macro dialog lets
@@ -212,12 +218,7 @@ void MainFormMacro::WritePendingOutput() {
   ShowOutOfMemory();
 }
 
-void MainFormMacro::ShowOutOfMemory() {
-  services_.frame.Services().ShowMessage(
-      services_.frame.Services().MessageCaption(),
-      services_.frame.Services().Text(73, "Insufficient memory to perform this operation"),
-      platform::MessageIcon::None);
-}
+void MainFormMacro::ShowOutOfMemory() { services_.frame.Services().ShowOutOfMemory(); }
 
 bool MainFormMacro::MacroRunning() const {
   // The dialog lets events run while a macro runs; its Process button is
@@ -244,7 +245,6 @@ void MainFormMacro::EndOutputStep() {
   // cut short); the document takes keys and clicks again.
   WritePendingOutput();
   outputWrite_.reset();
-  if (outputChild_) outputChild_->removeEventFilter(this);
   outputChild_ = nullptr;
 }
 
@@ -308,7 +308,16 @@ void MainFormMacro::mnuCTessaroClick() {
 bool MainFormMacro::RefuseCloseForMacro() {
   if (!library_) return false;
   // Closing stops a run half-way: none of its output stays to look whole.
-  if (outputWrite_ && MacroRunning()) outputWrite_->TakeBack();
+  // The user says so first; otherwise the run goes on.
+  if (outputWrite_ && MacroRunning()) {
+    const WindowServices& services = services_.frame.Services();
+    const QString program = outputChild_ ? ProgramName(outputChild_) : dialogProgramName_;
+    if (services.ShowMessage(services.MessageCaption(), QString(kExitStopsRunText).arg(program),
+                             platform::MessageIcon::Question, platform::kYes | platform::kNo,
+                             platform::kNo) != platform::kYes)
+      return true;
+    outputWrite_->TakeBack();
+  }
   if (auto close = Entry<CloseMacroProcessorFn>(library_, "CloseMacroProcessor")) close(this);
   closePending_ = true;
   return true;

@@ -59,12 +59,17 @@ class MainFormMacro : public QObject {
   bool MacroLibraryLoaded() const { return library_ != nullptr; }
   // While the macro dialog is open a close of the main window asks the
   // library to close it first and is refused; the window closes once the
-  // dialog has gone. True when the close was refused.
+  // dialog has gone. A run writing into a program is asked about first
+  // (closing stops it): No refuses the close and the run goes on. True when
+  // the close was refused.
   bool RefuseCloseForMacro();
-
- protected:
-  // A document closed while a run writes into it stops the run first.
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // A run writes into `document`; `changedBefore`: the document was changed
+  // before the run began.
+  bool RunWritesInto(const TMDIChild* document, bool* changedBefore) const;
+  // The document is closing: the run into it stops, none of its lines stay
+  // (the document's close question is about the text without them), and
+  // none of the rest go anywhere else.
+  void StopRunInto(TMDIChild* document);
 
  private:
   MacroServices services_;

@@ -90,6 +90,11 @@ MainFormMenus::MainFormMenus(QMenuBar* bar, QWidget* window)
       AddMenu(command::mnuEdit, "&Edit", "|Perform basic editing functions, set and clear marks");
   AddItem(edit, command::mnuEUndo, "&Undo", "Undo previous edit change")
       ->setShortcut(QKeySequence("Ctrl+Z"));
+  // Every letter of "Redo" belongs to another item of this menu (Clea&r
+  // Mark, S&elect Tool Range, &Delete, Insert C&omment): its keys are
+  // Ctrl+Y and Ctrl+Shift+Z.
+  AddItem(edit, command::mnuERedo, "Redo", "Redo the edit change undone last")
+      ->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
   edit->addSeparator();
   AddItem(edit, command::mnuECut, "Cu&t", "Cut to clipboard")->setShortcut(QKeySequence("Ctrl+X"));
   AddItem(edit, command::mnuECopy, "&Copy", "Copy to clipboard")

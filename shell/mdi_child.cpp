@@ -142,6 +142,11 @@ LoadOptions TMDIChild::CurrentLoadOptions(bool plainText) {
 
 namespace {
 
+// The close question's last words while a macro's run writes into the program.
+constexpr char kClosingStopsRunText[] =
+    "A macro is writing into this program: closing it stops the run, and none of its lines "
+    "stay in the program.";
+
 // Counts a read in progress for as long as it runs, however it ends.
 class LoadingScope {
  public:
@@ -276,11 +281,22 @@ bool TMDIChild::FormCloseQuery(CloseAsking asking, bool* noToAll) {
       settings.FileTypeSets().Ini().WriteInteger(extension, "FContents", document_.FileType());
     }
   }
+  // A macro's run writing into the program stops when it closes: a
+  // program that was not changed before the run closes as it was, without
+  // a question; otherwise the question says so, and Cancel leaves the run
+  // going.
+  bool changedBeforeRun = false;
+  const bool running = host_ && host_->MacroRunWritesInto(this, &changedBeforeRun);
+  if (running && !changedBeforeRun) {
+    host_->StopMacroRunInto(this);
+    return true;
+  }
   if (!IsModified()) return true;
   platform::MessageButton answer = platform::kNo;
   if (asking != CloseAsking::NoToAllGiven) {
     msgText_ = (IsUntitled() ? windowTitle() : document_.Path()) + "\n\n" +
                Services().Text(91, "File has been changed. Do you want to save it?");
+    if (running) msgText_ += QString("\n\n") + kClosingStopsRunText;
     int buttons = platform::kYes | platform::kNo | platform::kCancel;
     if (asking == CloseAsking::OneOfSeveral) buttons |= platform::kNoToAll;
     answer = Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning, buttons,
@@ -290,6 +306,9 @@ bool TMDIChild::FormCloseQuery(CloseAsking asking, bool* noToAll) {
     if (noToAll) *noToAll = true;
     answer = platform::kNo;
   }
+  // Saved (or left) without the run's lines.
+  if (running && (answer == platform::kYes || answer == platform::kNo))
+    host_->StopMacroRunInto(this);
   if (answer == platform::kYes) {
     const bool saved = SaveDocument();
     QCoreApplication::processEvents();

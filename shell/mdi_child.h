@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "shell/disk_stamp.h"
@@ -124,6 +125,8 @@ class TMDIChild : public QWidget {
   void mnuEDeleteClick();
   void mnuESelectAllClick();
   void mnuEUndoClick();
+  // Edit > Redo (Ctrl+Y, Ctrl+Shift+Z): what the last Undo took back.
+  void mnuERedoClick();
   void mnuSJTopClick();
   void mnuSJBotClick();
   void mnuSFindClick();
@@ -220,10 +223,15 @@ class TMDIChild : public QWidget {
   void FillMarkMenus();
   void UpdateMarkButtons();
   void GoToNextChange(int kind);
-  bool FormKeyPress(QKeyEvent* event);
+  // The bytes a typed key puts in: Enter a line break, Tab a tab, else the
+  // key's text, in capitals while the upper-case option is on.
+  std::string FormKeyPress(const QKeyEvent& event) const;
   // A key that changes the text runs its guarded command (see
   // ncdoc/editor_keys.h): true when the key was such a command.
   bool EditKeyPress(QKeyEvent* event);
+  // Runs an edit of the document: false from it, or memory running out
+  // around it, leaves the text as it was, and the user is told.
+  void EditWithinMemory(const std::function<bool()>& edit);
   void SetApplicationTitleFromCaption();
   // The settings' reading options, progress on the main window.
   LoadOptions CurrentLoadOptions(bool plainText = false);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <functional>
 #include <new>
 
 #include "appcore/language_table.h"
@@ -22,6 +23,7 @@
 #include "shell/document_host.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_keys.h"
+#include "shell/ncdoc/typing_commands.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -155,10 +157,20 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMDIChild::EditKeyPress(QKeyEvent* event) {
-  const bool selection = text1->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY) == 0;
-  switch (ncdoc::EditKeyOf(*event, selection, ncdoc::IsComponentKey(text1, *event))) {
+  const ncdoc::EditKey command = ncdoc::EditKeyOf(*event, ncdoc::KeyPlaceOf(text1, *event));
+  // A text that refuses edits takes the keys the editor makes nothing of
+  // there (Tab moves on to the next control).
+  const auto edit = [this](const std::function<bool()>& change) {
+    if (text1->isReadOnly()) return false;
+    EditWithinMemory(change);
+    return true;
+  };
+  switch (command) {
     case ncdoc::EditKey::Undo:
       mnuEUndoClick();
+      return true;
+    case ncdoc::EditKey::Redo:
+      mnuERedoClick();
       return true;
     case ncdoc::EditKey::Cut:
       mnuPopupCutClick();
@@ -172,16 +184,28 @@ bool TMDIChild::EditKeyPress(QKeyEvent* event) {
     case ncdoc::EditKey::Delete:
       mnuEDeleteClick();
       return true;
-    case ncdoc::EditKey::TypeOverSelection:
-      // The upper-case option sends the key again, raised.
-      if (!FormKeyPress(event)) TypeOverSelection(ncdoc::TypedBytes(*event));
-      return true;
+    case ncdoc::EditKey::DeleteBack:
+      return edit([this] { return ncdoc::DeleteBackward(document_); });
+    case ncdoc::EditKey::DeleteWordBefore:
+    case ncdoc::EditKey::DeleteWordAfter:
+      return edit([this, command] {
+        return ncdoc::DeleteWord(document_, command == ncdoc::EditKey::DeleteWordBefore);
+      });
+    case ncdoc::EditKey::Indent:
+    case ncdoc::EditKey::Outdent:
+      return edit([this, command] {
+        return ncdoc::IndentLines(document_, command == ncdoc::EditKey::Outdent);
+      });
+    case ncdoc::EditKey::Type:
+      return edit([this, event] {
+        return ncdoc::TypeKey(document_, FormKeyPress(*event), ncdoc::TypesCharacter(*event));
+      });
     case ncdoc::EditKey::Nothing:
       return true;
     case ncdoc::EditKey::None:
       break;
   }
-  return FormKeyPress(event);
+  return false;
 }
 
 bool TMDIChild::InputMethodInput(QInputMethodEvent* input) {
@@ -214,17 +238,10 @@ bool TMDIChild::InputMethodInput(QInputMethodEvent* input) {
   return true;
 }
 
-bool TMDIChild::FormKeyPress(QKeyEvent* event) {
-  if (!Settings() || event->text().isEmpty()) return false;
-  if (!Settings()->GetUpperCase(this)) return false;
-  const QString text = event->text();
-  const QString raised = text.toUpper();
-  if (raised == text || raised.size() != text.size()) return false;
-  // The editor receives the upper-case form instead of the typed key.
-  QKeyEvent replacement(event->type(), event->key(), event->modifiers(), raised,
-                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
-  QCoreApplication::sendEvent(text1, &replacement);
-  return true;
+std::string TMDIChild::FormKeyPress(const QKeyEvent& event) const {
+  // The upper-case option (of the file type's set, else the program's)
+  // types the capital of a typed letter.
+  return ncdoc::TypedBytes(event, Settings() && Settings()->GetUpperCase(this));
 }
 
 void TMDIChild::text1KeyDown(int key) {

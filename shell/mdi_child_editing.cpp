@@ -119,12 +119,7 @@ bool BackplotM98JumpsToNWord(settings::RegData* settings, TMDIChild* doc) {
   return (backplot.StartCond & backplot::StartCondBits::M98ToNWord) != 0;
 }
 
-void ShowInsufficientMemory(const DocumentHost* host) {
-  const WindowServices& services = ServicesOf(host);
-  services.ShowMessage(host ? services.MessageCaption() : QString(),
-                       services.Text(73, "Insufficient memory to perform this operation"),
-                       platform::MessageIcon::None);
-}
+void ShowInsufficientMemory(const DocumentHost* host) { ServicesOf(host).ShowOutOfMemory(); }
 
 // 1-based selection of the editor; the caret's position at both ends when
 // nothing is selected.

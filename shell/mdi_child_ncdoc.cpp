@@ -10,6 +10,7 @@
 #include <new>
 
 #include "appcore/language_table.h"
+#include "appcore/out_of_memory_text.h"
 #include "appcore/window_services.h"
 #include "editing/find_ui/edit_insert_commands.h"
 #include "platform/message_service.h"
@@ -160,53 +161,44 @@ void TMDIChild::SetMarginArrow(bool visible, int line) {
   ncdoc::ShowMarginArrow(text1, visible ? line : 0);
 }
 
-// --- clipboard --------------------------------------------------------------------
+// --- clipboard ---------------------------------------------------------------------
 void TMDIChild::mnuECopyClick() { ncdoc::CopySelection(text1); }
-namespace {
 
-// Runs a clipboard command: false when memory ran out in it, in its write
-// (which took the change back) or around it (the clipboard's text, the busy
-// cursor), the text then as it was.
-template <typename Command>
-bool WithinMemoryForEdit(Command&& command) {
+void TMDIChild::EditWithinMemory(const std::function<bool()>& edit) {
+  bool done = false;
   try {
-    return command();
+    done = edit();
   } catch (const std::bad_alloc&) {
-    return false;
+    // Memory ran out around the write (the clipboard's text, the busy
+    // cursor): the write took its change back, or never began.
   }
+  if (!done) ShowOutOfMemoryForEdit();
 }
 
-}  // namespace
-
-// A change that ran out of memory left the text as it was, and says so.
 void TMDIChild::mnuPopupCutClick() {
-  if (!WithinMemoryForEdit(
-          [this] { return ncdoc::CutOrDeleteSelection(document_, ncdoc::CutMode::Cut); }))
-    ShowOutOfMemoryForEdit();
+  EditWithinMemory([this] { return ncdoc::CutOrDeleteSelection(document_, ncdoc::CutMode::Cut); });
 }
 void TMDIChild::mnuPopupPasteClick() {
-  if (!WithinMemoryForEdit([this] { return ncdoc::PasteClipboard(document_); }))
-    ShowOutOfMemoryForEdit();
+  EditWithinMemory([this] { return ncdoc::PasteClipboard(document_); });
 }
 void TMDIChild::mnuEDeleteClick() {
-  if (!WithinMemoryForEdit(
-          [this] { return ncdoc::CutOrDeleteSelection(document_, ncdoc::CutMode::Delete); }))
-    ShowOutOfMemoryForEdit();
+  EditWithinMemory(
+      [this] { return ncdoc::CutOrDeleteSelection(document_, ncdoc::CutMode::Delete); });
 }
-
+// A write still open (a macro's run) is one step once it is whole.
 void TMDIChild::mnuEUndoClick() {
-  // A write still open (a macro's run) is one step once it is whole.
-  if (!WithinMemoryForEdit([this] { return ncdoc::UndoLastStep(document_); }))
-    ShowOutOfMemoryForEdit();
+  EditWithinMemory([this] { return ncdoc::UndoLastStep(document_); });
+}
+void TMDIChild::mnuERedoClick() {
+  EditWithinMemory([this] { return ncdoc::RedoStep(document_); });
 }
 void TMDIChild::TypeOverSelection(const std::string& bytes) {
-  if (!WithinMemoryForEdit([this, &bytes] { return ncdoc::TypeOverSelection(document_, bytes); }))
-    ShowOutOfMemoryForEdit();
+  EditWithinMemory([this, &bytes] { return ncdoc::TypeOverSelection(document_, bytes); });
 }
 
 void TMDIChild::ShowOutOfMemoryForEdit() {
-  msgText_ = Services().Text(73, "Insufficient memory to perform this operation");
-  Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::None);
+  msgText_ = Services().Text(kOutOfMemoryTextNumber, kOutOfMemoryText);
+  Services().ShowOutOfMemory();
 }
 
 }  // namespace corvelle

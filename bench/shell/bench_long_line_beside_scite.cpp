@@ -131,7 +131,7 @@ void BM_KeyAtEndOfLongLineBesideSciTE(benchmark::State& state) {
   KeyFigures ours, theirs;
   for (auto _ : state) {
     ours = TypeAtLineEnd(
-        {CORVELLE_DRAVON, file.string()},
+        {corvelle::bench::EditorProgram(CORVELLE_DRAVON), file.string()},
         {"CORVELLE_CONFIG_DIR=" + config, "CORVELLE_MESSAGES=stderr", "QT_QPA_PLATFORM=xcb"},
         kOurKeys, kOurWaitMs);
     // SciTE's caret stands still: its blinking would keep it from ever

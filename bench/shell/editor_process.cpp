@@ -87,6 +87,11 @@ double ResidentBytes(pid_t pid) {
   return 0;
 }
 
+std::string EditorProgram(const std::string& built) {
+  const char* named = std::getenv("CORVELLE_BENCH_DRAVON");
+  return named && *named ? named : built;
+}
+
 std::string EditorConfig(const std::string& name) {
   const fs::path config = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
   fs::create_directories(config);

@@ -28,6 +28,11 @@ double ResidentBytes(pid_t pid);
 // `name`: the release notice seen, so that no box opens over the program.
 std::string EditorConfig(const std::string& name);
 
+// The editor to run: `built` (the one built with the benchmark), or the one
+// CORVELLE_BENCH_DRAVON names (another build, to measure before and after a
+// change).
+std::string EditorProgram(const std::string& built);
+
 // Whether a program of this name is on the PATH.
 bool OnPath(const std::string& name);
 

@@ -75,13 +75,18 @@ WindowTyping::~WindowTyping() {
 bool WindowTyping::Ok() const { return state_->damage != 0; }
 
 bool WindowTyping::Type(const std::string& key) {
+  if (!Ok()) return false;
+  XSetInputFocus(state_->display, state_->window, RevertToParent, CurrentTime);
+  return TypeHere(key);
+}
+
+bool WindowTyping::TypeHere(const std::string& key) {
   State& s = *state_;
   if (!Ok()) return false;
   const bool chord = key.rfind("ctrl+", 0) == 0;
   const KeySym sym = XStringToKeysym((chord ? key.substr(5) : key).c_str());
   const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(s.display, sym);
   if (code == 0) return false;
-  XSetInputFocus(s.display, s.window, RevertToParent, CurrentTime);
   const KeyCode control = XKeysymToKeycode(s.display, XK_Control_L);
   // A capital letter is typed with Shift, as a keyboard types it.
   const bool shift = key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z';

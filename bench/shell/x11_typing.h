@@ -20,6 +20,9 @@ class WindowTyping {
   // Gives the window the keyboard and types `key`: a key's X name, with
   // "ctrl+" before it for the chord ("End", "ctrl+End", "X").
   bool Type(const std::string& key);
+  // Types `key` the same way into whatever holds the keyboard (a dialog the
+  // window opened).
+  bool TypeHere(const std::string& key);
   // Types `key` just after the window's next drawing (a caret's blink, when
   // one comes within `blinkMs`), so that no blink falls among what follows;
   // then the milliseconds from the key to the window's first drawing after

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "appcore/editor_bytes.h"
-#include "appcore/out_of_memory_text.h"
 
 namespace corvelle {
 
@@ -278,9 +277,7 @@ void TManualComparePanel::btnMCompCopyToLeftClick() {
   } catch (const std::bad_alloc&) {
     // No room for the copy itself: nothing went in.
   }
-  if (!written)
-    services_.ShowMessage(CompareText(services_, kOutOfMemoryTextNumber, kOutOfMemoryText),
-                          platform::MessageIcon::Warning);
+  if (!written) services_.Services().ShowOutOfMemory();
 }
 
 }  // namespace corvelle

@@ -15,7 +15,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "appcore/out_of_memory_text.h"
 #include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
@@ -214,9 +213,7 @@ void TAbsIncL::cmdOkClick() {
   if (!ScintillaFindEditor(editor_, ScintillaFindEditor::Writes::EachGuarded)
            .ReplaceSelection(result.output)) {
     // Memory ran out: the document is as it was, the blocks still selected.
-    Services().ShowMessage(environment_.messageCaption,
-                           Services().Text(kOutOfMemoryTextNumber, kOutOfMemoryText),
-                           platform::MessageIcon::Error);
+    Services().ShowOutOfMemory();
     return;
   }
   // The converted blocks are no longer selected: another Convert would have

@@ -17,9 +17,9 @@
 #include <new>
 #include <utility>
 
-#include "appcore/out_of_memory_text.h"
 #include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
+#include "platform/freed_block_reuse.h"
 #include "platform/message_service.h"
 
 namespace corvelle {
@@ -403,15 +403,19 @@ void TfindReplace::cmdRepAllClick() {
   const int line = view.SelectionStart().line;
   const QString find = ddmruFind->currentText();
   const QString replace = ddmruReplace->currentText();
+  // The line's number stays on the line of the words before it: the box
+  // wraps a long question at any other blank.
+  const QChar keptTogether(0x00A0);
   QString question;
   if (!services_.TranslatedText(87).isEmpty() && !services_.TranslatedText(88).isEmpty() &&
       !services_.TranslatedText(89).isEmpty() && !services_.TranslatedText(64).isEmpty()) {
+    QString beforeLine = services_.Text(89, QString());
+    if (beforeLine.endsWith(' ')) beforeLine.back() = keptTogether;
     question = services_.Text(87, QString()) + find + services_.Text(88, QString()) + replace +
-               services_.Text(89, QString()) + QString::number(line) +
-               services_.Text(64, QString());
+               beforeLine + QString::number(line) + services_.Text(64, QString());
   } else {
     question = "Click Yes to replace all occurrences of " + find + " with " + replace +
-               " starting with line " + QString::number(line) +
+               " starting with line" + keptTogether + QString::number(line) +
                "\nClick No to replace all occurrences starting from the beginning";
   }
   const platform::MessageButton answer =
@@ -431,6 +435,9 @@ void TfindReplace::cmdRepAllClick() {
     // written stands, or nothing was.
     if (run.replaced == 0) run.outcome = ReplaceAllRun::Outcome::OutOfMemory;
   }
+  // The run's matches and the bytes built for its pieces go back to the
+  // system; what stays is the undo history's copy of the pieces.
+  platform::GiveFreedBlocksBack();
   if (run.outcome == ReplaceAllRun::Outcome::Stopped) return;  // nothing was replaced
   if (run.outcome == ReplaceAllRun::Outcome::OutOfMemory) {
     ShowOutOfMemory(QStringLiteral("Nothing was replaced."));
@@ -441,11 +448,7 @@ void TfindReplace::cmdRepAllClick() {
                         platform::MessageIcon::Information);
 }
 
-void TfindReplace::ShowOutOfMemory(const QString& outcome) {
-  QString text = services_.Text(kOutOfMemoryTextNumber, kOutOfMemoryText);
-  if (!outcome.isEmpty()) text += "\n" + outcome;
-  services_.ShowMessage(QString(), text, platform::MessageIcon::Warning);
-}
+void TfindReplace::ShowOutOfMemory(const QString& outcome) { services_.ShowOutOfMemory(outcome); }
 
 QString TfindReplace::ReplacedCountText(int replaced) {
   if (replaced == 0) return QStringLiteral("No occurrences were replaced.");

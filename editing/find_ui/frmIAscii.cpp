@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "appcore/out_of_memory_text.h"
 #include "appcore/window_services.h"
 #include "editing/engines/ascii_hex.h"
 #include "editing/find_ui/find_ui_support.h"
@@ -87,8 +86,7 @@ void TASCIIForm::cmdInsertClick() {
   if (editor->isReadOnly()) return;
   ScintillaFindEditor view(editor, ScintillaFindEditor::Writes::EachGuarded);
   if (!view.ReplaceSelection(std::string(1, static_cast<char>(row + 1))))
-    services_.ShowMessage(QString(), services_.Text(kOutOfMemoryTextNumber, kOutOfMemoryText),
-                          platform::MessageIcon::Warning);
+    services_.ShowOutOfMemory();
 }
 
 void TASCIIForm::cmdCloseClick() { close(); }

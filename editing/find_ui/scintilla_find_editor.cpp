@@ -121,6 +121,78 @@ int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up,
   return FindAddressWord(view, searchText, up, noWrap, ignoreComments, fileType, context);
 }
 
+namespace {
+
+// The span of Replace All goes into the text in pieces, at most a few
+// megabytes each: the bar moves between them, and no copy of the whole span
+// is made. A piece is at least kLeastPieceBytes and about a kPiecesOfSpan-th
+// of the span: each piece lets the window paint, a few dozen times a run.
+constexpr std::size_t kLeastPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kPiecesOfSpan = 32;
+
+// One piece of the span: matches [first, last) of the plan.
+struct SpanPiece {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::size_t Begin(const ReplacePlan& plan) const { return plan.matches[first].offset; }
+  std::size_t End(const ReplacePlan& plan) const {
+    return plan.matches[last - 1].offset + plan.matches[last - 1].length;
+  }
+};
+
+// The next piece from match `first` on: at least one match, and further
+// matches while the piece stays within `most` bytes.
+SpanPiece NextPiece(const ReplacePlan& plan, std::size_t first, std::size_t most) {
+  SpanPiece piece{first, first + 1};
+  const std::size_t begin = plan.matches[first].offset;
+  while (piece.last < plan.matches.size() &&
+         plan.matches[piece.last].offset + plan.matches[piece.last].length - begin <= most)
+    ++piece.last;
+  return piece;
+}
+
+// `old` (the piece's bytes as they stand) with its matches replaced; the
+// matches' own bytes are kept in `matched`.
+std::string ReplacedPiece(std::string_view old, const ReplacePlan& plan, const SpanPiece& piece,
+                          std::string_view replacement, std::string& matched) {
+  std::string out;
+  out.reserve(old.size() + (piece.last - piece.first) * replacement.size());
+  const std::size_t begin = piece.Begin(plan);
+  std::size_t at = 0;
+  for (std::size_t i = piece.first; i < piece.last; ++i) {
+    const ReplaceMatch& m = plan.matches[i];
+    const std::size_t offset = m.offset - begin;
+    out.append(old.substr(at, offset - at)).append(replacement);
+    matched.append(old.substr(offset, m.length));
+    at = offset + m.length;
+  }
+  return out;
+}
+
+// The bytes a piece replaced, made again from what it put in (`now`) and
+// its matches' own bytes: only a text that memory ran out in needs them.
+std::string PieceBefore(std::string_view now, const ReplacePlan& plan, const SpanPiece& piece,
+                        std::size_t replacementLength, std::string_view matched) {
+  std::string out;
+  out.reserve(now.size() + matched.size());
+  std::size_t at = 0, matchedAt = 0;
+  for (std::size_t i = piece.first; i < piece.last; ++i) {
+    const ReplaceMatch& m = plan.matches[i];
+    if (i > piece.first) {
+      const ReplaceMatch& previous = plan.matches[i - 1];
+      const std::size_t unchanged = m.offset - (previous.offset + previous.length);
+      out.append(now.substr(at, unchanged));
+      at += unchanged;
+    }
+    out.append(matched.substr(matchedAt, m.length));
+    matchedAt += m.length;
+    at += replacementLength;
+  }
+  return out;
+}
+
+}  // namespace
+
 ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bool fromHere) {
   ReplaceAllRun run;
   ScintillaFindEditor view(editor);
@@ -142,36 +214,54 @@ ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bo
   }
   const SearchMonitor* monitor = request.monitor;
   if (monitor != nullptr && monitor->writing) monitor->writing();
-  // Stop (or Esc) while the replacements are built takes the run back whole:
-  // nothing of it is in the text until the one change at the end.
-  struct Stopped {};
+  const auto progress = [monitor](double fraction) {
+    if (monitor != nullptr && monitor->progress) monitor->progress(fraction);
+  };
+  // Stop (or Esc) while the pieces go in takes the run back whole.
   const auto stopAsked = [monitor] {
     return monitor != nullptr && monitor->cancelled && monitor->cancelled();
   };
-  const ProgressCallback building = [monitor, &stopAsked](double fraction) {
-    if (monitor != nullptr && monitor->progress) monitor->progress(fraction);
-    if (stopAsked()) throw Stopped{};
-  };
-  const ProgressCallback* progress = &building;
-  if (monitor != nullptr && monitor->progress) monitor->progress(0.0);
-  // The span from the first match to the end of the last is built beside
-  // the text and put in its place as one change: however many matches, the
-  // editor component makes one step of it (its list of steps grows where
-  // memory running out would end the program), and its room is taken first.
-  const std::size_t begin = plan.SpanBegin();
-  const std::size_t end = plan.SpanEnd();
-  bool written = false;
+  progress(0.0);
+  const std::string_view replacement = request.replaceText;
+  const std::size_t count = plan.matches.size();
+  bool written = true;
+  bool stopped = false;
   try {
-    // No key or click reaches the text while its bytes are read.
+    // One step for Undo however many pieces; no key or click reaches the
+    // text meanwhile. The text grows once, before the first piece.
     GuardedEditorWrite write(editor, {.oneUndoStep = true, .holdInput = true});
-    const std::string span =
-        ReplacedText(view.Bytes(begin, end), plan, request.replaceText, begin, progress);
-    if (stopAsked()) throw Stopped{};
-    written = write.Replace(static_cast<long>(begin), static_cast<long>(end), span);
+    const std::size_t adding = plan.Adding(replacement);
+    const std::size_t removing = plan.Removing();
+    written = write.MakeRoom(adding > removing ? adding - removing : 0);
+    const std::size_t pieceBytes =
+        std::max(kLeastPieceBytes, (plan.SpanEnd() - plan.SpanBegin()) / kPiecesOfSpan);
+    long moved = 0;  // how far the pieces written so far moved the text behind them
+    for (std::size_t first = 0; written && first < count;) {
+      const SpanPiece piece = NextPiece(plan, first, pieceBytes);
+      const long begin = static_cast<long>(piece.Begin(plan)) + moved;
+      const long end = static_cast<long>(piece.End(plan)) + moved;
+      std::string matched;
+      const std::string bytes =
+          ReplacedPiece(view.Bytes(static_cast<std::size_t>(begin), static_cast<std::size_t>(end)),
+                        plan, piece, replacement, matched);
+      written = write.Replace(
+          begin, end, bytes,
+          [&plan, piece, length = replacement.size(), matched = std::move(matched)](
+              std::string_view now) { return PieceBefore(now, plan, piece, length, matched); });
+      moved += static_cast<long>(bytes.size()) - (end - begin);
+      first = piece.last;
+      progress(static_cast<double>(first) / static_cast<double>(count));
+      if (written && stopAsked()) {
+        // Ended by the stop: the pieces written are taken back as it ends.
+        write.TakeBack();
+        stopped = true;
+      }
+      if (stopped) break;
+    }
   } catch (const std::bad_alloc&) {
     written = false;
-  } catch (const Stopped&) {
-    // The write ended by the stop: its mark was taken back as it ended.
+  }
+  if (stopped) {
     run.outcome = ReplaceAllRun::Outcome::Stopped;
     return run;
   }
@@ -180,7 +270,7 @@ ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bo
     return run;
   }
   view.SetCaret({std::min(topLine, view.LineCount()), 1});
-  run.replaced = static_cast<int>(plan.matches.size());
+  run.replaced = static_cast<int>(count);
   return run;
 }
 

@@ -71,12 +71,13 @@ int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up,
                     bool ignoreComments, int fileType, const NcContext& context);
 
 // Replace All in a document editor. The matches are found first, in the text
-// as it stands, then the span from the first to the end of the last is built
-// beside the text and written as one guarded change, one step for Undo
-// (progress and Stop through the request's monitor in both: stopped, the
-// document is as it was and no undo step is made); a write that runs out of
-// memory is taken back whole, and so is a search that does. The caret ends in column 1 of
-// the line that was at the top of the view.
+// as it stands, then the span from the first to the end of the last goes in
+// as one guarded write in pieces of a few megabytes, each built beside the
+// text just before it goes in: one step for Undo, and no copy of the whole
+// span (progress and Stop through the request's monitor in both: stopped,
+// the document is as it was and no undo step is made); a write that runs
+// out of memory is taken back whole, and so is a search that does. The
+// caret ends in column 1 of the line that was at the top of the view.
 struct ReplaceAllRun {
   enum class Outcome { Done, Stopped, OutOfMemory };
   Outcome outcome = Outcome::Done;

@@ -5,10 +5,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <string>
+#include <vector>
 
 #include "appcore/checkpoint.h"
 #include "platform/busy_cursor.h"
+#include "shell/ncdoc/mouse_edits.h"
 #include "shell/ncdoc/nc_document.h"
+#include "shell/ncdoc/paste_shapes.h"
+#include "shell/ncdoc/typing_commands.h"
 
 namespace corvelle::ncdoc {
 using platform::BusyCursor;
@@ -40,18 +45,13 @@ bool CutOrDeleteSelection(NcDocument& document, CutMode mode) {
   SetCheckpoint(10113);
   QsciScintilla* editor = EditableView(document);
   if (!editor) return true;
-  NcDocument::Write write(document, {.oneUndoStep = true});
   // Asked of the editor itself: QsciScintilla's own flag follows the
   // selection only once the editor's notifications have been delivered.
   if (editor->SendScintilla(Sci::SCI_GETSELECTIONEMPTY)) {
     // As the Del key; a cut without a selection does nothing.
-    if (mode == CutMode::Cut) return true;
-    const long caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    const long next =
-        editor->SendScintilla(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(caret));
-    return write.Run(0, static_cast<std::size_t>(next - caret),
-                     [](QsciScintilla* e) { e->SendScintilla(Sci::SCI_CLEAR); });
+    return mode == CutMode::Cut || DeleteForward(document);
   }
+  NcDocument::Write write(document, {.oneUndoStep = true});
   BusyCursor busy;
   return write.Run(0, SelectedLength(editor), [mode](QsciScintilla* e) {
     if (mode == CutMode::Cut) {
@@ -69,21 +69,51 @@ bool PasteClipboard(NcDocument& document) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return true;
   BusyCursor busy;
-  // The clipboard's text as the editor takes it: one byte a character, a
-  // line break may become two.
-  const QString text = data->text();
-  const std::size_t adding = static_cast<std::size_t>(text.size() + text.count('\n'));
-  NcDocument::Write write(document, {.oneUndoStep = true});
-  return write.Run(adding, SelectedLength(editor), [](QsciScintilla* e) { e->paste(); });
+  // The clipboard's text is asked of its owner once (a large one is copied
+  // between the programs at every asking), as the editor's own Copy gave it.
+  const bool rectangle = IsRectangleCopy(*data);
+  const std::string bytes = TransferredBytes(*data);
+  if (bytes.empty()) return true;
+  return rectangle ? PasteRectangle(document, bytes) : PasteText(document, bytes);
 }
 
 bool UndoLastStep(NcDocument& document) {
   QsciScintilla* editor = EditableView(document);
   if (!editor || !editor->isUndoAvailable()) return true;
+  std::vector<int>& together = document.UndoneTogether();
+  // Nothing left to redo: whatever was undone before is out of reach.
+  if (!editor->isRedoAvailable()) together.clear();
+  together.reserve(together.size() + 1);
   BusyCursor busy;
-  // What a step puts back is known only as it runs: the text is kept beside.
+  int steps = 0;
+  bool ok = false;
+  {
+    NcDocument::Write write(document, {});
+    ok = write.Undo(&steps);
+  }
+  if (ok)
+    together.push_back(steps);
+  else
+    together.clear();
+  return ok;
+}
+
+bool RedoStep(NcDocument& document) {
+  QsciScintilla* editor = EditableView(document);
+  if (!editor) return true;
+  std::vector<int>& together = document.UndoneTogether();
+  if (!editor->isRedoAvailable()) {
+    together.clear();
+    return true;
+  }
+  // What one Undo took back together comes forward together.
+  const int steps = together.empty() ? 1 : together.back();
+  if (!together.empty()) together.pop_back();
+  BusyCursor busy;
   NcDocument::Write write(document, {});
-  return write.RunWhole([](QsciScintilla* e) { e->SendScintilla(Sci::SCI_UNDO); });
+  if (write.Redo(steps)) return true;
+  together.clear();
+  return false;
 }
 
 bool TypeOverSelection(NcDocument& document, std::string_view text) {

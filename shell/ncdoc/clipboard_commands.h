@@ -27,14 +27,19 @@ void CopySelection(QsciScintilla* editor);
 // Nothing in a text that refuses edits or while a write is open in it.
 // False when memory ran out: the text is then as it was.
 bool CutOrDeleteSelection(NcDocument& document, CutMode mode);
-// Replaces the selection with the clipboard's text; nothing when the
+// Replaces the selection with the clipboard's text (a rectangle the editor
+// copied goes in as a rectangle, see PasteRectangle); nothing when the
 // clipboard holds no text, the text refuses edits or a write is open in it.
-// False when memory ran out: the text is then as it was.
+// The clipboard is read once. False when memory ran out: the text is then
+// as it was.
 bool PasteClipboard(NcDocument& document);
-// Takes the last step back; nothing without one, in a text that refuses
-// edits or while a write is open in it. False when memory ran out: the text
-// is then as it was.
+// Takes the last step back (with the step before it when the last goes on
+// from it: a word typed on over a selection); nothing without one, in a
+// text that refuses edits or while a write is open in it. False when memory
+// ran out: the text is then as it was.
 bool UndoLastStep(NcDocument& document);
+// Takes forward again what the last Undo took back; the same conditions.
+bool RedoStep(NcDocument& document);
 // A key's text (line breaks put in the document's form) in place of the
 // selection, one step for Undo; the same conditions.
 bool TypeOverSelection(NcDocument& document, std::string_view text);

@@ -17,8 +17,9 @@ namespace {
 using C = QsciCommand::Command;
 
 // What the component still does by itself: move the caret, select, and
-// type (a character, Enter, Tab, Backspace, the Insert key's overtype).
-// Del is the window's Delete.
+// switch overtype (Insert). The keys that type (a character, Enter, Tab,
+// Backspace) stay in the map only to be known as the component's: the
+// window types them through its guarded write.
 constexpr std::array kComponentCommands{
     C::LineDown,
     C::LineDownExtend,
@@ -120,43 +121,78 @@ void KeepTypingAndCaretKeys(QsciScintilla* editor) {
   }
 }
 
+namespace {
+
 bool IsComponentKey(QsciScintilla* editor, const QKeyEvent& key) {
   return key.key() != 0 && editor->standardCommands()->boundTo(
                                key.key() | static_cast<int>(key.modifiers())) != nullptr;
 }
 
-EditKey EditKeyOf(const QKeyEvent& key, bool selection, bool componentKey) {
+bool IsLineBreakKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+KeyPlace KeyPlaceOf(QsciScintilla* editor, const QKeyEvent& key) {
+  using Sci = QsciScintillaBase;
+  KeyPlace place;
+  place.selection = editor->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) == 0;
+  const long mode = editor->SendScintilla(Sci::SCI_GETSELECTIONMODE);
+  if (place.selection && mode != Sci::SC_SEL_RECTANGLE && mode != Sci::SC_SEL_THIN) {
+    const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    place.lines =
+        editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)) !=
+        editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+  }
+  place.componentKey = IsComponentKey(editor, key);
+  return place;
+}
+
+EditKey EditKeyOf(const QKeyEvent& key, const KeyPlace& place) {
   const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
   const int k = key.key();
   const bool ctrl = mods == Qt::ControlModifier;
+  const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
   const bool shift = mods == Qt::ShiftModifier;
   const bool plain = mods == Qt::NoModifier;
   if (ctrl && k == Qt::Key_Z) return EditKey::Undo;
+  if ((ctrl && k == Qt::Key_Y) || (ctrlShift && k == Qt::Key_Z)) return EditKey::Redo;
   if ((ctrl && k == Qt::Key_X) || (shift && k == Qt::Key_Delete)) return EditKey::Cut;
   if (ctrl && (k == Qt::Key_C || k == Qt::Key_Insert)) return EditKey::Copy;
   if ((ctrl && k == Qt::Key_V) || (shift && k == Qt::Key_Insert)) return EditKey::Paste;
   if (plain && k == Qt::Key_Delete) return EditKey::Delete;
+  if (ctrl && k == Qt::Key_Backspace) return EditKey::DeleteWordBefore;
+  if (ctrl && k == Qt::Key_Delete) return EditKey::DeleteWordAfter;
+  // Shift+Tab arrives as Backtab.
+  if ((plain || shift) && (k == Qt::Key_Backtab || (shift && k == Qt::Key_Tab)))
+    return EditKey::Outdent;
+  if ((plain || shift) && k == Qt::Key_Backspace)
+    return place.selection ? EditKey::Delete : EditKey::DeleteBack;
+  if (plain && k == Qt::Key_Tab) return place.lines ? EditKey::Indent : EditKey::Type;
+  if ((plain || shift) && IsLineBreakKey(k)) return EditKey::Type;
   // Ctrl+Alt is AltGr's typing on some keyboards.
   const bool control = (mods & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
   const bool alt = (mods & Qt::AltModifier) != 0;
-  if (!componentKey && control != alt) return EditKey::Nothing;
-  // Shift+Tab would take indentation out.
-  if (k == Qt::Key_Backtab || (shift && k == Qt::Key_Tab)) return EditKey::Nothing;
-  if (!selection || !(plain || shift)) return EditKey::None;
-  if (k == Qt::Key_Backspace) return EditKey::Delete;
-  if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab)
-    return EditKey::TypeOverSelection;
+  if (place.componentKey) return EditKey::None;
+  if (control != alt) return EditKey::Nothing;
   const QString text = key.text();
   const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
     return c.unicode() >= 0x20 && c.unicode() != 0x7f;
   });
-  return printable ? EditKey::TypeOverSelection : EditKey::None;
+  return printable ? EditKey::Type : EditKey::None;
 }
 
-std::string TypedBytes(const QKeyEvent& key) {
-  if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return "\r\n";
+bool TypesCharacter(const QKeyEvent& key) {
+  return !IsLineBreakKey(key.key()) && key.key() != Qt::Key_Tab;
+}
+
+std::string TypedBytes(const QKeyEvent& key, bool upperCase) {
+  if (IsLineBreakKey(key.key())) return "\r\n";
   if (key.key() == Qt::Key_Tab) return "\t";
-  return platform::EncodeCp1252(key.text());
+  QString text = key.text();
+  // Raised only where the capital is one character too.
+  if (upperCase && text.toUpper().size() == text.size()) text = text.toUpper();
+  return platform::EncodeCp1252(text);
 }
 
 }  // namespace corvelle::ncdoc

@@ -8,6 +8,10 @@ namespace corvelle::ncdoc {
 
 using Sci = QsciScintillaBase;
 
+long EditorSend(QsciScintilla* e, unsigned int message, long wParam, long lParam) {
+  return e->SendScintilla(message, static_cast<unsigned long>(wParam), lParam);
+}
+
 int EditorLineOf(QsciScintilla* e, long position) {
   return static_cast<int>(
              e->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))) +

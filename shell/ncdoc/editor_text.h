@@ -7,6 +7,9 @@ class QsciScintilla;
 
 namespace corvelle::ncdoc {
 
+// A message to the editor component with numbers for its two arguments.
+long EditorSend(QsciScintilla* editor, unsigned int message, long wParam = 0, long lParam = 0);
+
 // 1-based line of a byte position, and the reverse.
 int EditorLineOf(QsciScintilla* editor, long position);
 long EditorLineStart(QsciScintilla* editor, int line);

@@ -7,12 +7,52 @@
 #include <QKeyEvent>
 
 #include "shell/ncdoc/editor_settings.h"
+#include "shell/ncdoc/editor_text.h"
 #include "shell/ncdoc/nc_lexer.h"
 
 namespace corvelle::ncdoc {
 namespace {
 
 using Sci = QsciScintillaBase;
+
+// One plain caret on a long line, inserting (not overtyping) into a
+// document that may change, with no list or tip open.
+bool OnLongLine(QsciScintilla* editor) {
+  if (editor->isReadOnly() || editor->isListActive() || editor->isCallTipActive() ||
+      !EditorNcLexer(editor))
+    return false;
+  if (EditorSend(editor, Sci::SCI_GETSELECTIONS) != 1 ||
+      !EditorSend(editor, Sci::SCI_GETSELECTIONEMPTY) || EditorSend(editor, Sci::SCI_GETOVERTYPE) ||
+      EditorSend(editor, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0))
+    return false;
+  const long line =
+      EditorSend(editor, Sci::SCI_LINEFROMPOSITION, EditorSend(editor, Sci::SCI_GETCURRENTPOS));
+  return EditorSend(editor, Sci::SCI_LINELENGTH, line) >= kLongLineBytes;
+}
+
+// What the editor does for a typed character, with the colouring moved
+// before the caret is brought into view.
+void TypeCharacter(QsciScintilla* editor, char ch) {
+  const long at = EditorSend(editor, Sci::SCI_GETCURRENTPOS);
+  const long line = EditorSend(editor, Sci::SCI_LINEFROMPOSITION, at);
+  // Coloured through its line break: the typed character is the line's
+  // only change, and its colouring may stop where it meets the old one.
+  const long next = line + 1 < EditorSend(editor, Sci::SCI_GETLINECOUNT)
+                        ? EditorSend(editor, Sci::SCI_POSITIONFROMLINE, line + 1)
+                        : EditorSend(editor, Sci::SCI_GETLENGTH);
+  const long styledTo = EditorSend(editor, Sci::SCI_GETENDSTYLED);
+  editor->SendScintilla(Sci::SCI_ADDTEXT, 1UL, &ch);
+  NcLexer* lexer = EditorNcLexer(editor);
+  if (styledTo < next || !lexer->StyleTypedCharacter(at, styledTo + 1))
+    lexer->styleText(static_cast<int>(EditorSend(editor, Sci::SCI_GETENDSTYLED)),
+                     static_cast<int>(EditorSend(editor, Sci::SCI_GETLINEENDPOSITION, line)));
+  EditorSend(editor, Sci::SCI_SCROLLCARET);
+  EditorSend(editor, Sci::SCI_CHOOSECARETX);
+  // The caret stays lit while typing, as after any key.
+  const long period = EditorSend(editor, Sci::SCI_GETCARETPERIOD);
+  EditorSend(editor, Sci::SCI_SETCARETPERIOD, period + 1);
+  EditorSend(editor, Sci::SCI_SETCARETPERIOD, period);
+}
 
 class LongLineTyping : public QObject {
  public:
@@ -22,8 +62,8 @@ class LongLineTyping : public QObject {
     if (watched != editor_ || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const char ch = PlainCharacter(*key);
-    if (ch == 0 || !OnLongLine()) return false;
-    Type(ch);
+    if (ch == 0 || !OnLongLine(editor_)) return false;
+    TypeCharacter(editor_, ch);
     key->accept();
     return true;
   }
@@ -42,51 +82,16 @@ class LongLineTyping : public QObject {
     return static_cast<char>(c);
   }
 
-  // One plain caret on a long line, inserting (not overtyping) into a
-  // document that may change, with no list or tip open.
-  bool OnLongLine() const {
-    if (editor_->isReadOnly() || editor_->isListActive() || editor_->isCallTipActive() ||
-        !EditorNcLexer(editor_))
-      return false;
-    if (Send(Sci::SCI_GETSELECTIONS) != 1 || !Send(Sci::SCI_GETSELECTIONEMPTY) ||
-        Send(Sci::SCI_GETOVERTYPE) || Send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0))
-      return false;
-    const long line = Send(Sci::SCI_LINEFROMPOSITION, Send(Sci::SCI_GETCURRENTPOS));
-    return Send(Sci::SCI_LINELENGTH, line) >= kLongLineBytes;
-  }
-
-  // What the editor does for a typed character, with the colouring moved
-  // before the caret is brought into view.
-  void Type(char ch) {
-    const long at = Send(Sci::SCI_GETCURRENTPOS);
-    const long line = Send(Sci::SCI_LINEFROMPOSITION, at);
-    // Coloured through its line break: the typed character is the line's
-    // only change, and its colouring may stop where it meets the old one.
-    const long next = line + 1 < Send(Sci::SCI_GETLINECOUNT)
-                          ? Send(Sci::SCI_POSITIONFROMLINE, line + 1)
-                          : Send(Sci::SCI_GETLENGTH);
-    const long styledTo = Send(Sci::SCI_GETENDSTYLED);
-    editor_->SendScintilla(Sci::SCI_ADDTEXT, 1UL, &ch);
-    NcLexer* lexer = EditorNcLexer(editor_);
-    if (styledTo < next || !lexer->StyleTypedCharacter(at, styledTo + 1))
-      lexer->styleText(static_cast<int>(Send(Sci::SCI_GETENDSTYLED)),
-                       static_cast<int>(Send(Sci::SCI_GETLINEENDPOSITION, line)));
-    Send(Sci::SCI_SCROLLCARET);
-    Send(Sci::SCI_CHOOSECARETX);
-    // The caret stays lit while typing, as after any key.
-    const long period = Send(Sci::SCI_GETCARETPERIOD);
-    Send(Sci::SCI_SETCARETPERIOD, static_cast<unsigned long>(period + 1));
-    Send(Sci::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
-  }
-
-  long Send(unsigned int message, long wParam = 0) const {
-    return editor_->SendScintilla(message, static_cast<unsigned long>(wParam));
-  }
-
   QsciScintilla* editor_;
 };
 
 }  // namespace
+
+bool TypeOnLongLine(QsciScintilla* editor, char ch) {
+  if (ch < 0x20 || ch >= 0x7f || !OnLongLine(editor)) return false;
+  TypeCharacter(editor, ch);
+  return true;
+}
 
 void InstallLongLineTyping(QsciScintilla* editor) {
   editor->installEventFilter(new LongLineTyping(editor));

@@ -15,4 +15,10 @@ namespace corvelle::ncdoc {
 // upper-case option replaces the key before it reaches this path).
 void InstallLongLineTyping(QsciScintilla* editor);
 
+// Types `ch` (printable ASCII) at the caret the same way when it stands
+// alone on a long line (no selection, inserting, the text editable); false,
+// with nothing typed, anywhere else. The document window types its keys
+// through this inside its guarded write.
+bool TypeOnLongLine(QsciScintilla* editor, char ch);
+
 }  // namespace corvelle::ncdoc

@@ -120,17 +120,20 @@ Dropped DropText(NcDocument& document, const QMimeData& data, long at, bool move
     } else {
       ok = write.Replace(at, at, bytes);
     }
+    // The moved or copied text stays selected, to be dragged on; a
+    // selection is offered to the display at once, a copy of it made for
+    // that: memory running out there takes the drop back too. Dropped from
+    // elsewhere, the caret stands behind it, as after a paste.
+    ok = ok && write.Within([&](QsciScintilla* view) {
+      const long behind = at + Length(view) - lengthBefore + removed;
+      if (own)
+        Select(view, at, behind);
+      else
+        view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(behind));
+    });
   }
   if (!ok) return Dropped::OutOfMemory;
-  const long behind = at + Length(editor) - lengthBefore + removed;
-  if (!own) {
-    // As a paste: the caret behind what went in.
-    editor->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(behind));
-    return Dropped::Inserted;
-  }
-  // The moved or copied text stays selected, to be dragged on.
-  Select(editor, at, behind);
-  return Dropped::WithinText;
+  return own ? Dropped::WithinText : Dropped::Inserted;
 }
 
 bool RemoveDraggedOut(NcDocument& document, long begin, long end) {

@@ -82,14 +82,28 @@ bool NcDocument::Write::ReplaceSelection(std::string_view bytes) {
   return InDocumentBreaks(bytes, converted) && guard_.ReplaceSelection(bytes);
 }
 
+bool NcDocument::Write::ReplaceOwnBytes(long begin, long end, std::string_view bytes,
+                                        GuardedEditorWrite::Restore restore) {
+  return editorAlive_ && guard_.Replace(begin, end, bytes, std::move(restore));
+}
+
 bool NcDocument::Write::Run(std::size_t adding, std::size_t removing,
                             const std::function<void(QsciScintilla*)>& calls) {
   return editorAlive_ && guard_.Run(adding, removing, calls);
 }
 
-bool NcDocument::Write::RunWhole(const std::function<void(QsciScintilla*)>& calls) {
-  return editorAlive_ && guard_.RunWhole(calls);
+bool NcDocument::Write::RunWithin(long begin, long end, std::size_t adding,
+                                  const std::function<void(QsciScintilla*)>& calls) {
+  return editorAlive_ && guard_.RunWithin(begin, end, adding, calls);
 }
+
+bool NcDocument::Write::Within(const std::function<void(QsciScintilla*)>& calls) {
+  return editorAlive_ && guard_.Within(calls);
+}
+
+bool NcDocument::Write::Undo(int* steps) { return editorAlive_ && guard_.Undo(steps); }
+
+bool NcDocument::Write::Redo(int steps) { return editorAlive_ && guard_.Redo(steps); }
 
 bool NcDocument::SetText(std::string_view bytes) {
   Write write(*this, {.oneUndoStep = true});

@@ -178,6 +178,23 @@ class NcDocument {
   void SetModified(bool modified);
   // Forgets the undo history.
   void ClearUndo();
+  // How many steps each Undo took back together (a word typed on over a
+  // selection is two steps of the editor's history), the last on top: Redo
+  // takes them forward together. Emptied whenever nothing is left to redo.
+  std::vector<int>& UndoneTogether() { return undoneTogether_; }
+  // Where a word typed over a selection or a rectangle goes on: the caret
+  // behind its last key (over a rectangle, the corners of the rectangle of
+  // no width it left), and how many guarded writes had begun by then (any
+  // write since ends the word).
+  struct TypedWord {
+    unsigned long writes = 0;
+    long anchor = -1;
+    long caret = -1;
+    bool rectangle = false;
+    // The word's keys after the first go on from its step.
+    bool marked = false;
+  };
+  TypedWord& Typing() { return typing_; }
   // Opened read-only: the text refuses edits. Save As may lift it.
   bool IsReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
@@ -207,6 +224,8 @@ class NcDocument {
   bool readOnly_ = false;
   bool locked_ = false;
   int writes_ = 0;
+  std::vector<int> undoneTogether_;
+  TypedWord typing_;
 };
 
 // One write into a document (see "changing the text"): with `oneUndoStep`
@@ -225,14 +244,28 @@ class NcDocument::Write {
   bool Replace(long begin, long end, std::string_view bytes);
   // The same in place of the view's selection, the caret then behind it.
   bool ReplaceSelection(std::string_view bytes);
+  // `bytes` made from the text's own (its line breaks as they stand) in
+  // place of bytes [begin, end); what they replace is made again by
+  // `restore` from them, when a text that memory ran out in has to be.
+  bool ReplaceOwnBytes(long begin, long end, std::string_view bytes,
+                       GuardedEditorWrite::Restore restore);
   // Editor calls (the clipboard's own paste, a cut) that put `adding` bytes in
   // and take `removing` out, run on the editor the document is shown in.
   bool Run(std::size_t adding, std::size_t removing,
            const std::function<void(QsciScintilla*)>& calls);
-  // Editor calls whose change is not known before (Undo): the text is kept
-  // beside while they run, and put back when memory runs out in them.
-  bool RunWhole(const std::function<void(QsciScintilla*)>& calls);
+  // Editor calls that change nothing outside bytes [begin, end) and put at
+  // most `adding` bytes in (a key the editor types at its caret).
+  bool RunWithin(long begin, long end, std::size_t adding,
+                 const std::function<void(QsciScintilla*)>& calls);
+  // Editor calls that change no text but need memory (a selection offered
+  // to the display): memory running out in them ends the write as failed.
+  bool Within(const std::function<void(QsciScintilla*)>& calls);
+  // The editor's Undo and Redo (see GuardedEditorWrite::Undo).
+  bool Undo(int* steps);
+  bool Redo(int steps);
   bool Ok() const { return guard_.Ok(); }
+  // The document had been changed when the write began.
+  bool WasModified() const { return guard_.WasModified(); }
   // What is written is taken back whole when the write ends.
   void TakeBack() { guard_.TakeBack(); }
 

@@ -6,7 +6,7 @@
 // goes in whole, or leaves the text, its modified mark and its undo history
 // as they were with the memory message, and the program running. The keys
 // the component would otherwise act on by itself (lower and upper case,
-// duplicate, cut, swap and delete lines, redo) change nothing. So do the
+// duplicate, cut, swap and delete lines) change nothing. So do the
 // mouse's writes and an input method's: a text dropped in from elsewhere,
 // the selection dragged to a new place, X11's middle-click paste of the
 // primary selection, and committed input. Memory runs
@@ -30,6 +30,7 @@
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
 #include "menu_action.h"
+#include "open_through_dialog.h"
 #include "platform/message_service.h"
 #include "scripted_file_dialogs.h"
 #include "shell/main_form.h"
@@ -100,6 +101,9 @@ Shown ShownBy(TMDIChild* child) {
   return {BytesOf(child), child->IsModified(), child->windowTitle().endsWith(" *"),
           child->Editor()->isUndoAvailable()};
 }
+
+// The steps Ctrl+Z takes back with memory running short.
+enum class UndoneStep { Cut, KeyOverSelection, MovedSelection, WordOverSelection };
 
 // The ways the mouse and an input method write into a document.
 enum class Way { DropFromElsewhere, DropOwnMoved, DropOwnCopied, MiddleClick, InputMethod };
@@ -215,6 +219,7 @@ class ComponentMemoryWindowTest : public QObject {
   void blockDeleteOverAWholeProgramIsWholeOrNothing();
   void keysInTheDocumentAreWholeOrNothing_data();
   void keysInTheDocumentAreWholeOrNothing();
+  void ctrlZWithMemoryRunningOutInsideTheComponent_data();
   void ctrlZWithMemoryRunningOutInsideTheComponent();
   void keysThatChangeTextAreTheWindowsCommands();
   void componentKeysNoCommandGivesChangeNothing();
@@ -222,6 +227,7 @@ class ComponentMemoryWindowTest : public QObject {
   void mouseAndInputMethodWritesAreOneStep();
   void mouseAndInputMethodWritesAreWholeOrNothing_data();
   void mouseAndInputMethodWritesAreWholeOrNothing();
+  void aMovedSelectionIsOfferedToTheDisplayInsideItsWrite();
   void composingInputAndTheMenuLeaveTheTextAlone();
   void aSelectionDraggedIntoAnotherDocumentMovesThere();
 
@@ -234,6 +240,15 @@ class ComponentMemoryWindowTest : public QObject {
   // window then takes keys.
   void CheckWholeOrAsBefore(TMDIChild* child, const Shown& before, const QByteArray& after,
                             std::size_t refusedFrom, int& failed);
+  // The memory message is the one box every command shows: the program's
+  // caption, no icon.
+  void CheckTheMemoryBox() {
+    QVERIFY(!messages_.Shown().empty());
+    const platform::MessageRequest& box = messages_.Shown().back();
+    QVERIFY2(box.text.startsWith(kOutOfMemoryOperation), qPrintable(box.text));
+    QCOMPARE(box.caption, form_->Services().MessageCaption());
+    QCOMPARE(box.icon, platform::MessageIcon::None);
+  }
   // Closes a row's window without questions: false (the test failed) when
   // the row failed, named by its margin.
   bool CloseAfterMargin(TMDIChild* child, std::size_t refusedFrom) {
@@ -278,13 +293,8 @@ void ComponentMemoryWindowTest::cleanup() {
 }
 
 TMDIChild* ComponentMemoryWindowTest::Open(const QByteArray& bytes) {
-  const QString file = work_.filePath(QString("program%1.nc").arg(++files_));
-  // The reader takes a final line break off again.
-  WriteFile(file, bytes + "\r\n");
-  dialogs_.answers = {file};
-  ReachAction(*form_, "mnuFOpen")->trigger();
-  TMDIChild* child = Active();
-  if (!child || BytesOf(child) != bytes) qFatal("the program did not open");
+  TMDIChild* child = testing::OpenThroughDialog(
+      *form_, dialogs_, work_.filePath(QString("program%1.nc").arg(++files_)), bytes);
   messages_.Clear();
   return child;
 }
@@ -302,6 +312,7 @@ void ComponentMemoryWindowTest::CheckWholeOrAsBefore(TMDIChild* child, const Sho
     QVERIFY2(now.text == before.text, qPrintable(at + ": neither whole nor as it was"));
     QVERIFY2(messages_.Texts().contains(kOutOfMemoryOperation),
              qPrintable(at + ": " + messages_.Texts().join('|')));
+    CheckTheMemoryBox();
     QVERIFY2(now.modified == before.modified && now.starred == before.starred, qPrintable(at));
     QVERIFY2(now.undoable == before.undoable, qPrintable(at));
   }
@@ -359,6 +370,7 @@ void ComponentMemoryWindowTest::replaceAllOfManyHitsIsWholeOrNothing() {
     const bool whole = BytesOf(child) == after;
     QCOMPARE(said[1],
              whole ? replacedAll : QString(kOutOfMemoryOperation) + "\nNothing was replaced.");
+    if (!whole) CheckTheMemoryBox();
     messages_.Clear();
     if (!whole) {
       // Told in the run's own words; the text as it was.
@@ -466,53 +478,85 @@ void ComponentMemoryWindowTest::keysInTheDocumentAreWholeOrNothing() {
   QVERIFY(failed < kRefusedFrom.size());
 }
 
-// Ctrl+Z puts back only what left the text's own room: memory can run out
-// inside the component's own change only (at each of its changes in turn,
-// the first block it asks for fails). The step goes back whole, or the text
-// stays as it was, told; the component's own key would end the program.
+// Ctrl+Z with memory running out inside the component's own changes (at
+// each of them in turn, the first block it asks for fails), for steps of
+// one change, of two (a key typed over a selection, a selection moved) and
+// a word typed on over a selection (two steps that one Ctrl+Z takes back):
+// the text is then the one before Ctrl+Z, told, or the one after it whole;
+// never a mix of the two. A text that memory ran out in inside the
+// component refuses every later change, Undo too: it is put in new
+// buffers, without a history.
+void ComponentMemoryWindowTest::ctrlZWithMemoryRunningOutInsideTheComponent_data() {
+  QTest::addColumn<int>("step");
+  QTest::newRow("a cut") << int(UndoneStep::Cut);
+  QTest::newRow("a key typed over a selection") << int(UndoneStep::KeyOverSelection);
+  QTest::newRow("a selection moved by a drop") << int(UndoneStep::MovedSelection);
+  QTest::newRow("a word typed on over a selection") << int(UndoneStep::WordOverSelection);
+}
+
 void ComponentMemoryWindowTest::ctrlZWithMemoryRunningOutInsideTheComponent() {
+  QFETCH(int, step);
+  const auto kind = static_cast<UndoneStep>(step);
   const QByteArray program = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nM30\r\n%";
   QByteArray piece;
   for (int n = 1; n <= 200; ++n) piece += "N" + QByteArray::number(n) + " G81 X1 Y1 Z-2 R1\r\n";
   QByteArray text = program;
   text.insert(program.indexOf("N10"), piece);
+  const int pieceLines = static_cast<int>(piece.count('\n'));
   constexpr long kMostChanges = 50;
+  int failed = 0;
   for (long count = 0;; ++count) {
     QVERIFY2(count < kMostChanges, "the step never ended");
     TMDIChild* child = Open(text);
-    child->Editor()->setSelection(2, 0, 2 + static_cast<int>(piece.count('\n')), 0);
-    ReachAction(*form_, "mnuECut")->trigger();
-    QCOMPARE(BytesOf(child), program);
+    QsciScintilla* editor = child->Editor();
+    // The piece selected (the caret at its start), then the step made.
+    editor->setSelection(2 + pieceLines, 0, 2, 0);
+    switch (kind) {
+      case UndoneStep::Cut:
+        ReachAction(*form_, "mnuECut")->trigger();
+        break;
+      case UndoneStep::KeyOverSelection:
+        Key(child, Qt::Key_Q);
+        break;
+      case UndoneStep::MovedSelection: {
+        Carried carried = Carry(child, Way::DropOwnMoved, {});
+        WriteBy(child, Way::DropOwnMoved, carried, program.indexOf("O1000"));
+        break;
+      }
+      case UndoneStep::WordOverSelection:
+        for (const Qt::Key key : {Qt::Key_Q, Qt::Key_R, Qt::Key_S}) Key(child, key);
+        break;
+    }
     const Shown before = ShownBy(child);
+    QVERIFY(before.text != text && messages_.Texts().isEmpty());
     bool happened = false;
     {
-      const test_support::FailurePoint point(test_support::Failure::InChange, count,
-                                             child->Editor());
+      const test_support::FailurePoint point(test_support::Failure::InChange, count, editor);
       Key(child, Qt::Key_Z, Qt::ControlModifier);
       happened = point.Happened();
     }
     const QString at = QString("failure point %1").arg(count);
     const Shown now = ShownBy(child);
-    if (!happened) {
-      QVERIFY2(now.text == text && !now.modified && !now.starred, qPrintable(at));
+    if (now.text == text) {
+      QVERIFY2(!now.modified && !now.starred, qPrintable(at));
       QVERIFY2(messages_.Texts().isEmpty(), qPrintable(messages_.Texts().join('|')));
-      QVERIFY2(count > 0, "the step met no failure point");
-      break;
+    } else {
+      ++failed;
+      QVERIFY2(now.text == before.text, qPrintable(at + ": neither before nor after"));
+      QVERIFY2(now.modified && now.starred, qPrintable(at));
+      QVERIFY2(messages_.Texts() == QStringList{kOutOfMemoryOperation},
+               qPrintable(messages_.Texts().join('|')));
     }
-    // As it was: the text, its mark, and told. A text that memory ran out
-    // in inside the component refuses every later change, Undo too: it is
-    // put in new buffers, without a history.
-    QVERIFY2(now.text == before.text, qPrintable(at));
-    QVERIFY2(now.modified && now.starred, qPrintable(at));
-    QVERIFY2(messages_.Texts() == QStringList{kOutOfMemoryOperation},
-             qPrintable(messages_.Texts().join('|')));
     const QByteArray shown = BytesOf(child);
+    editor->setCursorPosition(0, 0);
     Key(child, Qt::Key_Q);
     QVERIFY2(BytesOf(child).size() == shown.size() + 1, qPrintable(at));
     child->SetModified(false);
     child->close();
     messages_.Clear();
+    if (!happened) break;
   }
+  QVERIFY2(failed > 0, "memory never ran short inside the undone step");
 }
 
 // With memory to spare: every key that changes the text does what its menu
@@ -559,16 +603,16 @@ void ComponentMemoryWindowTest::keysThatChangeTextAreTheWindowsCommands() {
 void ComponentMemoryWindowTest::componentKeysNoCommandGivesChangeNothing() {
   const QByteArray program = "n10 g0 x0\r\nN20 G1 X5\r\nM30";
   TMDIChild* child = Open(program);
+  // Redo, the word keys and Shift+Tab have their commands (see
+  // editor_keys_window_test).
   const QList<QKeySequence> keys{
       QKeySequence("Ctrl+U"),         QKeySequence("Ctrl+Shift+U"),
       QKeySequence("Ctrl+D"),         QKeySequence("Ctrl+L"),
       QKeySequence("Ctrl+Shift+L"),   QKeySequence("Ctrl+T"),
-      QKeySequence("Ctrl+Shift+T"),   QKeySequence("Ctrl+Y"),
-      QKeySequence("Ctrl+Shift+Z"),   QKeySequence("Ctrl+Backspace"),
-      QKeySequence("Ctrl+Del"),       QKeySequence("Ctrl+Shift+Backspace"),
+      QKeySequence("Ctrl+Shift+T"),   QKeySequence("Ctrl+Shift+Backspace"),
       QKeySequence("Ctrl+Shift+Del"), QKeySequence("Alt+Backspace"),
-      QKeySequence("Shift+Tab"),      QKeySequence("Ctrl+Shift+Up"),
-      QKeySequence("Ctrl+Shift+Down")};
+      QKeySequence("Ctrl+Shift+Up"),  QKeySequence("Ctrl+Shift+Down"),
+      QKeySequence("Ctrl+Shift+Tab")};
   for (const bool selected : {false, true}) {
     for (const QKeySequence& key : keys) {
       if (selected) {
@@ -726,6 +770,39 @@ void ComponentMemoryWindowTest::mouseAndInputMethodWritesAreWholeOrNothing() {
   }
   QVERIFY(failed > 0);
   QVERIFY(failed < kRefusedFrom.size());
+}
+
+// The selection a drop leaves is offered to the display as its primary
+// selection, a copy of the text made at once: memory that runs out there,
+// as in the write's own blocks (each block of the piece's size failing in
+// turn), takes the drop back and says so, never an internal error.
+void ComponentMemoryWindowTest::aMovedSelectionIsOfferedToTheDisplayInsideItsWrite() {
+  const QByteArray program = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nM30\r\n%";
+  const QByteArray piece = Piece();
+  QByteArray text = program;
+  text.insert(program.indexOf("N10"), piece);
+  const QByteArray after = QByteArray(program).insert(program.indexOf("O1000"), piece);
+  constexpr long kMostBlocks = 40;
+  int failed = 0;
+  for (long count = 0;; ++count) {
+    QVERIFY2(count < kMostBlocks, "the drop never ended");
+    TMDIChild* child = Open(text);
+    child->Editor()->setSelection(2 + static_cast<int>(piece.count('\n')), 0, 2, 0);
+    const Shown before = ShownBy(child);
+    Carried carried = Carry(child, Way::DropOwnMoved, {});
+    bool happened = false;
+    {
+      const test_support::FailingAllocation failing(
+          count, test_support::AllocationFailure::BadAlloc, static_cast<std::size_t>(piece.size()));
+      WriteBy(child, Way::DropOwnMoved, carried, program.indexOf("O1000"));
+      happened = failing.Happened();
+    }
+    CheckWholeOrAsBefore(child, before, after, static_cast<std::size_t>(count), failed);
+    messages_.Clear();
+    if (!CloseAfterMargin(child, static_cast<std::size_t>(count))) return;
+    if (!happened) break;
+  }
+  QVERIFY(failed > 0);
 }
 
 // What an input method is still composing stays out of the text (it goes

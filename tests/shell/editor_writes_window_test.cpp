@@ -124,6 +124,7 @@ class EditorWritesWindowTest : public QObject {
   void macroLinesAreBlocksOfTheirOwn_data();
   void macroLinesAreBlocksOfTheirOwn();
   void macroOutputStaysWhereTheRunStarted();
+  void macroRunCutShortIsTakenBack_data();
   void macroRunCutShortIsTakenBack();
   void closingTheProgramStopsTheRunIntoIt();
   void theDialogWritesIntoItsOwnProgram_data();
@@ -351,21 +352,49 @@ void EditorWritesWindowTest::macroOutputStaysWhereTheRunStarted() {
   QCOMPARE(BytesOf(child), program);
 }
 
-// File > Exit during a run stops it; Cancel to the question about the changed
-// document keeps the program open, without any of the run's lines.
+// File > Exit or File > Close during a run into a changed program asks
+// first, saying that closing stops the run: declined, the run goes on and
+// every one of its lines goes in; agreed, none of them stays (and Cancel to
+// the question about the changed program then keeps it open, as it was
+// before the run).
+void EditorWritesWindowTest::macroRunCutShortIsTakenBack_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QList<int>>("answers");
+  QTest::addColumn<bool>("runGoesOn");
+  QTest::addColumn<QString>("said");
+  const QString exitStops = "Exiting stops the run";
+  const QString closeStops = "closing it stops the run";
+  QTest::newRow("Exit, the run stopped, the program kept")
+      << "mnuFExit" << QList<int>{platform::kYes, platform::kCancel} << false << exitStops;
+  QTest::newRow("Exit declined") << "mnuFExit" << QList<int>{platform::kNo} << true << exitStops;
+  QTest::newRow("Close cancelled")
+      << "mnuFClose" << QList<int>{platform::kCancel} << true << closeStops;
+}
+
 void EditorWritesWindowTest::macroRunCutShortIsTakenBack() {
+  QFETCH(QString, command);
+  QFETCH(QList<int>, answers);
+  QFETCH(bool, runGoesOn);
+  QFETCH(QString, said);
   TMDIChild* child = Active();
   QTest::keyClicks(child->Editor(), "N10 G0");
   const QByteArray before = BytesOf(child);
-  messages_.ScriptAnswer(platform::kCancel);
-  RunMacro("many.macro", child, [&] { ReachAction(*form_, "mnuFExit")->trigger(); });
-  // The close asked once the dialog had gone.
+  for (const int answer : answers) messages_.ScriptAnswer(platform::MessageButton(answer));
+  RunMacro("many.macro", child, [&] { ReachAction(*form_, qPrintable(command))->trigger(); });
   QTRY_VERIFY(!messages_.Shown().empty());
+  QVERIFY2(messages_.Texts().first().contains(said), qPrintable(messages_.Texts().join('|')));
   QTRY_VERIFY(form_->isVisible());
   QCOMPARE(form_->Children().size(), qsizetype(1));
-  QCOMPARE(BytesOf(child), before);
+  QTRY_VERIFY(TakesKeys(child));
+  if (runGoesOn) {
+    QCOMPARE(BytesOf(child).count("G81"), kMacroHoles);
+    QVERIFY(BytesOf(child).startsWith(before));
+    // Asked once: the run went on to its end.
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+  } else {
+    QCOMPARE(BytesOf(child), before);
+  }
   QVERIFY(child->IsModified());
-  QVERIFY(TakesKeys(child));
 }
 
 // File > Close of the program a run writes into stops the run: the program

@@ -6,6 +6,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstddef>
+
 namespace corvelle::testing {
 
 namespace {
@@ -29,6 +31,56 @@ void X11PressKey(void* display, unsigned long keysym, bool shift) {
   KeyEvent(d, keysym, true);
   KeyEvent(d, keysym, false);
   if (shift) KeyEvent(d, XK_Shift_L, false);
+  XFlush(d);
+}
+
+bool X11TypeChord(void* display, const char* chord) {
+  auto* d = static_cast<Display*>(display);
+  // "ctrl+shift+alt+Name": the modifiers held down around the key, named as
+  // the X server names it ("BackSpace", "Tab", "z"); a capital letter alone
+  // is typed with Shift, as a keyboard types it.
+  struct Modifier {
+    const char* prefix;
+    unsigned long keysym;
+  };
+  constexpr Modifier kModifiers[] = {
+      {"ctrl+", XK_Control_L}, {"shift+", XK_Shift_L}, {"alt+", XK_Alt_L}};
+  const char* name = chord;
+  unsigned long held[3] = {};
+  int count = 0;
+  for (bool found = true; found;) {
+    found = false;
+    for (const Modifier& m : kModifiers) {
+      std::size_t n = 0;
+      while (m.prefix[n] != '\0' && name[n] == m.prefix[n]) ++n;
+      if (m.prefix[n] != '\0') continue;
+      held[count++] = m.keysym;
+      name += n;
+      found = true;
+    }
+  }
+  const KeySym key = XStringToKeysym(name);
+  if (key == NoSymbol || XKeysymToKeycode(d, key) == 0) return false;
+  if (name[0] >= 'A' && name[0] <= 'Z' && name[1] == '\0' && count < 3) held[count++] = XK_Shift_L;
+  for (int i = 0; i < count; ++i) KeyEvent(d, held[i], true);
+  KeyEvent(d, key, true);
+  KeyEvent(d, key, false);
+  for (int i = count; i-- > 0;) KeyEvent(d, held[i], false);
+  XFlush(d);
+  return true;
+}
+
+void X11Focus(void* display, unsigned long window) {
+  auto* d = static_cast<Display*>(display);
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
+void X11MiddleClick(void* display, int x, int y) {
+  auto* d = static_cast<Display*>(display);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, 2, True, CurrentTime);
+  XTestFakeButtonEvent(d, 2, False, CurrentTime);
   XFlush(d);
 }
 

@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -102,6 +104,51 @@ class FailingAfterQuestion : public platform::MessageService {
 };
 
 }  // namespace
+
+// The steps of a search's bar.
+constexpr int kProgressSteps = 1000;
+
+// The blank between "line" and the line's number in the Replace All
+// question, which the box never wraps at.
+const QChar kKeptTogether(0x00A0);
+// Replace texts of so many lengths move the question's wrap across its
+// "starting with line NN".
+constexpr int kReplaceLengths = 40;
+
+// Shows each question in a message box as the program's service does, and
+// reads where the box wrapped its first line: whether "12" (the line's
+// number) stands on a line of its own without "line".
+class DrawnQuestion : public platform::MessageService {
+ public:
+  platform::MessageButton Show(const platform::MessageRequest& request) override {
+    asked = true;
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setText(request.text);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box)) return platform::kCancel;
+    const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    const QString first = request.text.section('\n', 0, 0);
+    QTextLayout layout(first, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+      line.setLineWidth(label->contentsRect().width());
+    layout.endLayout();
+    wrapped = wrapped || layout.lineCount() > 1;
+    const int number = static_cast<int>(first.lastIndexOf("12"));
+    const int word = static_cast<int>(first.lastIndexOf("line"));
+    numberAlone = layout.lineForTextPosition(number).lineNumber() !=
+                  layout.lineForTextPosition(word).lineNumber();
+    return platform::kCancel;
+  }
+  bool asked = false;
+  bool wrapped = false;
+  bool numberAlone = false;
+};
 
 class FindUiTest : public QObject {
   Q_OBJECT
@@ -304,7 +351,8 @@ class FindUiTest : public QObject {
     messages_.ScriptAnswer(platform::kCancel);
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX10\r\nX10."));
-    QVERIFY(messages_.Shown().back().text.contains("starting with line 2"));
+    QVERIFY(messages_.Shown().back().text.contains(QString("starting with line") + kKeptTogether +
+                                                   "2"));
     QVERIFY(messages_.Shown().back().text.contains("all occurrences of X10"));
     QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
 
@@ -323,6 +371,29 @@ class FindUiTest : public QObject {
     // One undo takes the whole Replace All back.
     editor_->undo();
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
+  }
+
+  // The question as its box draws it: the line's number stays on the line of
+  // the words before it, wherever the box wraps the question (the texts
+  // around it of every length).
+  void replaceAllQuestionKeepsTheLineNumberWithItsWords() {
+    Open("X10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10\r\nX10");
+    find_->show();
+    // Line 12: the number has two digits.
+    for (int n = 0; n < 12; ++n) Search("X10");
+    QStringList split;
+    DrawnQuestion drawn;
+    ScopedMessageService scope(&drawn);
+    for (int longer = 0; longer < kReplaceLengths; ++longer) {
+      drawn.asked = false;
+      findUi_->ddmruReplace->setEditText("X20" + QString(longer, '0'));
+      findUi_->cmdRepAll->setEnabled(true);
+      QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
+      QVERIFY(drawn.asked);
+      if (drawn.numberAlone) split << findUi_->ddmruReplace->currentText();
+    }
+    QVERIFY2(drawn.wrapped, "no length made the box wrap the question");
+    QVERIFY2(split.isEmpty(), qPrintable("the number wrapped alone with " + split.join(", ")));
   }
 
   // Replace All on a big program shows its progress before it ends. Stopped
@@ -351,11 +422,24 @@ class FindUiTest : public QObject {
     QString progressText;
     QStringList stopButtons;
     bool escaped = false;
+    // What the bar says once the text is changing, and how far it went.
+    const long firstHit = static_cast<long>(program.before.find("F400"));
+    const long lastHit = static_cast<long>(program.before.rfind("F400"));
+    QStringList whileChanging;
+    int furthest = 0;
+    bool drawnHalfWay = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
       auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
       if (!bar || !bar->isVisible()) return;
       if (progressText.isEmpty()) progressText = bar->labelText();
+      if (EditorRangeBytes(editor_.get(), firstHit, firstHit + 4) == "F450") {
+        whileChanging << bar->labelText();
+        furthest = std::max(furthest, bar->value());
+        // Some of the text in, the rest to come: the bar moved meanwhile.
+        if (EditorRangeBytes(editor_.get(), lastHit, lastHit + 4) == "F400" && bar->value() > 0)
+          drawnHalfWay = true;
+      }
       if (bar->labelText() == "Replacing...")
         for (const QPushButton* button : bar->findChildren<QPushButton*>())
           if (button->isVisible()) stopButtons << button->text();
@@ -382,8 +466,60 @@ class FindUiTest : public QObject {
     }
     QCOMPARE(messages_.Shown().back().text, QString("%1 occurrences were replaced.").arg(kHits));
     QVERIFY(EditorBytes(editor_.get()) == program.after);
+    // The text went in while the bar stood, saying so, and the bar went to
+    // its end.
+    QVERIFY(!whileChanging.isEmpty());
+    QVERIFY2(!whileChanging.contains("Searching..."), qPrintable(whileChanging.join('|')));
+    QVERIFY2(drawnHalfWay, "the text went in as one change, the bar standing still");
+    QCOMPARE(furthest, kProgressSteps);
     editor_->undo();
     QVERIFY(EditorBytes(editor_.get()) == program.before);
+  }
+
+  // A Replace All whose span goes in in several pieces, memory running out
+  // inside the editor component at each of their changes in turn: the text
+  // the component then refuses changes in is made again as it was, from
+  // the pieces written and the matches' own bytes ("f400" in small letters
+  // among them), or the run is whole; never a mix.
+  void replaceAllInPiecesIsWholeOrNothing() {
+    constexpr int kHits = 40000;  // two pieces
+    FeedProgram program = FeedsProgram(kHits);
+    // Every third match in small letters: a case-blind match keeps its own.
+    for (std::size_t at = 0, n = 0; (at = program.before.find("F400", at)) != std::string::npos;
+         at += 4, ++n)
+      if (n % 3 == 0) program.before[at] = 'f';
+    constexpr long kMostChanges = 20;
+    int failed = 0;
+    for (long count = 0;; ++count) {
+      QVERIFY2(count < kMostChanges, "the run never ended");
+      Open(program.before);
+      find_->show();
+      findUi_->ckCharacter->setChecked(true);
+      Search("F400");
+      findUi_->ddmruReplace->setEditText("F450");
+      findUi_->cmdRepAll->setEnabled(true);
+      messages_.Clear();
+      messages_.ScriptAnswer(platform::kNo);
+      bool happened = false;
+      {
+        const test_support::FailurePoint point(test_support::Failure::InChange, count,
+                                               editor_.get());
+        QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
+        happened = point.Happened();
+      }
+      const QString row = QString("failure point %1").arg(count);
+      const std::string text(EditorBytes(editor_.get()));
+      if (text == program.after) {
+        QVERIFY2(messages_.Texts().last() == QString("%1 occurrences were replaced.").arg(kHits),
+                 qPrintable(row));
+      } else {
+        ++failed;
+        QVERIFY2(text == program.before, qPrintable(row + ": neither before nor after"));
+        QVERIFY2(messages_.Texts().last().startsWith(kOutOfMemoryText), qPrintable(row));
+      }
+      if (!happened) break;
+    }
+    QVERIFY2(failed > 1, "memory ran short in too few of the pieces' changes");
   }
 
   // Memory running out in Replace All leaves all or nothing: each of the
