@@ -238,7 +238,6 @@ class GCodeWriter {
     if ((g & GCodeBits::G28) && Case(kCaseAptCl)) {
       block_ += "G28 ";
       HomeAxes(r);
-      motion = false;
     }
     // A move in machine coordinates (APT CL after ORIGIN/ FIXTUR, OFF, a
     // conversational M91 line) is written as one.
@@ -256,10 +255,7 @@ class GCodeWriter {
       // APT CL's FROM / ORIGIN and a conversational datum shift carry the
       // point the tool stands at in the new frame; G-code's own G92 line
       // goes out as written.
-      if (Case(kCaseAptCl) || Case(kCaseConversational)) {
-        DatumAxes(r);
-        motion = false;
-      }
+      if (Case(kCaseAptCl) || Case(kCaseConversational)) DatumAxes(r);
     }
     if (Case(kCaseGCode)) placed_.Enter(move);
     if (motion) {
