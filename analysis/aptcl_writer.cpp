@@ -6,8 +6,10 @@
 #include "analysis/apt_card_lines.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
+#include "analysis/word_ledger.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
+#include "ncmodel/subprogram_expansion.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -15,6 +17,8 @@ namespace {
 constexpr int kCaseGCode = 4;
 constexpr int kCaseConversational = 5;
 constexpr int kDelayDecimals = 3;
+// G10 L50: the blocks up to G11 set the control's parameters.
+constexpr double kDataInput = 50;
 constexpr std::uint32_t kEveryAxis = 0x7;
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
@@ -43,7 +47,10 @@ bool CycleHasName(int code) {
 class AptClWriter {
  public:
   AptClWriter(const WriterInput& in, TextSink& sink)
-      : in_(in), sink_(sink), sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
+      : in_(in),
+        sink_(sink),
+        ledger_(in.ConversionCase == kCaseGCode ? in.Ledger : nullptr),
+        sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
 
   void Run() {
     std::string head = "PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n";
@@ -90,6 +97,10 @@ class AptClWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
+    ledger_.Open(r.Line, source);
+    carriedWhole_ = false;
+    speedCarried_ = false;
+    oneShot_.clear();
     // What the block means comes from the walk: whether it moves, the plane,
     // the motion mode and the cycle in force.
     bool motion = move.Moves;
@@ -107,10 +118,50 @@ class AptClWriter {
     if (!call.empty() || (r.Errors & ErrorBits::UnreadableValue)) {
       // The axes it names stand where the control alone knows.
       known_ &= ~AxesGiven(r);
+      // (A marker line names the call on the line before it.)
+      if (!call.empty() && call != source) ledger_.Open(r.Line - 1, call);
+      ledger_.Named();
       sink_.Write(
           WithinCardColumns(NotConvertedLine(call.empty() ? source : call) + std::string(kCrLf)));
       return;
     }
+    // A call of the control's own subprogram is said at the call.
+    if (in_.CallsExpanded && IsExpansionMarker(source)) return;
+    if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(source);
+    // Between G10 L50 and G11 the blocks are a control's data (parameter
+    // numbers and values), no program: each goes to the control as it
+    // stands.
+    if (in_.ConversionCase == kCaseGCode && dataInput_ && !sourceWords_.Has('G', 11)) {
+      CarriedBlock(source);
+      sink_.Write(WithinCardColumns(text_));
+      return;
+    }
+    if ((r.GCodes & GCodeBits::G10) && sourceWords_.Has('L', kDataInput)) dataInput_ = true;
+    if (sourceWords_.Has('G', 11)) dataInput_ = false;
+    // The rotation (G68): its centre and angle are worked into the moves'
+    // positions by the reading, G69 ends it there.
+    if (r.GCodes2 & GCode2Bits::G68)
+      for (const char letter : {'X', 'Y', 'Z', 'R'}) ledger_.Written(letter);
+    // A local offset (G52) is worked into the positions every GOTO names.
+    if (g & GCodeBits::G52) {
+      ledger_.WrittenCode('G', 52);
+      for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
+    }
+    // Rotary axis words have no place in a GOTO: a move with them goes as
+    // its block, a block of them alone as it stands.
+    // (A record of a block read before, a repeated hole or a corner's
+    // second move, said them with the block's first.)
+    sourceStatements_ = in_.ConversionCase == kCaseGCode && r.Line != lastLine_;
+    lastLine_ = r.Line;
+    rotary_ = sourceStatements_ ? sourceWords_.TextsOf("ABC") : std::string();
+    // The modes every statement holds as its own: absolute values (a GOTO
+    // names the place whatever mode the source moved in), the output's own
+    // arc centres, the plane statements below, feed per minute until a
+    // FEDRAT says otherwise, and the return level of the cycle statements.
+    ledger_.WrittenCodes('G', [](double v) {
+      return v == 17 || v == 18 || v == 19 || v == 90 || v == 91 || v == 90.1 || v == 91.1 ||
+             v == 94 || v == 98 || v == 99 || v == 80 || v == 20 || v == 21 || v == 68 || v == 69;
+    });
 
     const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
     if (blockDelete && !optionSkip_) {
@@ -169,34 +220,44 @@ class AptClWriter {
       CycleStatement(r, move.Cycle);
     }
     // With the calls expanded the called blocks stand where they run: no
-    // call, label or return is a statement of its own.
-    if ((m & MCodeBits::M98) && !in_.CallsExpanded) CallStatement(r, source);
+    // call, label or return is a statement of its own. A call of a
+    // subprogram the file does not hold runs one from the control's memory:
+    // it goes to the control, in its own words where APT CL has none (M198).
+    const bool external = ExternalCall(r);
+    if (in_.CallsExpanded && !external) {
+      ledger_.WrittenCodes('M', [](double v) { return v == 97 || v == 98 || v == 99 || v == 198; });
+      if (m & (MCodeBits::M97 | MCodeBits::M98 | MCodeBits::M198))
+        for (const char letter : {'P', 'L'}) ledger_.Written(letter);
+    }
+    if ((m & MCodeBits::M98) && (!in_.CallsExpanded || external)) CallStatement(r, source);
+    if ((m & MCodeBits::M198) && (!in_.CallsExpanded || external)) CarryCall();
     if (m & MCodeBits::M98) called_ = true;
-    if ((m & MCodeBits::M99) && !in_.CallsExpanded) Line("ENDSUB");
+    if ((m & MCodeBits::M99) && !in_.CallsExpanded) {
+      Line("ENDSUB");
+      ledger_.WrittenCode('M', 99);
+    }
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
-    // DELAY counts seconds, as the record's dwell does.
+    // A program number already named (or a label the expansion followed).
+    ledger_.Written('O');
+    // DELAY counts seconds, as the record's dwell does (its time given by
+    // P, X or U).
     if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
       text_ += "DELAY/ ";
       AppendFixed(text_, r.P, kDelayDecimals);
       text_ += ' ';
       EndLine();
+      ledger_.WrittenCode('G', 4);
+      for (const char letter : {'P', 'X', 'U'}) ledger_.Written(letter);
     }
     if (g & GCodeBits::G40) Line("CUTCOM/ OFF");
     if (g & GCodeBits::G41) Compensation(r, "CUTCOM/ LEFT");
     if (g & GCodeBits::G42) Compensation(r, "CUTCOM/ RIGHT");
-    if (HasLetter(r, 'T') && !IsUnset(r.Tool)) {
-      if (m & MCodeBits::M6) {
-        AppendWord(text_, "LOADTL/ ", r.Tool, 0);
-        const double offset = ahead_->OffsetAfterToolChange(index);
-        if (offset != kNothingFollows) AppendWord(text_, ", OSETNO, ", offset, 0);
-      } else {
-        AppendWord(text_, "SELCTL/ ", r.Tool, 0);
-      }
-      EndLine();
-    }
+    ledger_.WrittenCodes('G', [](double v) { return v == 40 || v == 41 || v == 42; });
+    ToolStatement(r, m, index);
     if (r.GCodes2 & GCode2Bits::G20) Line("UNITS/ INCHES");
     if (r.GCodes2 & GCode2Bits::G21) Line("UNITS/ MM");
+    if (r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21)) inch_ = r.GCodes2 & GCode2Bits::G20;
     // G53 holds for its own block only: its move is written in machine
     // coordinates below, and the work offset in force stays.
     const bool machineBlock = (g & GCodeBits::G53) != 0;
@@ -209,8 +270,16 @@ class AptClWriter {
         known_ &= ~ahead_->AxesGiven();
         workOffset_ = r.WorkOffset;
       }
-      AppendWord(text_, "ORIGIN/ FIXTURE, ", r.WorkOffset, 0);
-      EndLine();
+      if (r.WorkOffset == std::floor(r.WorkOffset)) {
+        AppendWord(text_, "ORIGIN/ FIXTURE, ", r.WorkOffset, 0);
+        EndLine();
+        ledger_.WrittenCode('G', r.WorkOffset);
+      } else {
+        // An offset of the extended set (G54.1 P5) has no FIXTURE number:
+        // ORIGIN/ FIXTURE, 54 would cut the part at another fixture's zero.
+        // It goes to the control in the source's words.
+        Carry("G", r.WorkOffset, "P");
+      }
     }
     if (g & GCodeBits::G92) {
       // The datum names where the tool stands on the given axes.
@@ -220,13 +289,11 @@ class AptClWriter {
     if (r.GCodes2 & GCode2Bits::G30) SecondReference(move, source);
     if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
       InsertedSource(r, source);
-    if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
-      AppendWord(text_, "FEDRAT/ ", r.Feed, D());
-      EndLine();
-      lastFeed_ = r.Feed;
-    }
-    if (HasLetter(r, 'S') && !IsUnset(r.Speed)) {
-      Spindle(r.Speed, m);
+    else if (sourceStatements_)
+      CarriedCodes(r);
+    Feed(move);
+    if (HasLetter(r, 'S') && !IsUnset(r.Speed) && !speedCarried_) {
+      SpeedStatement(r, m);
       lastSpeed_ = r.Speed;
     }
     // A conversational cycle call's own block stands where the cycle left
@@ -245,26 +312,30 @@ class AptClWriter {
       if (!move.Incremental || IsUnset(lastGoto_[0]))
         known_ |= AxesGiven(r) & ~(inCycle_ ? kZAxis : 0u);
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
+      if (move.Feed == FeedRateMode::InverseTime) InverseTimeFeed(move);
       if (holeInserted_)
         InsertedHole(move);
       else if (machineBlock)
         MachineMove(r);
       else
         Move(source);
+      // The move's words are its GOTO, CIRCLE or inserted block; a hole's
+      // Z and R its CYCLE statement's or its inserted block's.
+      for (const char letter : {'X', 'Y', 'Z', 'I', 'J', 'K'}) ledger_.Written(letter);
+      if (!inCycle_) ledger_.Written('R');
+      if (machineBlock) ledger_.WrittenCode('G', 53);
+    } else if (!rotary_.empty()) {
+      CarriedBlock(source);
+    } else if (!oneShot_.empty()) {
+      // A one-block code on a block that does not move stands alone.
+      Line("INSERT " + oneShot_);
     }
+    // The motion codes: every GOTO is a feed unless RAPID says otherwise, a
+    // CIRCLE is an arc, so the output keeps the modal motion on its own.
+    ledger_.WrittenCodes('G', [](double v) { return v == 0 || v == 1 || v == 2 || v == 3; });
     // ... and before a stop or the end of the program.
     if (m & (MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30)) WriteHeldRapid();
-    if (m & MCodeBits::M8) Line("COOLNT/ ON");
-    if (m & MCodeBits::M9) Line("COOLNT/ OFF");
-    if (m & MCodeBits::M13) {
-      Line("SPINDL/ ON");
-      Line("COOLNT/ ON");
-    }
-    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) Spindle(lastSpeed_, m);
-    if (m & MCodeBits::M5) Line("SPINDL/ OFF");
-    if (m & MCodeBits::M0) Line("STOP");
-    if (m & MCodeBits::M1) Line("OPSTOP");
-    if (m & (MCodeBits::M30 | MCodeBits::M2)) Line("END");
+    MachineFunctions(r, m);
     // Blocks the reader could not convert stay visible as APT comments, which
     // the APT reader skips.
     if (r.Errors & ErrorBits::EmptyDatumShift) Line(NotConvertedLine(source));
@@ -293,6 +364,7 @@ class AptClWriter {
             known_ = known | given;
           } else {
             Line(NotConvertedLine(source));
+            ledger_.Named();
           }
           return;
         }
@@ -303,6 +375,8 @@ class AptClWriter {
     // The datum names where the tool stands on the given axes.
     known_ |= given;
     Line(datum);
+    ledger_.WrittenCode('G', in_.ReadOptions & ReaderOptionBits::Lathe ? 50 : 92);
+    for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
   }
 
   // Diameter and radius programming (G7, G8) have no statement: the control
@@ -311,6 +385,7 @@ class AptClWriter {
     sourceWords_.Read(source);
     if (sourceWords_.Has('G', 7)) Line("INSERT G7");
     if (sourceWords_.Has('G', 8)) Line("INSERT G8");
+    ledger_.WrittenCodes('G', [](double v) { return v == 7 || v == 8; });
   }
 
   void Plane(std::uint32_t g, std::uint32_t bit, int plane, std::string_view statement) {
@@ -323,9 +398,25 @@ class AptClWriter {
     text_ += statement;
     if (r.ContentFlags & ContentFlagBits::DValue) AppendWord(text_, ", ", r.OffsetNumber, 0);
     EndLine();
+    ledger_.Written('D');
   }
 
   // The speed is left out when none was ever given: "SPINDL/ CLW" still reads.
+  // SPINDL starts the spindle as it sets the speed (a reader takes it for
+  // M3 where it names no direction): a speed the source sets while the
+  // spindle stands goes to the control as its word; one while it turns
+  // keeps it turning its way.
+  void SpeedStatement(const CorvelleExportRecMemory& r, std::uint32_t m) {
+    std::uint32_t turning = m & (MCodeBits::M3 | MCodeBits::M4);
+    if (turning == 0 && !(m & MCodeBits::M5)) turning = spindle_;
+    if (turning == 0 && in_.ConversionCase == kCaseGCode) {
+      Line("INSERT" + sourceWords_.TextsOf("S"));
+    } else {
+      Spindle(r.Speed, turning);
+    }
+    ledger_.Written('S');
+  }
+
   void Spindle(double speed, std::uint32_t m) {
     text_ += "SPINDL/ ";
     const bool hasSpeed = !IsUnset(speed);
@@ -337,6 +428,201 @@ class AptClWriter {
     EndLine();
   }
 
+  // A call of a subprogram the file does not hold, with the calls expanded:
+  // the expansion marks it on the line after it. It runs the control's own
+  // subprogram.
+  bool ExternalCall(const CorvelleExportRecMemory& r) const {
+    if (!in_.CallsExpanded || !(r.MCodes & (MCodeBits::M98 | MCodeBits::M198))) return false;
+    return in_.Source->Line(r.Line + 1).starts_with(kMarkerNotFound.substr(0, kMarkerPrefixLength));
+  }
+
+  // M198 calls a subprogram from the control's memory card: no APT
+  // statement says it (CALSUB comes back as M98, a call into the program's
+  // memory), so the call goes as the source wrote it.
+  void CarryCall() {
+    WriteHeldRapid();
+    Line("INSERT" + sourceWords_.TextsOf("MPL"));
+    ledger_.WrittenCode('M', 198);
+    for (const char letter : {'P', 'L'}) ledger_.Written(letter);
+  }
+
+  // LOADTL for the tool an M6 loads (named on its block or selected
+  // before), SELCTL for a T word alone. The length offset of the G43 block
+  // after the change goes with LOADTL (OSETNO) and is accounted there.
+  void ToolStatement(const CorvelleExportRecMemory& r, std::uint32_t m, std::size_t index) {
+    const bool change = (m & MCodeBits::M6) != 0;
+    if (!IsUnset(r.Tool) && (HasLetter(r, 'T') || change)) {
+      if (change) {
+        AppendWord(text_, "LOADTL/ ", r.Tool, 0);
+        const double offset = ahead_->OffsetAfterToolChange(index);
+        if (offset != kNothingFollows) AppendWord(text_, ", OSETNO, ", offset, 0);
+        osetno_ = offset != kNothingFollows ? offset : UnsetValue;
+        ledger_.WrittenCode('M', 6);
+      } else {
+        AppendWord(text_, "SELCTL/ ", r.Tool, 0);
+      }
+      EndLine();
+      ledger_.Written('T');
+    }
+    const bool offset = (r.GCodes & GCodeBits::G43) && (r.ContentFlags & ContentFlagBits::HValue);
+    if (offset && r.OffsetNumber == osetno_) {
+      ledger_.WrittenCode('G', 43);
+      ledger_.Written('H');
+      osetno_ = UnsetValue;
+      lengthOffsetWritten_ = true;
+    } else {
+      lengthOffsetWritten_ = false;
+    }
+  }
+
+  // `letter` `value` and the block's words of `arguments` go to the control
+  // as the source wrote them.
+  void Carry(std::string_view letter, double value, std::string_view arguments,
+             bool holdsRapid = false) {
+    std::string insert = "INSERT";
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      const std::optional<double> code = sourceWords_.Code(i);
+      if (sourceWords_.Letter(i) == letter[0] && code && *code == value)
+        insert += " " + sourceWords_.Text(i);
+    }
+    insert += sourceWords_.TextsOf(arguments);
+    if (!holdsRapid) WriteHeldRapid();
+    Line(insert);
+    ledger_.WrittenCode(letter[0], value);
+    for (const char a : arguments) ledger_.Written(a);
+  }
+
+  // The G codes APT CL has no statement for, each with the words that
+  // belong to it: the control is told as the source told it, in its place
+  // among the statements (a cancel before the moves it ends), so that a
+  // mode carried with INSERT is carried with its cancel.
+  // A code that changes how positions are read (polar, scaling, a modal
+  // call, the X notation) is told after a held rapid has gone out; one that
+  // does not (a path mode, a speed mode) lets the rapid wait for its other
+  // axes, and so does a length offset while the rapid holds no Z.
+  enum class Held { GoesFirst, Waits, WaitsWithoutZ };
+  struct CarriedCode {
+    double Code;
+    std::string_view Arguments;
+    Held Rapid;
+  };
+  static constexpr CarriedCode kCarriedCodes[] = {
+      {5.1, "Q", Held::Waits},        {7, "", Held::GoesFirst},       {8, "P", Held::GoesFirst},
+      {11, "", Held::Waits},          {15, "", Held::GoesFirst},      {23, "", Held::Waits},
+      {43, "H", Held::WaitsWithoutZ}, {44, "H", Held::WaitsWithoutZ}, {49, "", Held::WaitsWithoutZ},
+      {50, "", Held::GoesFirst},      {61, "", Held::Waits},          {62, "", Held::Waits},
+      {63, "", Held::Waits},          {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},
+      {96, "S", Held::Waits},         {97, "", Held::Waits},
+  };
+  void CarriedCodes(const CorvelleExportRecMemory& r) {
+    const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
+    for (const CarriedCode& c : kCarriedCodes) {
+      // A lathe's G7 and G8 are told above; its G50 is a datum.
+      if (lathe && (c.Code == 7 || c.Code == 8 || c.Code == 50)) continue;
+      if (c.Code == 43 && lengthOffsetWritten_) continue;
+      if (!sourceWords_.Has('G', c.Code)) continue;
+      const bool heldZ = heldRapid_ && (heldKnown_ & kZAxis);
+      Carry("G", c.Code, c.Arguments,
+            c.Rapid == Held::Waits || (c.Rapid == Held::WaitsWithoutZ && !heldZ));
+      // A surface speed goes with its G96: SPINDL would name a speed.
+      if (c.Code == 96) speedCarried_ = true;
+    }
+    // G9 stops exactly at the end of its own block's move: it goes with
+    // that move, written as a block (see InsertedBlock).
+    if (sourceWords_.Has('G', 9)) {
+      oneShot_ = "G9";
+      ledger_.WrittenCode('G', 9);
+    }
+    (void)r;
+  }
+
+  // FEDRAT in the mode the feed is read in: per minute as APT CL reads a
+  // bare FEDRAT, per revolution with MMPR (IPR), and back with MMPM (IPM).
+  // Under G93 F is the inverse of a move's time: each feed move gets the
+  // feed that takes that time over its length (see InverseTimeFeed).
+  void Feed(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    if (move.Feed == FeedRateMode::InverseTime) {
+      if (feedWritten_ != FeedRateMode::InverseTime) lastFeed_ = UnsetValue;
+      feedWritten_ = FeedRateMode::InverseTime;
+      ledger_.WrittenCode('G', 93);
+      ledger_.Written('F');
+      return;
+    }
+    // Back from G93: the feed is written again, whatever number it has.
+    if (feedWritten_ == FeedRateMode::InverseTime) {
+      feedWritten_ = FeedRateMode::PerMinute;
+      lastFeed_ = UnsetValue;
+    }
+    const bool modeChanged = move.Feed != feedWritten_;
+    if (!IsUnset(r.Feed) && (r.Feed != lastFeed_ || modeChanged)) {
+      text_ += "FEDRAT/ ";
+      if (move.Feed == FeedRateMode::PerRevolution)
+        text_ += inch_ ? "IPR, " : "MMPR, ";
+      else if (feedWritten_ != FeedRateMode::PerMinute)
+        text_ += inch_ ? "IPM, " : "MMPM, ";
+      AppendWord(text_, "", r.Feed, D());
+      EndLine();
+      lastFeed_ = r.Feed;
+      feedWritten_ = move.Feed;
+    }
+    ledger_.Written('F');
+    if (feedWritten_ == move.Feed) ledger_.WrittenCodes('G', [](double v) { return v == 95; });
+  }
+
+  // The feed of a G93 move: its length over its time (1 / F minutes).
+  void InverseTimeFeed(const ResolvedMove& move) {
+    const double f = move.Record->Feed;
+    if (IsUnset(f) || motionMode_ == 0 || inCycle_) return;
+    const double feed = MoveLength(move) * f;
+    if (!(feed > 0.0) || AsWritten(feed, D()) == lastFeed_) return;
+    AppendWord(text_, "FEDRAT/ ", feed, D());
+    EndLine();
+    lastFeed_ = AsWritten(feed, D());
+  }
+
+  // The M functions: a statement where APT CL has one, AUXFUN for the rest
+  // (the control's own numbers, M19 an oriented stop on one control and
+  // something else on another). A block that went whole as INSERT said them.
+  void MachineFunctions(const CorvelleExportRecMemory& r, std::uint32_t m) {
+    if (m & (MCodeBits::M3 | MCodeBits::M13)) spindle_ = MCodeBits::M3;
+    if (m & (MCodeBits::M4 | MCodeBits::M14)) spindle_ = MCodeBits::M4;
+    if (m & (MCodeBits::M5 | MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30))
+      spindle_ = 0;
+    if (m & MCodeBits::M7) Line("COOLNT/ MIST");
+    if (m & MCodeBits::M8) Line("COOLNT/ ON");
+    if (m & MCodeBits::M9) Line("COOLNT/ OFF");
+    if (m & (MCodeBits::M13 | MCodeBits::M14)) {
+      Line((m & MCodeBits::M13) ? "SPINDL/ ON" : "SPINDL/ CCLW");
+      Line("COOLNT/ ON");
+    }
+    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) Spindle(lastSpeed_, m);
+    if (m & MCodeBits::M5) Line("SPINDL/ OFF");
+    if (m & MCodeBits::M0) Line("STOP");
+    if (m & MCodeBits::M1) Line("OPSTOP");
+    if (m & (MCodeBits::M30 | MCodeBits::M2)) Line("END");
+    ledger_.WrittenCodes('M', [](double v) {
+      return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 7 || v == 8 ||
+             v == 9 || v == 13 || v == 14 || v == 30;
+    });
+    if (!sourceStatements_ || carriedWhole_) return;
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      const std::optional<double> code = sourceWords_.Code(i);
+      if (sourceWords_.Letter(i) != 'M' || !code || !IsAuxiliary(*code, r)) continue;
+      AppendWord(text_, "AUXFUN/ ", *code, 0);
+      EndLine();
+      ledger_.WrittenCode('M', *code);
+    }
+  }
+  // An M code no statement says: not a stop, spindle, coolant or end, a
+  // tool change that loaded a tool, or a call.
+  static bool IsAuxiliary(double v, const CorvelleExportRecMemory& r) {
+    if (v != std::floor(v) || v < 0) return false;
+    for (const double stated : {0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 14, 30, 97, 98, 99, 198})
+      if (v == stated) return false;
+    return !(v == 6 && !IsUnset(r.Tool));
+  }
+
   void CycleStatement(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle) {
     // A cycle without an APT name is no cycle of the one before.
     cycleName_ = {};
@@ -344,8 +630,12 @@ class AptClWriter {
       if (c.Code == cycle.Code) cycleName_ = c.Name;
     if (cycleName_.empty()) {
       Line(NotConvertedLine(in_.Source->Line(r.Line)));
+      ledger_.Named();
       return;
     }
+    // Every hole is a GOTO of its own: the L count's too.
+    ledger_.WrittenCode('G', cycle.Code);
+    for (const char letter : {'Z', 'R', 'F', 'P', 'Q', 'L'}) ledger_.Written(letter);
     text_ += "CYCLE/ ";
     text_ += cycleName_;
     // The depth below the point the hole's GOTO names: the tool's Z where
@@ -370,12 +660,15 @@ class AptClWriter {
     // A call without a program number cannot be written as a statement.
     if (HasLetter(r, 'P') && IsUnset(r.P)) {
       Line(NotConvertedLine(source));
+      ledger_.Named();
       return;
     }
     text_ += "CALSUB/ ";
     if (HasLetter(r, 'P')) AppendWord(text_, "", r.P, 0);
     if (HasLetter(r, 'L')) AppendWord(text_, ",", r.CycleL, 0);
     EndLine();
+    ledger_.WrittenCode('M', 98);
+    for (const char letter : {'P', 'L'}) ledger_.Written(letter);
   }
 
   // The number a PARTNO or DEFSUB names: the N/O number of G-code input, the
@@ -444,6 +737,8 @@ class AptClWriter {
     if (increments) Line("MODE/ INCR");
     Line(home);
     if (increments) Line("MODE/ ABSOL");
+    ledger_.WrittenCode('G', 28);
+    for (const char letter : {'X', 'Y', 'Z', 'U', 'W'}) ledger_.Written(letter);
     // Home is no program position: the axes that went there are given again
     // before a GOTO names them (every axis, where the block names none).
     known_ &= ~(named == 0 ? kEveryAxis : named);
@@ -488,7 +783,9 @@ class AptClWriter {
   void MachineMove(const CorvelleExportRecMemory& r) {
     WriteHeldRapid();
     const std::uint32_t given = AxesGiven(r);
-    if (given != kEveryAxis) {
+    // An offset of the extended set (G54.1 P5) has no FIXTURE number to
+    // come back to: the move goes as its block.
+    if (given != kEveryAxis || workOffset_ != std::floor(workOffset_)) {
       Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, position_));
       known_ &= ~given;
       return;
@@ -535,8 +832,13 @@ class AptClWriter {
       given |= 1u << a;
       AppendWord(insert, std::string(" ") + letter, *word, D(), "");
     }
+    // P names which reference point (G30 P3 the third): without it the
+    // control goes to the second.
+    insert += sourceWords_.TextsOf("P");
     Line(insert);
     if (move.Incremental) Line("INSERT G90");
+    ledger_.WrittenCode('G', 30);
+    for (const char letter : {'X', 'Y', 'Z', 'P'}) ledger_.Written(letter);
     known_ &= ~(given == 0 ? kEveryAxis : given);
   }
 
@@ -553,6 +855,18 @@ class AptClWriter {
     if ((r.Letters & LetterBits::BlockDelete) && source.front() == '/') source.remove_prefix(1);
     Line("INSERT " + std::string(source));
     if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) known_ = 0;
+    ledger_.Carried();
+    carriedWhole_ = true;
+  }
+
+  // The block in hand to the control as the source wrote it, where it moves
+  // no axis of the program's positions.
+  void CarriedBlock(std::string_view source) {
+    WriteHeldRapid();
+    const std::size_t first = source.find_first_not_of(" \t");
+    if (first != std::string_view::npos) Line("INSERT " + std::string(source.substr(first)));
+    ledger_.Carried();
+    carriedWhole_ = true;
   }
 
   // A move passed to the control as a G-code block: `head` and the words of
@@ -572,6 +886,8 @@ class AptClWriter {
   // cycle's other words the block gives.
   void InsertedHole(const ResolvedMove& m) {
     const CorvelleExportRecMemory& r = *m.Record;
+    ledger_.WrittenCode('G', m.Cycle.Code);
+    for (const char letter : {'Z', 'R', 'Q', 'P', 'F', 'L'}) ledger_.Written(letter);
     if (m.Incremental && !CycleHasName(m.Cycle.Code)) {
       // Its G91 words are read from the level the tool stands at, which the
       // control alone knows: the block goes as the source gave it, once for
@@ -626,6 +942,7 @@ class AptClWriter {
     const bool placed = (r.ContentFlags & ContentFlagBits::AbsoluteCentre) != 0;
     if (arc) Line(placed ? "INSERT G90.1" : "INSERT G91.1");
     std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
+    if (!oneShot_.empty()) insert += oneShot_ + " ";
     insert += kMotion[static_cast<int>(motionMode_)];
     for (int a = 0; a < 3; ++a) {
       if (!(AxesGiven(r) & (1u << a)) || IsUnset(m.End[a])) continue;
@@ -633,6 +950,8 @@ class AptClWriter {
       AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
                  m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");
     }
+    insert += rotary_;
+    for (const char letter : {'A', 'B', 'C'}) ledger_.Written(letter);
     if (arc) {
       static constexpr char kCentre[3] = {'I', 'J', 'K'};
       const PlaneAxes axes = AxesOfPlane(m.Plane);
@@ -676,6 +995,13 @@ class AptClWriter {
     // An arc's centre is named from its start: that must be known too.
     const bool arc = motionMode_ == 2 || motionMode_ == 3;
     const std::uint32_t needed = arc ? known_ & knownBefore_ : known_;
+    // A move with a one-block code (G9) or rotary axis words goes as its
+    // block, with them in it.
+    if (written && (!oneShot_.empty() || !rotary_.empty())) {
+      WriteHeldRapid();
+      InsertedBlock();
+      return;
+    }
     if (written && needed != kEveryAxis && !IsUnset(lastGoto_[0])) {
       // Where the tool stands is the control's to know (after a move in
       // machine coordinates, a change of work offset, a return home): the
@@ -757,6 +1083,7 @@ class AptClWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  LedgerHand ledger_;
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   const ResolvedMove* move_ = nullptr;  // the walker's answer for the block in hand
@@ -771,7 +1098,25 @@ class AptClWriter {
   double lastSpeed_ = UnsetValue;
   double lastProgram_ = UnsetValue;
   double workOffset_ = kFirstWorkOffset;  // the work offset in force
-  bool called_ = false;                   // a call was met: a label after it opens a subprogram
+  bool inch_ = false;                     // G20 in force
+  // The feed mode the last FEDRAT was written in (G93's feeds are per
+  // minute, worked out per move).
+  FeedRateMode feedWritten_ = FeedRateMode::PerMinute;
+  // The length offset number the last LOADTL named (OSETNO), until the G43
+  // block it belongs to; and whether the block in hand was that block.
+  double osetno_ = UnsetValue;
+  bool lengthOffsetWritten_ = false;
+  bool carriedWhole_ = false;  // the block in hand went to the control as it stands
+  bool speedCarried_ = false;  // its S went with its G96
+  std::uint32_t spindle_ = 0;  // M3 or M4 while the spindle turns, else 0
+  std::string oneShot_;        // a one-block code that goes with the block's move
+  std::string rotary_;         // the block's rotary axis words, as the source wrote them
+  bool dataInput_ = false;     // between G10 L50 and G11: blocks of control data
+  // The block in hand is read for its words for the first time (not a
+  // repeated hole or a corner's second move of the block before).
+  bool sourceStatements_ = false;
+  int lastLine_ = 0;
+  bool called_ = false;  // a call was met: a label after it opens a subprogram
   AxisSix position_;
   // The axes the program has given, a rapid held back until it has given
   // all three, and where the last GOTO left the tool.

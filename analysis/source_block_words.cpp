@@ -31,4 +31,31 @@ bool SourceBlockWords::Has(char letter, double value) const {
   return false;
 }
 
+char SourceBlockWords::Letter(int i) const {
+  const int letter = words_.WordLetter[i];
+  if (letter < 0 || letter > 127 || !IsAsciiAlpha(static_cast<char>(letter))) return 0;
+  return static_cast<char>(AsciiUpper(letter));
+}
+
+std::string SourceBlockWords::Text(int i) const {
+  const char letter = Letter(i);
+  if (letter == 0) return {};
+  return std::string(1, letter) + words_.WordText[i];
+}
+
+std::optional<double> SourceBlockWords::Code(int i) const {
+  if (Letter(i) == 0 || (words_.WordFlags[i] & (NumberTooLong | HashValue | NoNumberFollows)))
+    return std::nullopt;
+  return words_.WordValue[i];
+}
+
+std::string SourceBlockWords::TextsOf(std::string_view letters) const {
+  std::string texts;
+  for (int i = 1; i <= words_.WordCount; ++i)
+    if (const char letter = Letter(i);
+        letter != 0 && letters.find(letter) != std::string_view::npos)
+      texts += " " + Text(i);
+  return texts;
+}
+
 }  // namespace corvelle::analysis

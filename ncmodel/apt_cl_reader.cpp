@@ -316,6 +316,11 @@ void Reader::CompleteLine() {
     rec_.Letters |= LetterBits::Of('F');
     feedChanged_ = false;
   }
+  if (feedModeBits_ != 0) {
+    rec_.Letters |= LetterBits::Of('G');
+    rec_.GCodes |= feedModeBits_;
+    feedModeBits_ = 0;
+  }
   out_.push_back(rec_);
   recordReady_ = false;
 }

@@ -139,9 +139,12 @@ TEST(AptClWriter, CycleStatementAndHome) {
 // waits for it and goes out as one rapid, never as a plunge to Z0; a lathe
 // program, which never gives Y, keeps Y at 0.
 TEST(AptClWriter, TheFirstMoveInventsNoAxis) {
+  // (The length offset no tool change took goes to the control as it
+  // stands, before the rapid that waits for its Z.)
   EXPECT_EQ(Body(ToApt(Lines({"G54 G0 X0 Y0", "G43 H1 Z50.", "G1 Z-1. F100."}))),
-            (Statements{"ORIGIN/ FIXTURE, 54 ", "RAPID", "GOTO/  0.0000, 0.0000, 50.0000",
-                        "FEDRAT/ 100.0000 ", "GOTO/  0.0000, 0.0000, -1.0000"}));
+            (Statements{"ORIGIN/ FIXTURE, 54 ", "INSERT G43 H1", "RAPID",
+                        "GOTO/  0.0000, 0.0000, 50.0000", "FEDRAT/ 100.0000 ",
+                        "GOTO/  0.0000, 0.0000, -1.0000"}));
   // A turning program (no Y word, G18): its X is a diameter, the GOTO the
   // true position.
   EXPECT_EQ(Body(ToApt(Lines({"G18 G0 X40. Z2.", "G1 X20. F.2"}))),

@@ -13,6 +13,7 @@
 #include "analysis/time_estimate.h"
 #include "analysis_test_support.h"
 #include "conversion_test_support.h"
+#include "motion_states.h"
 #include "ncmodel/modal_walker.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
@@ -55,16 +56,8 @@ constexpr Row kRows[] = {
     {"G53 Z0", true, Written::Other, Written::Other, "INSERT G53"},
 };
 
-struct State {
-  const char* Name;
-  std::vector<const char*> Lines;
-};
-const State kStates[] = {
-    {"a rapid", {"G0 X10. Y10. Z5."}},
-    {"a feed", {"G1 X20. Y10. Z5. F100."}},
-    {"an arc", {"G1 X20. Y10. Z5. F100.", "G2 X30. Y20. I10. J0"}},
-    {"a cycle", {"G0 X0 Y0 Z10.", "G98 G81 X5. Y5. Z-2. R2. F100."}},
-};
+using State = testing::MotionState;
+const auto& kStates = testing::kMotionStates;
 
 std::string ProgramOf(const State& state, const char* block) {
   std::string text = "G21 G17 G90 G94 G54 F200.\r\n";

@@ -171,7 +171,9 @@ std::vector<RecordCase> SpindleCoolantUnitsCases() {
       {.name = "COOLNT/ON", .lines = {"COOLNT/ON"}, .records = 1, .letters = L("M"), .mcodes = M8},
       {.name = "COOLNT/FLOOD", .lines = {"COOLNT/FLOOD"}, .records = 1, .mcodes = M8},
       {.name = "COOLNT/OFF", .lines = {"COOLNT/OFF"}, .records = 1, .mcodes = M9},
-      {.name = "COOLNT/MIST matches nothing", .lines = {"COOLNT/MIST"}, .records = 0},
+      // Mist coolant (M7), as the converter writes it.
+      {.name = "COOLNT/MIST", .lines = {"COOLNT/MIST"}, .records = 1, .mcodes = M7},
+      {.name = "COOLNT/SPRAY matches nothing", .lines = {"COOLNT/SPRAY"}, .records = 0},
       {.name = "UNITS/INCHES",
        .lines = {"UNITS/INCHES"},
        .records = 1,

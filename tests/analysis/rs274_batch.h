@@ -1,0 +1,152 @@
+#pragma once
+// Many small programs through one rs274 run: each behind a reset of the
+// modes, the work offsets set apart and a dwell that marks where it starts;
+// a run that stops on an error is made again one program at a time, so that
+// the program rs274 refuses gives its own message.
+#include <algorithm>
+#include <cctype>
+#include <future>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "random_program.h"
+#include "rs274_offsets.h"
+#include "tests/support/rs274_canon.h"
+
+namespace corvelle::analysis::rs274 {
+
+using corvelle::testing::CanonMove;
+using corvelle::testing::Rs274Run;
+
+inline constexpr std::size_t kBatch = 50;
+// A dwell of this many seconds and more marks the start of a program.
+inline constexpr double kMarkerSeconds = 100000.0;
+
+// A program made ready to run behind others: its main part (up to its M2 or
+// M30) and the subprograms behind it. "%" lines go.
+struct Parts {
+  std::string Main, Tail;
+};
+inline Parts Split(const std::string& program) {
+  Parts parts;
+  std::istringstream in(program);
+  std::string line;
+  bool ended = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "%") continue;
+    // rs274 knows no G65: the macro a program calls is an empty one, and
+    // a call (in the source, copied or inserted into an output) is left out.
+    if (line.find("G65") != std::string::npos) continue;
+    if (!ended) {
+      std::string words;
+      int depth = 0;
+      for (const char c : line) {
+        if (c == '(') ++depth;
+        if (depth == 0) words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == ')' && depth > 0) --depth;
+      }
+      std::istringstream tokens(words);
+      std::string t;
+      bool end = false;
+      while (tokens >> t) end = end || t == "M30" || t == "M2" || t == "M02";
+      if (end) {
+        ended = true;
+        continue;
+      }
+      parts.Main += line + "\n";
+    } else {
+      parts.Tail += line + "\n";
+    }
+  }
+  return parts;
+}
+
+// One rs274 run of several programs, each after a reset and a marker.
+inline std::string BatchText(const std::vector<std::string>& programs,
+                             const std::vector<int>& marks, bool absoluteCentres) {
+  std::string text, tails;
+  // The work offsets as each program starts: one before may have set them.
+  std::string offsets;
+  const auto apart = OffsetsSetApart();
+  for (int k = 0; k < 6; ++k)
+    offsets += "G10 L2 P" + std::to_string(k + 1) + " X" +
+               random_program::Number(apart.Value[k][0]) + " Y" +
+               random_program::Number(apart.Value[k][1]) + " Z" +
+               random_program::Number(apart.Value[k][2]) + "\n";
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const Parts parts = Split(programs[i]);
+    text += "G21 G17 G90 G91.1 G40 G80 G54 G94 G98 G92.1\n" + offsets;
+    text += "G4 P" + std::to_string(static_cast<long long>(kMarkerSeconds) + marks[i]) + "\n";
+    if (absoluteCentres) text += "G90.1\n";
+    text += parts.Main;
+    tails += parts.Tail;
+  }
+  return text + "G21 G91.1 G92.1\nM30\n" + tails;
+}
+
+// The moves of each program of a batch run, by its marker.
+inline std::map<int, std::vector<CanonMove>> ByProgram(const Rs274Run& run) {
+  std::map<int, std::vector<CanonMove>> moves;
+  int current = -1;
+  for (const CanonMove& m : run.Moves) {
+    if (m.Type == CanonMove::Kind::Dwell) {
+      if (m.Seconds >= kMarkerSeconds) current = static_cast<int>(m.Seconds - kMarkerSeconds + 0.5);
+      continue;
+    }
+    if (current >= 0) moves[current].push_back(m);
+  }
+  return moves;
+}
+
+// Runs the programs (null: none) and gives each program's moves; a batch that stopped on an error
+// is run again one program at a time, and a program rs274 refuses gives its message.
+struct ProgramRun {
+  std::vector<CanonMove> Moves;
+  std::string Error;
+};
+inline std::vector<ProgramRun> RunAll(const std::vector<const std::string*>& programs,
+                                      bool absoluteCentres) {
+  const auto offsets = OffsetsSetApart();
+  std::vector<ProgramRun> runs(programs.size());
+  std::vector<std::pair<std::size_t, std::size_t>> batches;
+  for (std::size_t first = 0; first < programs.size(); first += kBatch)
+    batches.push_back({first, std::min(programs.size(), first + kBatch)});
+  std::vector<std::future<void>> work;
+  for (const auto& [first, last] : batches) {
+    work.push_back(std::async(std::launch::async, [&, first = first, last = last] {
+      std::vector<std::string> texts;
+      std::vector<int> marks;
+      for (std::size_t i = first; i < last; ++i)
+        if (programs[i] != nullptr) {
+          texts.push_back(*programs[i]);
+          marks.push_back(static_cast<int>(i - first));
+        }
+      const Rs274Run run =
+          corvelle::testing::RunRs274WithOffsets(BatchText(texts, marks, absoluteCentres), offsets);
+      if (run.Error.empty()) {
+        auto moves = ByProgram(run);
+        for (std::size_t i = first; i < last; ++i) runs[i].Moves = std::move(moves[i - first]);
+        return;
+      }
+      for (std::size_t i = first; i < last; ++i) {
+        if (programs[i] == nullptr) continue;
+        const Rs274Run one = corvelle::testing::RunRs274WithOffsets(
+            BatchText({*programs[i]}, {0}, absoluteCentres), offsets);
+        runs[i].Moves = std::move(ByProgram(one)[0]);
+        runs[i].Error = one.Error;
+      }
+    }));
+    // Two batches side by side: the tests run on two cores.
+    if (work.size() == 2) {
+      for (auto& w : work) w.get();
+      work.clear();
+    }
+  }
+  for (auto& w : work) w.get();
+  return runs;
+}
+
+}  // namespace corvelle::analysis::rs274
