@@ -312,7 +312,7 @@ class AptClWriter {
       if (!move.Incremental || IsUnset(lastGoto_[0]))
         known_ |= AxesGiven(r) & ~(inCycle_ ? kZAxis : 0u);
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
-      if (move.Feed == FeedRateMode::InverseTime) InverseTimeFeed(move);
+      inverseFeed_ = move.Feed == FeedRateMode::InverseTime && motionMode_ != 0 && !inCycle_;
       if (holeInserted_)
         InsertedHole(move);
       else if (machineBlock)
@@ -324,7 +324,7 @@ class AptClWriter {
       for (const char letter : {'X', 'Y', 'Z', 'I', 'J', 'K'}) ledger_.Written(letter);
       if (!inCycle_) ledger_.Written('R');
       if (machineBlock) ledger_.WrittenCode('G', 53);
-    } else if (!rotary_.empty()) {
+    } else if (!rotary_.empty() && !carriedWhole_) {
       CarriedBlock(source);
     } else if (!oneShot_.empty()) {
       // A one-block code on a block that does not move stands alone.
@@ -565,6 +565,7 @@ class AptClWriter {
       EndLine();
       lastFeed_ = r.Feed;
       feedWritten_ = move.Feed;
+      if (move.Feed == FeedRateMode::PerMinute) perMinuteFeed_ = r.Feed;
     }
     ledger_.Written('F');
     if (feedWritten_ == move.Feed) ledger_.WrittenCodes('G', [](double v) { return v == 95; });
@@ -942,6 +943,10 @@ class AptClWriter {
     const bool placed = (r.ContentFlags & ContentFlagBits::AbsoluteCentre) != 0;
     if (arc) Line(placed ? "INSERT G90.1" : "INSERT G91.1");
     std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
+    // A G93 move from where the control alone knows the tool: its length,
+    // and so a feed per minute, is the control's to know. It goes with its
+    // inverse time, and the feeds after it are per minute again.
+    if (inverseFeed_) insert += "G93 ";
     if (!oneShot_.empty()) insert += oneShot_ + " ";
     insert += kMotion[static_cast<int>(motionMode_)];
     for (int a = 0; a < 3; ++a) {
@@ -952,6 +957,7 @@ class AptClWriter {
     }
     insert += rotary_;
     for (const char letter : {'A', 'B', 'C'}) ledger_.Written(letter);
+    if (inverseFeed_) AppendWord(insert, " F", r.Feed, D(), "");
     if (arc) {
       static constexpr char kCentre[3] = {'I', 'J', 'K'};
       const PlaneAxes axes = AxesOfPlane(m.Plane);
@@ -963,6 +969,13 @@ class AptClWriter {
     }
     Line(insert);
     if (m.Incremental) Line("INSERT G90");
+    if (inverseFeed_) {
+      // G94 leaves the feed to be named again: the one in force before.
+      std::string perMinute = "INSERT G94";
+      AppendWord(perMinute, " F", perMinuteFeed_, D(), "");
+      Line(perMinute);
+      lastFeed_ = perMinuteFeed_;
+    }
     // The control is left in the centre mode it runs without a word: a
     // CIRCLE after it goes out with centres from the start.
     if (arc && placed) Line("INSERT G91.1");
@@ -1026,6 +1039,9 @@ class AptClWriter {
     // A rapid is never merged into a feed: the positioning goes out first.
     if (!rapid) WriteHeldRapid();
     heldRapid_ = false;
+    // A G93 move whose start the statements named: the feed that takes its
+    // time over its length.
+    if (inverseFeed_) InverseTimeFeed(*move_);
     if (motionMode_ == 0 || motionMode_ == 1) {
       if (rapid) Line("RAPID");
       Goto();
@@ -1106,12 +1122,14 @@ class AptClWriter {
   // block it belongs to; and whether the block in hand was that block.
   double osetno_ = UnsetValue;
   bool lengthOffsetWritten_ = false;
-  bool carriedWhole_ = false;  // the block in hand went to the control as it stands
-  bool speedCarried_ = false;  // its S went with its G96
-  std::uint32_t spindle_ = 0;  // M3 or M4 while the spindle turns, else 0
-  std::string oneShot_;        // a one-block code that goes with the block's move
-  std::string rotary_;         // the block's rotary axis words, as the source wrote them
-  bool dataInput_ = false;     // between G10 L50 and G11: blocks of control data
+  bool carriedWhole_ = false;          // the block in hand went to the control as it stands
+  bool speedCarried_ = false;          // its S went with its G96
+  std::uint32_t spindle_ = 0;          // M3 or M4 while the spindle turns, else 0
+  std::string oneShot_;                // a one-block code that goes with the block's move
+  std::string rotary_;                 // the block's rotary axis words, as the source wrote them
+  bool inverseFeed_ = false;           // the move in hand is a G93 feed move
+  double perMinuteFeed_ = UnsetValue;  // the last feed per minute a FEDRAT named
+  bool dataInput_ = false;             // between G10 L50 and G11: blocks of control data
   // The block in hand is read for its words for the first time (not a
   // repeated hole or a corner's second move of the block before).
   bool sourceStatements_ = false;

@@ -399,8 +399,10 @@ class ConversationalWriter {
     const CorvelleExportRecMemory& r = *move.Record;
     const double f = InProgramUnits(r.Feed);
     if (IsUnset(f) || move.Feed == FeedRateMode::PerMinute) return f;
+    // (Where the output has not named the move's start on every axis, its
+    // length is the control's to know: no feed is made up.)
     if (move.Feed == FeedRateMode::InverseTime)
-      return AsWritten(MoveLength(move) * f, kFeedDecimals);
+      return (known_ & 7u) == 7u ? AsWritten(MoveLength(move) * f, kFeedDecimals) : UnsetValue;
     if (IsUnset(r.Speed) || move.ConstantSurfaceSpeed || !(r.Speed > 0)) return UnsetValue;
     return AsWritten(f * r.Speed, kFeedDecimals);
   }
@@ -417,7 +419,7 @@ class ConversationalWriter {
       if (letter == 'S' && !speedWritten_) return false;
       if (letter == 'T' && !(move.Record->MCodes & MCodeBits::M6)) return false;
       if (letter == 'A' || letter == 'B' || letter == 'C') return false;
-      if (letter == 'F' && move.Feed == FeedRateMode::PerRevolution && IsUnset(Feed(move)))
+      if (letter == 'F' && move.Feed != FeedRateMode::PerMinute && IsUnset(Feed(move)))
         return false;
       if ((letter != 'G' && letter != 'M') || !v) continue;
       if (!(letter == 'G' ? WritesG(*v, move) : WritesM(*v, move))) return false;

@@ -309,8 +309,10 @@ void Estimator::Report(TimedMoveKind kind, const ResolvedMove& move, const Point
 double Estimator::FeedTime(const CorvelleExportRecMemory& r, double length) {
   double feed = r.Feed;
   double t = 0.0;
-  // G93: F is the inverse of the move's time, whatever its length.
+  // G93: F is the inverse of the move's time, whatever its length (a move
+  // of none is no move, and takes none).
   if (inverseTime_) {
+    if (length == 0.0) return 0.0;
     if (!(feed > 0.0) || !CheckedDivide(1.0, feed, t)) {
       FeedError();
       return 0.0;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/time_estimate.h"
+#include "analysis_test_support.h"
 #include "conversion_test_support.h"
 #include "random_program.h"
 #include "readback_path.h"
@@ -99,7 +101,76 @@ std::string Convert(int fileType, int kind, const std::string& text) {
 // program is not run through it.
 bool ConversationalTakes(const random_program::Program& p) {
   return !p.UsesOffsets && !p.UsesG28 && !p.UsesG53 && !p.UsesCycles && !p.UsesG30 && !p.UsesG10 &&
-         !p.UsesG65;
+         !p.UsesG65 && !p.UsesG54P;
+}
+
+// The words a mode, an offset of the extended set, a numbered reference
+// point and a call of the control's own subprogram are written with, in the
+// order the text holds them (outside comments): `named` takes them from
+// the lines that name a block for the user instead.
+std::vector<std::string> CarriedWords(const std::string& text, bool named, bool rotation) {
+  static const char* const kTracked[] = {"G15",   "G16",   "G50", "G50.1", "G51",
+                                         "G51.1", "G54.1", "G66", "G67",   "M198"};
+  std::vector<std::string> words;
+  for (const std::string& line : testing::SplitCrLf(text)) {
+    std::vector<std::string> tokens;
+    if (named) {
+      const std::size_t at = line.find("Not converted: ");
+      if (at == std::string::npos) continue;
+      std::string rest = line.substr(at + 15);
+      for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::istringstream in(rest);
+      for (std::string t; in >> t;) tokens.push_back(t);
+    } else {
+      tokens = rs274::WordsOf(line);
+    }
+    const bool reference = std::find(tokens.begin(), tokens.end(), "G30") != tokens.end();
+    for (const std::string& t : tokens) {
+      bool tracked = reference && t.starts_with("P");
+      for (const char* w : kTracked) tracked = tracked || t == w;
+      if (rotation && (t == "G68" || t == "G69")) tracked = true;
+      if (tracked) words.push_back(reference && t.starts_with("P") ? "G30 " + t : t);
+    }
+  }
+  return words;
+}
+
+// Empty when the output carries (or, conversational, names) every mode with
+// its cancel, the offset, the reference point's number and the call of the
+// source, in order. The rotation goes into the positions of APT CL and
+// conversational output; the G-code kinds copy it.
+std::string CarriedDifference(const std::string& source, const std::string& output, bool named,
+                              bool copies) {
+  const std::vector<std::string> want = CarriedWords(source, false, copies);
+  const std::vector<std::string> got = CarriedWords(output, named, copies);
+  if (want == got) return {};
+  std::string text = "carries";
+  for (const std::string& w : got) text += " " + w;
+  text += " for the source's";
+  for (const std::string& w : want) text += " " + w;
+  return text;
+}
+
+// Does the text name a block with a feed word ("Not converted: G1 X5. F20.")?
+bool NamesAFeed(const std::string& text) {
+  for (const std::string& line : testing::SplitCrLf(text)) {
+    const std::size_t at = line.find("Not converted: ");
+    if (at != std::string::npos && line.find(" F", at) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The minutes of a program's feed moves, as the estimate times them.
+double FeedMinutes(const std::string& text, bool absoluteCentres) {
+  const auto records =
+      testing::Records(text, (absoluteCentres ? ReaderOptionBits::ArcCentreAbsolute
+                                              : ReaderOptionBits::ArcCentreRelative) |
+                                 ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle |
+                                 ReaderOptionBits::G76Cycle);
+  EstimateInput in;
+  in.Records = records;
+  const EstimateResult result = EstimateTime(in);
+  return result.Totals.LinearTime + result.Totals.ArcTime;
 }
 
 void Fill(Case& c) {
@@ -343,12 +414,13 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     random_program::Features f;
     for (bool* on : {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls,
                      &f.AbsoluteCentres, &f.Units, &f.Planes, &f.Cycles, &f.Incremental,
-                     &f.SecondReference, &f.OffsetValues, &f.MacroCalls})
+                     &f.SecondReference, &f.OffsetValues, &f.MacroCalls, &f.ModePairs,
+                     &f.ExtendedOffsets, &f.ExternalCalls, &f.InverseTime, &f.FineBoring})
       *on = draw.Chance(50);
     const bool plain = seed % 3 == 0;
     if (plain)
       f.WorkOffsets = f.MachineRetracts = f.HomeReturns = f.Cycles = f.SecondReference =
-          f.OffsetValues = f.MacroCalls = false;
+          f.OffsetValues = f.MacroCalls = f.ExtendedOffsets = false;
     add("G-code seed " + n, FileTypeGCode, random_program::RandomGCode(seed, f, offsets));
     add("APT CL seed " + n, FileTypeAptCl,
         random_program::RandomAptCl(seed, !plain, f.CircleAfterCircle));
@@ -380,6 +452,28 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
       if (outputs[i] == nullptr) continue;
       std::string difference = got[i].Error.empty() ? Difference(want[i].Moves, got[i].Moves)
                                                     : "rs274 refuses it: " + got[i].Error;
+      if (difference.empty() && c.FileType == FileTypeGCode) {
+        // Every mode with its cancel, offset, reference point and call is
+        // carried (named on the way through conversational output).
+        const bool conversational = route == RouteConversational;
+        difference =
+            CarriedDifference(c.Source.Text, conversational ? c.Between[route] : c.Outputs[route],
+                              conversational, route <= RouteRadius);
+      }
+      // (Where a cycle is drilled, the estimate times the way to its first
+      // hole in the motion mode before it, which outputs state apart; after
+      // a G10 of the offset in force it takes the move from where the
+      // reading, not the control, has the tool.)
+      // A feed the output could not say is named on the way: not compared.
+      if (difference.empty() && c.Source.UsesG93 && !c.Source.UsesCycles && !c.Source.UsesG10 &&
+          !NamesAFeed(c.Between[route])) {
+        // Inverse-time feeds come back as the times the control takes.
+        const double a = FeedMinutes(c.Source.Text, false);
+        const double b = FeedMinutes(c.Outputs[route], route == RouteAbsolute);
+        if (std::fabs(a - b) > 1e-3 * std::max(1.0, a))
+          difference =
+              "feeds take " + std::to_string(b) + " min for the source's " + std::to_string(a);
+      }
       auto& [passed, checked] = tally[kind + " -> " + kRouteNames[route]];
       ++checked;
       if (difference.empty()) {

@@ -24,6 +24,46 @@ inline constexpr std::size_t kBatch = 50;
 // A dwell of this many seconds and more marks the start of a program.
 inline constexpr double kMarkerSeconds = 100000.0;
 
+// The words of a block outside its comments, upper-cased.
+inline std::vector<std::string> WordsOf(const std::string& line) {
+  std::string words;
+  int depth = 0;
+  for (const char c : line) {
+    if (c == '(') ++depth;
+    if (depth == 0) words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == ')' && depth > 0) --depth;
+  }
+  std::vector<std::string> out;
+  std::istringstream tokens(words);
+  for (std::string t; tokens >> t;) out.push_back(t);
+  return out;
+}
+
+// A block in rs274's words, as a mill control runs it; false for a block
+// that does nothing rs274 does (the modes the generated programs use
+// without moving anything, a call of an empty subprogram in the control's
+// memory, an extended offset whose moves the test runs in the offset in
+// force). rs274 knows the second reference point alone, and its G76 is a
+// thread: a fine bore is drilled as a G81 hole (its shift left out).
+inline bool InRs274Words(std::string& line) {
+  static const char* const kNothingHere[] = {"G15",   "G16", "G50", "G50.1", "G51", "G51.1",
+                                             "G54.1", "G66", "G67", "G68",   "G69", "M198"};
+  const std::vector<std::string> words = WordsOf(line);
+  for (const std::string& w : words)
+    for (const char* none : kNothingHere)
+      if (w == none) return false;
+  const bool reference = std::find(words.begin(), words.end(), "G30") != words.end();
+  const bool bore = std::find(words.begin(), words.end(), "G76") != words.end();
+  if (!reference && !bore) return true;
+  std::string kept;
+  for (const std::string& w : words) {
+    if ((reference && w[0] == 'P') || (bore && w[0] == 'Q')) continue;
+    kept += (kept.empty() ? "" : " ") + (bore && w == "G76" ? std::string("G81") : w);
+  }
+  line = kept;
+  return true;
+}
+
 // A program made ready to run behind others: its main part (up to its M2 or
 // M30) and the subprograms behind it. "%" lines go.
 struct Parts {
@@ -40,18 +80,10 @@ inline Parts Split(const std::string& program) {
     // rs274 knows no G65: the macro a program calls is an empty one, and
     // a call (in the source, copied or inserted into an output) is left out.
     if (line.find("G65") != std::string::npos) continue;
+    if (!InRs274Words(line)) continue;
     if (!ended) {
-      std::string words;
-      int depth = 0;
-      for (const char c : line) {
-        if (c == '(') ++depth;
-        if (depth == 0) words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (c == ')' && depth > 0) --depth;
-      }
-      std::istringstream tokens(words);
-      std::string t;
       bool end = false;
-      while (tokens >> t) end = end || t == "M30" || t == "M2" || t == "M02";
+      for (const std::string& t : WordsOf(line)) end = end || t == "M30" || t == "M2" || t == "M02";
       if (end) {
         ended = true;
         continue;
