@@ -1005,9 +1005,10 @@ class AptClWriter {
   void Move(std::string_view source) {
     const bool rapid = motionMode_ == 0 && !inCycle_;
     const bool written = (motionMode_ >= 0 && motionMode_ <= 3) && !inCycle_;
-    // An arc's centre is named from its start: that must be known too.
     const bool arc = motionMode_ == 2 || motionMode_ == 3;
-    const std::uint32_t needed = arc ? known_ & knownBefore_ : known_;
+    // An arc's centre is named from its start, and a G93 move's feed is its
+    // length over its time: the start must be known too.
+    const std::uint32_t needed = arc || inverseFeed_ ? known_ & knownBefore_ : known_;
     // A move with a one-block code (G9) or rotary axis words goes as its
     // block, with them in it.
     if (written && (!oneShot_.empty() || !rotary_.empty())) {

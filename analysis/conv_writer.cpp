@@ -309,6 +309,7 @@ class ConversationalWriter {
     if (motion) {
       position_ = AxisSix::Walked(move);
       for (double& v : position_.V) v = InProgramUnits(v);
+      startKnown_ = (known_ & 7u) == 7u;
       // A hole's Z word is its bottom, not a position: the level the tool
       // drills from stays unknown until a block gives it.
       for (int a = 0; a < 3; ++a)
@@ -363,7 +364,7 @@ class ConversationalWriter {
       Line(Quoted(";( ", in_.Texts->NotConverted, source));
       ledger_.Named();
     }
-    if (r.Errors & ErrorBits::UnreadableValue)
+    if ((r.Errors & ErrorBits::UnreadableValue) && !named_)
       Separated(Quoted(";( ", in_.Texts->NotConverted, source));
     else if (r.Errors & ErrorBits::EmptyDatumShift)
       Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
@@ -402,7 +403,7 @@ class ConversationalWriter {
     // (Where the output has not named the move's start on every axis, its
     // length is the control's to know: no feed is made up.)
     if (move.Feed == FeedRateMode::InverseTime)
-      return (known_ & 7u) == 7u ? AsWritten(MoveLength(move) * f, kFeedDecimals) : UnsetValue;
+      return startKnown_ ? AsWritten(MoveLength(move) * f, kFeedDecimals) : UnsetValue;
     if (IsUnset(r.Speed) || move.ConstantSurfaceSpeed || !(r.Speed > 0)) return UnsetValue;
     return AsWritten(f * r.Speed, kFeedDecimals);
   }
@@ -742,6 +743,7 @@ class ConversationalWriter {
   bool named_ = false;                  // the block in hand is named for the user
   bool dataInput_ = false;              // between G10 L50 and G11: blocks of control data
   int lastLine_ = 0;                    // the line of the record before
+  bool startKnown_ = false;             // the output named where the move in hand starts
   bool speedWritten_ = false;           // its S word, if any, is said by a TOOL CALL
   double speedAfterCall_ = UnsetValue;  // the S the last TOOL CALL took from later
   const WriterLookAhead* ahead_ = nullptr;

@@ -274,6 +274,26 @@ TEST(CodeTable, TheEstimateSaysWhichBlockItDidNotTime) {
   EXPECT_NEAR(result.Totals.LinearDistance, 20.0, 1e-9);
 }
 
+// G1.01 is no code of the table, however near G1 it reads: no move, no
+// motion mode for the blocks after it, and every output carries or names it.
+TEST(CodeTable, AGWordWithTwoDecimalsIsNoCode) {
+  for (const bool lathe : {false, true}) EXPECT_EQ(GCodeKind(1.01, lathe), CodeKind::Unmodelled);
+  const std::string text = Lines({"G0 X0 Y0 Z5.", "G1.01 X10. F100.", "X20.", "M30"}) + "\r\n";
+  const auto records = testing::Records(text);
+  ModalWalker walker(WalkerOptionsFor(testing::kMillOptions));
+  std::vector<ResolvedMove> moves;
+  for (const CorvelleExportRecMemory& r : records) moves.push_back(walker.Step(r));
+  ASSERT_GE(moves.size(), 3u);
+  EXPECT_FALSE(moves[1].Moves);
+  EXPECT_TRUE(moves[1].Unmodelled);
+  // X20. moves in the mode the block before G1.01 left: a rapid.
+  EXPECT_EQ(moves[2].Kind, MotionKind::Rapid);
+  const auto apt = Convert(FileTypeGCode, OutputAptCl, text);
+  EXPECT_TRUE(Holds(apt, "INSERT G1.01 X10. F100.")) << ::testing::PrintToString(apt);
+  const auto conv = Convert(FileTypeGCode, OutputConversational, text);
+  EXPECT_TRUE(Holds(conv, "Not converted: G1.01 X10. F100.")) << ::testing::PrintToString(conv);
+}
+
 // Every row of the table is a value the reader tells apart: no two rows
 // share a value, and the rows rise.
 TEST(CodeTable, RowsRiseAndAreUnique) {
