@@ -410,10 +410,12 @@ class AptClWriter {
     std::uint32_t turning = m & (MCodeBits::M3 | MCodeBits::M4);
     if (turning == 0 && !(m & MCodeBits::M5)) turning = spindle_;
     if (turning == 0 && in_.ConversionCase == kCaseGCode) {
-      Line("INSERT" + sourceWords_.TextsOf("S"));
-    } else {
-      Spindle(r.Speed, turning);
+      const std::string insert = "INSERT" + sourceWords_.TextsOf("S");
+      Line(insert);
+      ledger_.CarriedIn(insert);
+      return;
     }
+    Spindle(r.Speed, turning);
     ledger_.Written('S');
   }
 
@@ -441,9 +443,9 @@ class AptClWriter {
   // memory), so the call goes as the source wrote it.
   void CarryCall() {
     WriteHeldRapid();
-    Line("INSERT" + sourceWords_.TextsOf("MPL"));
-    ledger_.WrittenCode('M', 198);
-    for (const char letter : {'P', 'L'}) ledger_.Written(letter);
+    const std::string insert = "INSERT" + sourceWords_.TextsOf("MPL");
+    Line(insert);
+    ledger_.CarriedIn(insert);
   }
 
   // LOADTL for the tool an M6 loads (named on its block or selected
@@ -488,8 +490,7 @@ class AptClWriter {
     insert += sourceWords_.TextsOf(arguments);
     if (!holdsRapid) WriteHeldRapid();
     Line(insert);
-    ledger_.WrittenCode(letter[0], value);
-    for (const char a : arguments) ledger_.Written(a);
+    ledger_.CarriedIn(insert);
   }
 
   // The G codes APT CL has no statement for, each with the words that
@@ -838,8 +839,9 @@ class AptClWriter {
     insert += sourceWords_.TextsOf("P");
     Line(insert);
     if (move.Incremental) Line("INSERT G90");
-    ledger_.WrittenCode('G', 30);
-    for (const char letter : {'X', 'Y', 'Z', 'P'}) ledger_.Written(letter);
+    // The axes' words are written in the mode they were written in.
+    ledger_.CarriedIn(insert);
+    for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
     known_ &= ~(given == 0 ? kEveryAxis : given);
   }
 

@@ -44,6 +44,25 @@ void WordLedger::WrittenCode(char letter, double value) {
   WrittenCodes(letter, [value](double v) { return v == value; });
 }
 
+void WordLedger::CarriedIn(std::string_view text) {
+  if (open_ == nullptr) return;
+  const auto partOfWord = [](char c) {
+    return IsAsciiAlpha(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+';
+  };
+  for (Word& w : open_->Words) {
+    if (w.Account != Fate::Unaccounted) continue;
+    for (std::size_t at = text.find(w.Text); at != std::string_view::npos;
+         at = text.find(w.Text, at + 1)) {
+      const std::size_t end = at + w.Text.size();
+      if ((at == 0 || !partOfWord(text[at - 1])) &&
+          (end == text.size() || !partOfWord(text[end]))) {
+        w.Account = Fate::Carried;
+        break;
+      }
+    }
+  }
+}
+
 bool WordLedger::Pending(char letter, double value) const {
   if (open_ == nullptr) return false;
   for (const Word& w : open_->Words)

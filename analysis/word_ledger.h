@@ -54,6 +54,9 @@ class WordLedger {
     for (Word& w : open_->Words)
       if (w.Letter == letter && w.HasValue && accounts(w.Value)) w.Account = Fate::Written;
   }
+  // Every word of the block that `text` (a line of the output) holds as
+  // the source wrote it, a word of its own there ("P3" in "G30 Z0 P3").
+  void CarriedIn(std::string_view text);
   // The whole block stands in the output as the source wrote it.
   void Carried() { MarkAll(Fate::Carried); }
   // The whole block is named for the user ("Not converted").
@@ -108,6 +111,9 @@ class LedgerHand {
   template <class Test>
   void WrittenCodes(char letter, Test&& accounts) const {
     if (ledger_ != nullptr) ledger_->WrittenCodes(letter, accounts);
+  }
+  void CarriedIn(std::string_view text) const {
+    if (ledger_ != nullptr) ledger_->CarriedIn(text);
   }
   void Carried() const {
     if (ledger_ != nullptr) ledger_->Carried();

@@ -8,6 +8,7 @@
 #include "analysis/apt_card_lines.h"
 #include "conversion_test_support.h"
 #include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/nc_chars.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -390,6 +391,10 @@ TEST(AptClWriter, ABlockWithoutBlanksBreaksBeforeAnAddressLetter) {
     for (const std::string& line : testing::SplitCrLf(apt)) {
       EXPECT_LE(line.size(), kAptCardColumns) << line;
       cards += line.starts_with("INSERT G65") || line.starts_with("    ") ? 1 : 0;
+      // A continuation card starts with an address letter: no word is cut.
+      if (line.starts_with("    ")) {
+        EXPECT_TRUE(IsAsciiAlpha(line[4])) << line;
+      }
     }
     EXPECT_GE(cards, 2) << apt;
     const std::vector<std::string> back = testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt);
@@ -403,7 +408,7 @@ TEST(AptClWriter, ABlockWithoutBlanksBreaksBeforeAnAddressLetter) {
 TEST(AptClWriter, ThePartNumberBreaksBetweenNames) {
   ConversionRequest request = testing::Request(FileTypeGCode, OutputAptCl, "G0 X0 Y0 Z5.\r\nM30");
   request.SourceName =
-      "/home/user/customers/northfield_precision_engineering/parts/2026/bracket_left_hand_rev_c.nc";
+      "/home/user/customers/northfield_precision_engineers/parts/2026/bracket_left_hand_rev_c.nc";
   const std::string text = RunConversion(request).Text;
   const std::string head = "Converted from: " + request.SourceName;
   std::size_t at = 0;

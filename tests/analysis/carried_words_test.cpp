@@ -239,27 +239,29 @@ TEST(CarriedWords, CallsTheFileCannotFollow) {
     std::string Text;
     const char* Apt;
     const char* Conv;
+    const char* AptNever;  // no such line in the APT CL output
   } rows[] = {
       {"a subprogram in the control's memory",
        testing::Lines({"G0 X0 Y0 Z5.", "M198 P1000", "G1 X10. F100.", "M30"}), "INSERT M198 P1000",
-       "Not converted: M198 P1000"},
+       "Not converted: M198 P1000", "Not converted"},
       {"a label the file lacks",
        testing::Lines({"G0 X0 Y0 Z5.", "M97 P100", "G1 X10. F100.", "M30"}),
-       "Not converted: M97 P100", "Not converted: M97 P100"},
+       "Not converted: M97 P100", "Not converted: M97 P100", "INSERT M97"},
       {"a subprogram the file does not hold beside one it does",
        testing::Lines(
            {"G0 X0 Y0 Z5.", "M98 P2000", "M98 P1000", "M30", "O2000", "G1 X10. F100.", "M99"}),
-       "CALSUB/ 1000", "Not converted: M98 P1000"},
+       "CALSUB/ 1000", "Not converted: M98 P1000", "Not converted"},
       {"a call of a subprogram running through another",
        testing::Lines({"G0 X0 Y0 Z5.", "M98 P100", "M30", "O100", "G1 X10. F100.", "M98 P200",
                        "M99", "O200", "G1 Y10.", "M98 P100", "M99"}),
-       "Not converted: M98 P100", "Not converted: M98 P100"},
+       "Not converted: M98 P100", "Not converted: M98 P100", "CALSUB/ 100"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
     const std::string apt = Convert(FileTypeGCode, OutputAptCl, row.Text);
     const std::string conv = Convert(FileTypeGCode, OutputConversational, row.Text);
     EXPECT_TRUE(Holds(apt, row.Apt)) << apt;
+    EXPECT_FALSE(Holds(apt, row.AptNever)) << apt;
     EXPECT_TRUE(Holds(conv, row.Conv)) << conv;
     // Conversational CALL LBL calls a label of the output: none is there.
     EXPECT_FALSE(Holds(conv, "CALL LBL")) << conv;
