@@ -518,15 +518,18 @@ class AptClWriter {
   void CarriedCodes(const CorvelleExportRecMemory& r) {
     const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
     for (const CarriedCode& c : kCarriedCodes) {
-      // A lathe's G7 and G8 are told above; its G50 is a datum.
-      if (lathe && (c.Code == 7 || c.Code == 8 || c.Code == 50)) continue;
+      // A lathe's G7 and G8 are told above; its G50 with axes is a datum.
+      if (lathe && (c.Code == 7 || c.Code == 8)) continue;
+      if (lathe && c.Code == 50 && (r.GCodes & GCodeBits::G92)) continue;
       if (c.Code == 43 && lengthOffsetWritten_) continue;
       if (!sourceWords_.Has('G', c.Code)) continue;
       const bool heldZ = heldRapid_ && (heldKnown_ & kZAxis);
-      Carry("G", c.Code, c.Arguments,
+      // A surface speed goes with its G96, and the spindle it starts with
+      // it (SPINDL would name a speed); a lathe's top speed with its G50.
+      const bool speed = c.Code == 96 || (lathe && c.Code == 50);
+      Carry("G", c.Code, speed ? "S" : c.Arguments,
             c.Rapid == Held::Waits || (c.Rapid == Held::WaitsWithoutZ && !heldZ));
-      // A surface speed goes with its G96: SPINDL would name a speed.
-      if (c.Code == 96) speedCarried_ = true;
+      if (speed) speedCarried_ = true;
     }
     // G9 stops exactly at the end of its own block's move: it goes with
     // that move, written as a block (see InsertedBlock).
@@ -598,7 +601,20 @@ class AptClWriter {
       Line((m & MCodeBits::M13) ? "SPINDL/ ON" : "SPINDL/ CCLW");
       Line("COOLNT/ ON");
     }
-    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) Spindle(lastSpeed_, m);
+    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && speedCarried_) {
+      // The spindle starts at the speed its G96 carried: SPINDL would name
+      // a speed of its own.
+      std::string start = "INSERT";
+      for (int i = 1; i <= sourceWords_.Count(); ++i) {
+        const std::optional<double> code = sourceWords_.Code(i);
+        if (sourceWords_.Letter(i) == 'M' && code && (*code == 3 || *code == 4))
+          start += " " + sourceWords_.Text(i);
+      }
+      Line(start);
+      ledger_.CarriedIn(start);
+    } else if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) {
+      Spindle(lastSpeed_, m);
+    }
     if (m & MCodeBits::M5) Line("SPINDL/ OFF");
     if (m & MCodeBits::M0) Line("STOP");
     if (m & MCodeBits::M1) Line("OPSTOP");

@@ -51,6 +51,9 @@ struct Features {
   bool ExternalCalls = true;    // M198 P.. of a subprogram the control holds
   bool InverseTime = true;      // G93 moves, each with its F, then G94
   bool FineBoring = true;       // G76 as the program's first cycle
+  // (A cycle block with K0, a cycle defined with no hole there, is not
+  // generated yet: the reading still takes K for a centre word, and every
+  // output with it drills the hole.)
 };
 
 struct Program {
