@@ -153,7 +153,10 @@ class AptClWriter {
     // second move, said them with the block's first.)
     sourceStatements_ = in_.ConversionCase == kCaseGCode && r.Line != lastLine_;
     lastLine_ = r.Line;
-    rotary_ = sourceStatements_ ? sourceWords_.TextsOf("ABC") : std::string();
+    constexpr std::uint32_t kRotary =
+        LetterBits::Of('A') | LetterBits::Of('B') | LetterBits::Of('C');
+    rotary_.clear();
+    if (sourceStatements_ && (r.Letters & kRotary)) rotary_ = sourceWords_.TextsOf("ABC");
     // The modes every statement holds as its own: absolute values (a GOTO
     // names the place whatever mode the source moved in), the output's own
     // arc centres, the plane statements below, feed per minute until a
@@ -289,7 +292,7 @@ class AptClWriter {
     if (r.GCodes2 & GCode2Bits::G30) SecondReference(move, source);
     if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
       InsertedSource(r, source);
-    else if (sourceStatements_)
+    else if (sourceStatements_ && HasLetter(r, 'G'))
       CarriedCodes(r);
     Feed(move);
     if (HasLetter(r, 'S') && !IsUnset(r.Speed) && !speedCarried_) {
@@ -515,14 +518,29 @@ class AptClWriter {
       {63, "", Held::Waits},          {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},
       {96, "S", Held::Waits},         {97, "", Held::Waits},
   };
+  // (G9 stops exactly at the end of its own block's move: it goes with
+  // that move, written as a block; see InsertedBlock.)
   void CarriedCodes(const CorvelleExportRecMemory& r) {
     const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
-    for (const CarriedCode& c : kCarriedCodes) {
+    // One look at the block's G words, each against the table.
+    bool inBlock[std::size(kCarriedCodes)] = {};
+    bool any = false;
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      if (sourceWords_.Letter(i) != 'G') continue;
+      const std::optional<double> code = sourceWords_.Code(i);
+      if (!code) continue;
+      if (*code == 9) oneShot_ = "G9";
+      for (std::size_t k = 0; k < std::size(kCarriedCodes); ++k)
+        if (kCarriedCodes[k].Code == *code) inBlock[k] = any = true;
+    }
+    if (!oneShot_.empty()) ledger_.WrittenCode('G', 9);
+    for (std::size_t k = 0; any && k < std::size(kCarriedCodes); ++k) {
+      const CarriedCode& c = kCarriedCodes[k];
+      if (!inBlock[k]) continue;
       // A lathe's G7 and G8 are told above; its G50 with axes is a datum.
       if (lathe && (c.Code == 7 || c.Code == 8)) continue;
       if (lathe && c.Code == 50 && (r.GCodes & GCodeBits::G92)) continue;
       if (c.Code == 43 && lengthOffsetWritten_) continue;
-      if (!sourceWords_.Has('G', c.Code)) continue;
       const bool heldZ = heldRapid_ && (heldKnown_ & kZAxis);
       // A surface speed goes with its G96, and the spindle it starts with
       // it (SPINDL would name a speed); a lathe's top speed with its G50.
@@ -531,13 +549,6 @@ class AptClWriter {
             c.Rapid == Held::Waits || (c.Rapid == Held::WaitsWithoutZ && !heldZ));
       if (speed) speedCarried_ = true;
     }
-    // G9 stops exactly at the end of its own block's move: it goes with
-    // that move, written as a block (see InsertedBlock).
-    if (sourceWords_.Has('G', 9)) {
-      oneShot_ = "G9";
-      ledger_.WrittenCode('G', 9);
-    }
-    (void)r;
   }
 
   // FEDRAT in the mode the feed is read in: per minute as APT CL reads a
@@ -623,7 +634,7 @@ class AptClWriter {
       return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 7 || v == 8 ||
              v == 9 || v == 13 || v == 14 || v == 30;
     });
-    if (!sourceStatements_ || carriedWhole_) return;
+    if (!sourceStatements_ || carriedWhole_ || !HasLetter(r, 'M')) return;
     for (int i = 1; i <= sourceWords_.Count(); ++i) {
       const std::optional<double> code = sourceWords_.Code(i);
       if (sourceWords_.Letter(i) != 'M' || !code || !IsAuxiliary(*code, r)) continue;
