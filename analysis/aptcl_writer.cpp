@@ -127,7 +127,7 @@ class AptClWriter {
     }
     // A call of the control's own subprogram is said at the call.
     if (in_.CallsExpanded && IsExpansionMarker(source)) return;
-    if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(source);
+    if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(NeedsSourceWords(r) ? source : "");
     // Between G10 L50 and G11 the blocks are a control's data (parameter
     // numbers and values), no program: each goes to the control as it
     // stands.
@@ -431,6 +431,21 @@ class AptClWriter {
     else if (m & MCodeBits::M4)
       text_ += hasSpeed ? ", CCLW" : "CCLW";
     EndLine();
+  }
+
+  // Does the block hold a word no record field says, which the statements
+  // below read from the source: a setting with no bit of its own, a code
+  // carried with its words (a length offset, a speed mode), an M function,
+  // a speed, a rotary axis, control data after G10 L50, a lathe's G50?
+  bool NeedsSourceWords(const CorvelleExportRecMemory& r) const {
+    constexpr std::uint32_t kCarriedBits = GCodeBits::G43 | GCodeBits::G44 | GCodeBits::G49 |
+                                           GCodeBits::G96 | GCodeBits::G97 | GCodeBits::G10 |
+                                           GCodeBits::G92;
+    constexpr std::uint32_t kLetters = LetterBits::Of('M') | LetterBits::Of('S') |
+                                       LetterBits::Of('A') | LetterBits::Of('B') |
+                                       LetterBits::Of('C');
+    return dataInput_ || (r.GCodes2 & GCode2Bits::OtherSetting) || (r.GCodes & kCarriedBits) ||
+           (r.Letters & kLetters) || (in_.ReadOptions & ReaderOptionBits::Lathe);
   }
 
   // A call of a subprogram the file does not hold, with the calls expanded:

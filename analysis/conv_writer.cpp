@@ -164,7 +164,8 @@ class ConversationalWriter {
     // A call of the control's own subprogram is named at the call.
     if (in_.CallsExpanded && IsExpansionMarker(source)) return;
     const bool gcode = conversionCase == kCaseGCode;
-    if (gcode) sourceWords_.Read(source);
+    const bool words = gcode && NeedsSourceWords(move);
+    if (gcode) sourceWords_.Read(words ? source : "");
     const bool sameBlock = r.Line == lastLine_;
     lastLine_ = r.Line;
     named_ = false;
@@ -359,7 +360,7 @@ class ConversationalWriter {
     if (!IsUnset(r.Feed)) ledger_.Written('F');
     // (A record of a block read before, a repeated hole or a corner's
     // second move, was answered for with the block's first.)
-    if (gcode && !named_ && !sameBlock && !WritesEveryCode(move)) {
+    if (words && !named_ && !sameBlock && !WritesEveryCode(move)) {
       if (!text_.empty() && text_.back() != '\n') text_ += kCrLf;
       Line(Quoted(";( ", in_.Texts->NotConverted, source));
       ledger_.Named();
@@ -372,6 +373,24 @@ class ConversationalWriter {
     if (r.Letters & LetterBits::BlockDelete) MarkBlockDelete();
     text_ += kCrLf;
     sink_.Write(text_);
+  }
+
+  // Does the block hold a word the record's bits leave open whether this
+  // output can say: a setting with no bit of its own, a mode it may have no
+  // form for, an M function, a speed, a tool, an offset number, a rotary
+  // axis, control data after G10 L50, a lathe's codes?
+  bool NeedsSourceWords(const ResolvedMove& move) const {
+    const CorvelleExportRecMemory& r = *move.Record;
+    constexpr std::uint32_t kOpenBits = GCodeBits::G43 | GCodeBits::G44 | GCodeBits::G49 |
+                                        GCodeBits::G95 | GCodeBits::G96 | GCodeBits::G97 |
+                                        GCodeBits::G98 | GCodeBits::G99 | GCodeBits::G10;
+    constexpr std::uint32_t kLetters =
+        LetterBits::Of('M') | LetterBits::Of('S') | LetterBits::Of('T') | LetterBits::Of('D') |
+        LetterBits::Of('H') | LetterBits::Of('A') | LetterBits::Of('B') | LetterBits::Of('C');
+    return dataInput_ || (r.GCodes2 & (GCode2Bits::OtherSetting | GCode2Bits::G93)) ||
+           (r.GCodes & kOpenBits) || (r.Letters & kLetters) ||
+           (in_.ReadOptions & ReaderOptionBits::Lathe) ||
+           (HasLetter(r, 'F') && move.Feed != FeedRateMode::PerMinute);
   }
 
   // A call of a subprogram the file does not hold, with the calls expanded:

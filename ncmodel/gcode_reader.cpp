@@ -570,6 +570,10 @@ class GCodeReader {
       rec_.GCodes2 |= GCode2Bits::Unmodelled;
     } else if (kind == CodeKind::WordsNoMove && own.GCodes == 0 && own.GCodes2 == 0) {
       rec_.GCodes2 |= GCode2Bits::WordsNoMove;
+    } else if (kind == CodeKind::Modal &&
+               ((own.GCodes == 0 && own.GCodes2 == 0) || v != std::trunc(v))) {
+      // (G54.1 shares the range bit of G54..G59.)
+      rec_.GCodes2 |= GCode2Bits::OtherSetting;
     }
   }
 

@@ -149,6 +149,10 @@ inline constexpr std::uint32_t NoMove = G30 | WordsNoMove | Unmodelled;
 // G93: the F words of the moves are inverse times (1 / minutes), until G94
 // or G95.
 inline constexpr std::uint32_t G93 = 0x20;
+// A setting of the code table that no bit above names (G15, G50 on a mill,
+// G61, G64, G67, G9, G54.1 ...): an output without words of its own for it
+// looks at the block's words.
+inline constexpr std::uint32_t OtherSetting = 0x40;
 }  // namespace GCode2Bits
 
 // MCodes (exact values).
