@@ -127,7 +127,10 @@ class AptClWriter {
     }
     // A call of the control's own subprogram is said at the call.
     if (in_.CallsExpanded && IsExpansionMarker(source)) return;
-    if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(NeedsSourceWords(r) ? source : "");
+    if (in_.ConversionCase == kCaseGCode && NeedsSourceWords(r))
+      sourceWords_.Read(source);
+    else
+      sourceWords_.Clear();
     // Between G10 L50 and G11 the blocks are a control's data (parameter
     // numbers and values), no program: each goes to the control as it
     // stands.

@@ -165,7 +165,10 @@ class ConversationalWriter {
     if (in_.CallsExpanded && IsExpansionMarker(source)) return;
     const bool gcode = conversionCase == kCaseGCode;
     const bool words = gcode && NeedsSourceWords(move);
-    if (gcode) sourceWords_.Read(words ? source : "");
+    if (words)
+      sourceWords_.Read(source);
+    else
+      sourceWords_.Clear();
     const bool sameBlock = r.Line == lastLine_;
     lastLine_ = r.Line;
     named_ = false;

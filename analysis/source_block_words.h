@@ -19,6 +19,8 @@ class SourceBlockWords {
       : context_(context), decimalsAssumed_(decimalsAssumed) {}
 
   void Read(std::string_view line);
+  // No block in hand: every question has no word to answer it.
+  void Clear() { words_.WordCount = 0; }
   // The value of the block's first word with this address letter, if any
   // (a number no control takes is none).
   std::optional<double> Value(char letter) const;
