@@ -293,6 +293,9 @@ class AptClWriter {
     }
     if (g & GCodeBits::G28) Home(move);
     if (r.GCodes2 & GCode2Bits::G30) SecondReference(move, source);
+    // The tool stands at a reference point: no rapid after it is held to
+    // be joined with the next (see Move).
+    if ((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) wentHome_ = true;
     if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
       InsertedSource(r, source);
     else if (sourceStatements_ && HasLetter(r, 'G'))
@@ -687,10 +690,12 @@ class AptClWriter {
     text_ += cycleName_;
     // The depth below the point the hole's GOTO names: the tool's Z where
     // the program gives the hole none (a conversational cycle that rose to
-    // its clearance first gives the level it was called at).
+    // its clearance first gives the level it was called at). A bottom above
+    // that point (a tool standing below it) is a depth below 0, which reads
+    // back as the same bottom.
     const double from = HasLetter(r, 'Z') && !IsUnset(r.Z) ? r.Z : position_.V[2];
     if (!IsUnset(r.CycleZ) && !IsUnset(from))
-      AppendWord(text_, ", DEPTH, ", std::fabs(r.CycleZ - from), D(), "");
+      AppendWord(text_, ", DEPTH, ", from - r.CycleZ, D(), "");
     if (HasLetter(r, 'R')) AppendWord(text_, ", CLEAR, ", r.R, D(), "");
     if (HasLetter(r, 'F')) AppendWord(text_, ", FEEDR, ", r.Feed, D(), "");
     if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");
@@ -826,20 +831,25 @@ class AptClWriter {
   // A move in machine coordinates (G53): with every axis given, the fixture
   // offset is switched off for one GOTO and on again; with fewer, the block
   // goes to the control as it stands (INSERT), and the axes it moved are
-  // given again before a GOTO names them.
+  // given again before a GOTO names them. Its words are machine positions
+  // as the block gives them: no G92 shift or local offset is in them.
   void MachineMove(const CorvelleExportRecMemory& r) {
     WriteHeldRapid();
     const std::uint32_t given = AxesGiven(r);
+    AxisSix machine = position_;
+    const AxisSix words = AxisSix::Of(r);
+    for (int a = 0; a < 3; ++a)
+      if (given & (1u << a)) machine.V[a] = words.V[a];
     // An offset of the extended set (G54.1 P5) has no FIXTURE number to
     // come back to: the move goes as its block.
     if (given != kEveryAxis || workOffset_ != std::floor(workOffset_)) {
-      Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, position_));
+      Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, machine));
       known_ &= ~given;
       return;
     }
     Line("ORIGIN/ FIXTUR, OFF");
     if (motionMode_ == 0) Line("RAPID");
-    Goto();
+    GotoAt(machine);
     AppendWord(text_, "ORIGIN/ FIXTURE, ", workOffset_, 0);
     EndLine();
     known_ &= ~given;
@@ -988,7 +998,11 @@ class AptClWriter {
     static constexpr std::string_view kMotion[4] = {"G0", "G1", "G2", "G3"};
     const bool arc = motionMode_ == 2 || motionMode_ == 3;
     const bool placed = (r.ContentFlags & ContentFlagBits::AbsoluteCentre) != 0;
-    if (arc) Line(placed ? "INSERT G90.1" : "INSERT G91.1");
+    // An R arc to positions has its centre where the control's start puts
+    // it, which no centre word from the reader's start says: its R goes.
+    const bool radius = arc && !m.Incremental && in_.ConversionCase == kCaseGCode &&
+                        HasLetter(r, 'R') && !IsUnset(r.R);
+    if (arc && !radius) Line(placed ? "INSERT G90.1" : "INSERT G91.1");
     std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
     // A G93 move from where the control alone knows the tool: its length,
     // and so a feed per minute, is the control's to know. It goes with its
@@ -1005,7 +1019,9 @@ class AptClWriter {
     insert += rotary_;
     for (const char letter : {'A', 'B', 'C'}) ledger_.Written(letter);
     if (inverseFeed_) AppendWord(insert, " F", r.Feed, D(), "");
-    if (arc) {
+    if (radius) {
+      AppendWord(insert, " R", r.R, D(), "");
+    } else if (arc) {
       static constexpr char kCentre[3] = {'I', 'J', 'K'};
       const PlaneAxes axes = AxesOfPlane(m.Plane);
       for (const int a : {axes.First, axes.Second}) {
@@ -1025,7 +1041,7 @@ class AptClWriter {
     }
     // The control is left in the centre mode it runs without a word: a
     // CIRCLE after it goes out with centres from the start.
-    if (arc && placed) Line("INSERT G91.1");
+    if (arc && !radius && placed) Line("INSERT G91.1");
     readerBehind_ = true;
   }
 
@@ -1079,9 +1095,11 @@ class AptClWriter {
       heldRapid_ = true;
       held_ = position_;
       heldKnown_ = known_;
-      // Once the tool has moved, a later rapid makes its own way: it goes
-      // out at once, as the control makes it.
-      if (!IsUnset(lastGoto_[0])) WriteHeldRapid();
+      // Once the tool has moved, or gone to a reference point, a later
+      // rapid makes its own way: it goes out at once, as the control makes
+      // it (from home, `G0 X Y` then `Z50.` is a move across at home height
+      // and a move down, never one diagonal down from home).
+      if (!IsUnset(lastGoto_[0]) || wentHome_) WriteHeldRapid();
       return;
     }
     // A rapid is never merged into a feed: the positioning goes out first.
@@ -1188,6 +1206,7 @@ class AptClWriter {
   // all three, and where the last GOTO left the tool.
   std::uint32_t known_ = 0;
   bool heldRapid_ = false;
+  bool wentHome_ = false;  // a reference return was met
   AxisSix held_;
   std::uint32_t heldKnown_ = 0;    // the axes given when the rapid was held
   std::uint32_t knownBefore_ = 0;  // known_ before the block in hand

@@ -26,6 +26,7 @@ constexpr std::string_view kStars = " ***********";
 constexpr std::string_view kMachineCoordinates = " M91";
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
+constexpr std::uint32_t kEveryAxis = 0x7;
 
 // A move before the program names a motion code is written as a feed: the
 // safe guess.
@@ -145,6 +146,7 @@ class ConversationalWriter {
       });
     }
     text_.clear();
+    move_ = &move;
     const std::string_view source = in_.Source->Line(r.Line);
     bool motion = move.Moves;
     motionMode_ = WrittenMotionMode(move, kMotionBeforeAny);
@@ -267,6 +269,7 @@ class ConversationalWriter {
       workOffset_ = r.WorkOffset;
       for (double& v : lastOut_.V) v = UnsetValue;
       known_ = 0;
+      unplaced_ = kEveryAxis;
     }
     if (workOffset || ((g & GCodeBits::G53) && !machineMove)) {
       Line("; " + in_.Texts->CycleParameters + std::string(kStars));
@@ -282,16 +285,22 @@ class ConversationalWriter {
     if (g & (GCodeBits::G92 | GCodeBits::G52)) DatumShift(move);
     // A reference return (G28, G30) has no conversational form: it is
     // named, and so is a block whose code no output here models (offset
-    // data, a macro call): a macro may move the tool anywhere, and offset
-    // data may move the origin under it, so every axis is given again.
+    // data, a macro call, scaling, a mirror): a macro may move the tool
+    // anywhere, a scaling or a mirror leaves it where the source's numbers
+    // do not say, and offset data may move the origin under it, so every
+    // axis is given again. A mode or setting given without a place or a
+    // call (G61.1, G05 P10000) leaves the tool where it stands.
     const std::uint32_t named = GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove;
     if ((g & GCodeBits::G10) || (r.GCodes2 & named)) {
       text_ += Quoted(";( ", in_.Texts->NotConverted, source);
       ledger_.Named();
       named_ = true;
-      if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) {
+      const bool inPlace =
+          !(g & GCodeBits::G10) && (r.GCodes2 & GCode2Bits::UnmodelledInPlace) != 0;
+      if (!(r.GCodes2 & GCode2Bits::WordsNoMove) && !inPlace) {
         for (double& v : lastOut_.V) v = UnsetValue;
         known_ = 0;
+        unplaced_ = kEveryAxis;
       }
     }
     if (((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) && !named_) {
@@ -308,12 +317,13 @@ class ConversationalWriter {
         if (!any || HasLetter(r, kAxis[a])) {
           lastOut_.V[a] = UnsetValue;
           known_ &= ~(1u << a);
+          unplaced_ |= 1u << a;
         }
     }
     if (motion) {
       position_ = AxisSix::Walked(move);
       for (double& v : position_.V) v = InProgramUnits(v);
-      startKnown_ = (known_ & 7u) == 7u;
+      startKnown_ = (known_ & 7u) == 7u && unreached_ == 0;
       // A hole's Z word is its bottom, not a position: the level the tool
       // drills from stays unknown until a block gives it.
       for (int a = 0; a < 3; ++a)
@@ -326,12 +336,19 @@ class ConversationalWriter {
         Line("CYCL CALL");
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, Feed(move));
-      } else if ((motionMode_ == 2 || motionMode_ == 3) && (r.Errors & ErrorBits::RadiusTooSmall)) {
+      } else if ((motionMode_ == 2 || motionMode_ == 3) &&
+                 ((r.Errors & ErrorBits::RadiusTooSmall) || !ArcPlaced(move))) {
         // An R too small for the chord names no circle (the reader marks
-        // it): any centre written would be a guess.
+        // it), and one from a start only the control knows no centre: any
+        // centre written would be a guess.
         text_ += Quoted(";( ", in_.Texts->NotConverted, source);
         ledger_.Named();
         for (int a = 0; a < 3; ++a) lastOut_.V[a] = UnsetValue;
+        // The output's tool does not go to the arc's end: an arc after it
+        // would start elsewhere than the source's, until a move names the
+        // axes again (the next moves write them as positions).
+        for (int a = 0; a < 3; ++a)
+          if (HasLetter(r, kAxis[a])) unreached_ |= 1u << a;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
         ArcMove(source, Feed(move));
       }
@@ -340,6 +357,11 @@ class ConversationalWriter {
       // Feeds per revolution or inverse times, written as feeds per minute.
       if (!IsUnset(Feed(move)))
         ledger_.WrittenCodes('G', [](double v) { return v == 93 || v == 95 || v == 99; });
+      // An axis the block gives as a position is placed again; one it
+      // moves by an increment from a place only the control knows is not.
+      if (!move.Incremental && !machineMove)
+        for (int a = 0; a < 3; ++a)
+          if (HasLetter(r, kAxis[a]) && !(a == 2 && move.Cycle.Code != 0)) unplaced_ &= ~(1u << a);
     }
     static constexpr struct {
       std::uint32_t Bits;
@@ -636,21 +658,59 @@ class ConversationalWriter {
     for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
   }
 
-  // G53 G0 Z0.: the move in machine coordinates, the axes its block gives.
-  // Where that leaves the tool in the program's coordinates is unknown: the
-  // next move names those axes again.
+  // An arc's centre is named from its start: both axes of its plane, and
+  // any axis it moves by an increment, must stand where the output has
+  // said (not after a reference return, a move in machine coordinates, a
+  // change of work offset or a block no output models, nor right after an
+  // arc it named).
+  bool ArcPlaced(const ResolvedMove& move) const {
+    const PlaneAxes axes = AxesOfPlane(move.Plane);
+    std::uint32_t needed = (1u << axes.First) | (1u << axes.Second);
+    if (move.Incremental)
+      for (int a = 0; a < 3; ++a)
+        if (HasLetter(*move.Record, kAxis[a])) needed |= 1u << a;
+    return ((unplaced_ | unreached_) & needed) == 0;
+  }
+
+  // A G91 word of an axis only the control knows the place of: the move
+  // the source gives (the walk's, in the head's units), as an increment;
+  // the axis stays unplaced. Nothing where it does not move.
+  void IncrementFromUnplaced(std::string& out, int a) {
+    const double from = InProgramUnits(move_->Start[a]);
+    const double to = position_.V[a];
+    if (IsUnset(from) || IsUnset(to)) return;
+    const double step = WrittenDifference(AsWritten(to, D()), AsWritten(from, D()), D());
+    if (step == 0.0) return;
+    out += " I";
+    out += kAxis[a];
+    AppendSignedFixed(out, step, D());
+    out += ' ';
+  }
+  // (A hole's Z word is its bottom, no move of the tool.)
+  bool IncrementOnly(int a) const {
+    return incremental_ && (unplaced_ & (1u << a)) && HasLetter(*move_->Record, kAxis[a]) &&
+           !(a == 2 && move_->Cycle.Code != 0);
+  }
+
+  // G53 G0 Z0.: the move in machine coordinates, the axes its block gives,
+  // as it gives them (no G92 shift or local offset is in them). Where that
+  // leaves the tool in the program's coordinates is unknown: the next move
+  // names those axes again.
   void MachineMove(const CorvelleExportRecMemory& r) {
     std::string piece = "L";
+    const AxisSix words = AxisSix::Of(r);
     for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, kAxis[a]) || IsUnset(position_.V[a])) continue;
+      const double machine = InProgramUnits(words.V[a]);
+      if (!HasLetter(r, kAxis[a]) || IsUnset(machine)) continue;
       piece += ' ';
       piece += kAxis[a];
-      AppendSignedFixed(piece, position_.V[a], D());
+      AppendSignedFixed(piece, machine, D());
       piece += ' ';
       lastOut_.V[a] = UnsetValue;
       // Its program position is unknown: the next moves leave it where it
       // is until a block gives it.
       known_ &= ~(1u << a);
+      unplaced_ |= 1u << a;
     }
     text_ += piece;
     text_ += motionMode_ == 0 ? " FMAX" : "";
@@ -686,9 +746,12 @@ class ConversationalWriter {
 
   void StraightMove(std::string_view source, double feed) {
     std::string piece = "L";
-    for (int a = 0; a < 3; ++a)
-      if (Known(a) && position_.V[a] != lastOut_.V[a])
+    for (int a = 0; a < 3; ++a) {
+      if (IncrementOnly(a))
+        IncrementFromUnplaced(piece, a);
+      else if (Known(a) && position_.V[a] != lastOut_.V[a])
         Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
+    }
     const bool noAxis = piece == "L";
     text_ += piece;
     if (compensationChanged_) {
@@ -710,7 +773,10 @@ class ConversationalWriter {
       text_ += " FMAX";
     }
     for (int a = 0; a < 3; ++a)
-      if (Known(a)) lastOut_.V[a] = position_.V[a];
+      if (Known(a) && !IncrementOnly(a)) {
+        lastOut_.V[a] = position_.V[a];
+        unreached_ &= ~(1u << a);
+      }
   }
 
   void ArcMove(std::string_view source, double feed) {
@@ -748,7 +814,10 @@ class ConversationalWriter {
     }
     text_ += piece;
     for (int a = 0; a < 3; ++a)
-      if (Known(a)) lastOut_.V[a] = position_.V[a];
+      if (Known(a)) {
+        lastOut_.V[a] = position_.V[a];
+        unreached_ &= ~(1u << a);
+      }
     // A helix is written as the arc with its lead on the third axis, which
     // not every control takes: a closed comment on a line of its own says
     // so (on the move's line it would be part of the move).
@@ -786,6 +855,15 @@ class ConversationalWriter {
   // The axes the program has given since the last change of work offset or
   // move in machine coordinates, and the work offset in force.
   std::uint32_t known_ = 0;
+  // The axes whose program position only the control knows (after a
+  // reference return, a move in machine coordinates, a change of work
+  // offset, a block no output models) until a block gives them as
+  // positions.
+  std::uint32_t unplaced_ = 0;
+  // The axes a named arc moves on, whose place the output has not given
+  // again since: the output's tool is not where the source's stands.
+  std::uint32_t unreached_ = 0;
+  const ResolvedMove* move_ = nullptr;  // the walk's answer for the block in hand
   double workOffset_ = kFirstWorkOffset;
   double storedCentre_[3] = {0.0, 0.0, 0.0};
   SourceEcho echo_;

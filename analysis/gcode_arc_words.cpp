@@ -50,7 +50,8 @@ ArcWords GCodeArcWords(const ArcWordsRequest& in) {
     const double start = in.Start[a];
     const double end = IsUnset(move.End[a]) ? start : AsWritten(move.End[a], d);
     out.End[a] = end;
-    if (!(in.Axes & (1u << a)) || IsUnset(end) || end == start) {
+    const bool unplaced = (in.Unplaced & (1u << a)) != 0;
+    if (!(in.Axes & (1u << a)) || IsUnset(end) || (end == start && !unplaced)) {
       out.End[a] = start;
       continue;
     }

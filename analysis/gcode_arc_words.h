@@ -23,6 +23,10 @@ struct ArcWordsRequest {
   // Axes (bit 0 X, 1 Y, 2 Z) that may get an end word: those the source
   // gave. An axis the source did not give is never written.
   std::uint32_t Axes = 0x7;
+  // Axes of `Axes` whose start only the control knows (after a reference
+  // return, say): their end word is written even where the walk's start
+  // and end agree, for the control's start is elsewhere.
+  std::uint32_t Unplaced = 0;
   // A turning program in diameter notation: the X end word is a diameter
   // (the walk's X, a radius, doubled); centres, absolute ones too, and radii
   // stay true values, as controls read them.

@@ -13,6 +13,7 @@
 #include "analysis/word_ledger.h"
 #include "analysis/writer_called_arcs.h"
 #include "analysis/writer_words.h"
+#include "ncmodel/coordinate_rotation.h"
 #include "ncmodel/dwell_time.h"
 #include "ncmodel/nc_word_tests.h"
 
@@ -155,7 +156,9 @@ class GCodeWriter {
     const CorvelleExportRecMemory& r = *move.Record;
     const SourceLines& src = *in_.Source;
     block_.clear();
+    move_ = &move;
     cycleNamedAgain_ = false;
+    unwritable_ = false;
     if (feedAfterUnits_ && HasLetter(r, 'F')) {
       writtenF_ = UnsetValue;
       feedAfterUnits_ = false;
@@ -163,6 +166,7 @@ class GCodeWriter {
     const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
     if (Case(kCaseGCode)) ledger_.Open(r.Line, src.Line(r.Line));
+    if (Case(kCaseGCode)) FollowRotation(r);
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
         std::string text = in_.Texts->InputBlockComment;
@@ -302,12 +306,16 @@ class GCodeWriter {
       dropN_ = true;
     }
     const std::string_view line = src.Line(r.Line);
-    if (machineOnly) NotWritable(line, feedBefore);
+    if (machineOnly || unwritable_) NotWritable(line, feedBefore);
     if (!Case(kCaseGCode)) {
+      // A block named in place of its words writes none of them: a feed it
+      // gave is written again by the next block that moves at it.
       if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(call) + " ***********)";
+        writtenF_ = feedBefore;
       } else if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        writtenF_ = feedBefore;
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
         // One parenthesis: "((" opens a comment inside a comment, which a
         // control refuses with the whole program.
@@ -319,6 +327,24 @@ class GCodeWriter {
 
   // The block in hand is named for the user in place of its words; what
   // they would have said is said again by the next block that needs it.
+  // G68 ... G69 of G-code input, as the reader turned the records.
+  void FollowRotation(const CorvelleExportRecMemory& r) {
+    if (r.GCodes2 & GCode2Bits::G68) {
+      rotation_ = {};
+      if (HasLetter(r, 'R')) rotation_ = {true, r.R, r.RotationCentre1, r.RotationCentre2};
+    }
+    if (r.GCodes2 & GCode2Bits::G69) rotation_.On = false;
+  }
+  // The move's start, end and centre turned back into the rotated frame.
+  ResolvedMove InRotatedFrame(const ResolvedMove& m) const {
+    ResolvedMove turned = m;
+    const PlaneAxes ax = AxesOfPlane(m.Plane);
+    for (double* p : {turned.Start, turned.End, turned.Centre})
+      if (!IsUnset(p[ax.First]) && !IsUnset(p[ax.Second]))
+        RotateAboutCentre(p[ax.First], p[ax.Second], rotation_.C1, rotation_.C2, -rotation_.Angle);
+    return turned;
+  }
+
   void NotWritable(std::string_view line, double feedBefore) {
     block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
     ForgetPosition();
@@ -466,22 +492,46 @@ class GCodeWriter {
     return IsUnset(last_[a]) ? AsWritten(move.Start[a], D()) : last_[a];
   }
 
-  // Conversational input: the writer's own G91/G90 from the reader's
-  // incremental marks.
-  std::string ConversationalMode(const CorvelleExportRecMemory& r) {
-    std::string mode;
-    if (!Case(kCaseConversational)) return mode;
-    const bool marked = (r.Letters & (LetterBits::IncrementalX | LetterBits::IncrementalY |
-                                      LetterBits::IncrementalZ)) != 0;
-    const bool moves = Changes(0) || Changes(1) || Changes(2);
-    if (marked && moves) {
-      if (!convIncremental_) mode = "G91 ";
-      convIncremental_ = true;
-    } else if (convIncremental_) {
-      mode = "G90 ";
-      convIncremental_ = false;
+  // Conversational input: the axes (bit 0 X, 1 Y, 2 Z) whose words are
+  // increments (IX, IY, IZ).
+  static std::uint32_t IncrementWords(const CorvelleExportRecMemory& r) {
+    std::uint32_t axes = 0;
+    if (r.Letters & LetterBits::IncrementalX) axes |= 1u;
+    if (r.Letters & LetterBits::IncrementalY) axes |= 2u;
+    if (r.Letters & LetterBits::IncrementalZ) axes |= 4u;
+    return axes;
+  }
+
+  // Conversational input: the writer's own G91/G90 for the axes the block
+  // moves (`moving`). Each axis keeps the mode its word was given in (IX an
+  // increment, X a position): a block of positions goes in G90, one with an
+  // increment in G91, its position words as moves from where the output has
+  // put the tool; where the output has not said where that is (after an M91
+  // move), in G90 with its increments added to the places it has said. A
+  // block neither form can say (an increment from and a position to places
+  // only the control knows) is named: false.
+  bool ConversationalMode(const CorvelleExportRecMemory& r, std::uint32_t moving) {
+    if (!Case(kCaseConversational)) return true;
+    const std::uint32_t increments = IncrementWords(r) & moving;
+    std::uint32_t lastKnown = 0;
+    for (int a = 0; a < 3; ++a)
+      if (!IsUnset(last_[a])) lastKnown |= 1u << a;
+    bool incremental = false;
+    if (increments != 0) {
+      incremental = (moving & ~increments & ~lastKnown) == 0;
+      if (!incremental && (increments & ~lastKnown) != 0) return false;
     }
-    return mode;
+    if (incremental != convIncremental_) block_ += incremental ? "G91 " : "G90 ";
+    convIncremental_ = incremental;
+    return true;
+  }
+  // The axes the block in hand moves on (those whose words change the
+  // control's position).
+  std::uint32_t MovingAxes(bool withZ) const {
+    std::uint32_t axes = 0;
+    for (int a = 0; a < (withZ ? 3 : 2); ++a)
+      if (Changes(a)) axes |= 1u << a;
+    return axes;
   }
 
   // Moves written as the move from the control's last position: the
@@ -491,10 +541,20 @@ class GCodeWriter {
   }
 
   // An axis word of the record: the move from the control's position when
-  // incremental and that position is known, else the position itself.
+  // incremental and that position is known, else the position itself. A
+  // conversational increment from a place the output has not named is the
+  // source's own (the walk's move), and the place stays unnamed.
   void AxisWord(std::string& words, int a, bool incremental) {
     const double to = WrittenAt(a);
     const double word = WordValue(a, to);
+    if (incremental && IsUnset(last_[a]) && Case(kCaseConversational)) {
+      const double from = move_->Start[a];
+      if (!IsUnset(from) && !IsUnset(move_->End[a])) {
+        AppendWord(words, kAxisLetter[a],
+                   WrittenDifference(word, WordValue(a, AsWritten(from, D())), D()), D());
+        return;
+      }
+    }
     AppendWord(words, kAxisLetter[a],
                incremental && !IsUnset(last_[a])
                    ? WrittenDifference(word, WordValue(a, last_[a]), D())
@@ -509,7 +569,10 @@ class GCodeWriter {
       MachineMove(r);
       return;
     }
-    block_ += ConversationalMode(r);
+    if (!ConversationalMode(r, MovingAxes(!inCycle_))) {
+      unwritable_ = true;
+      return;
+    }
     const bool relative = WritesIncremental();
     std::string words;
     bool moving = false;
@@ -614,11 +677,20 @@ class GCodeWriter {
       run = runs->First;
       run.Record = walked.Record;
     }
-    const ResolvedMove& move = runs && !runs->Called ? run : walked;
+    const ResolvedMove* chosen = runs && !runs->Called ? &run : &walked;
+    // Under G68 the walk's positions are the machine's: the block's words
+    // are those of the turned frame the control reads them in.
+    ResolvedMove framed;
+    if (rotation_.On) {
+      framed = InRotatedFrame(*chosen);
+      chosen = &framed;
+    }
+    const ResolvedMove& move = *chosen;
     ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
     q.Axes = AxesGiven(r);
+    q.Unplaced = move.Incremental ? 0 : placed_.Unplaced();
     // Where only the control knows the start in the program's numbers, no
     // centre or radius that needs it is guessed. Absolute source centres
     // hold as written: the block runs as it stands (between G90.1 and G91.1
@@ -628,6 +700,10 @@ class GCodeWriter {
     // wrote it between G91.1 and G90.1.
     const bool absoluteOut = in_.OutputKind == kGCodeAbsoluteCentres;
     const bool placed = placed_.PlanePlaced(move.Plane);
+    // An R arc to a position from a start only the control knows (after a
+    // G10 of the offset in force, a reference return) has its centre there:
+    // no centre word can say it, the block runs as the source wrote it.
+    if (!placed && !move.Incremental && HasLetter(r, 'R')) return;
     if (AbsoluteSourceCentresKept(placed, r)) return;
     if (!placed && absoluteOut) {
       q.RadiusForm = move.Incremental;
@@ -642,18 +718,14 @@ class GCodeWriter {
     RewriteArc(r, GCodeArcWords(q));
   }
 
-  void NameLine(const CorvelleExportRecMemory& r) {
-    namedLine_ = "( " + in_.Texts->NotConverted + BracketParentheses(in_.Source->Line(r.Line)) +
-                 " ***********)";
-  }
-
   // An arc block of a subprogram runs at every call: its words must say the
   // same at each. They are those of the first call (in the plane in force
   // there); G91 words with the digits the source gives, so that no call
   // adds a rounding of its own. A centre form whose value differs between
   // calls (absolute centres of a G91 arc, relative ones of a G90 arc entered
   // from different places) gives way to R where the ends fix the centre;
-  // else the block is copied as it stands and named.
+  // else the block runs as the source wrote it, in the source's centre
+  // mode, which holds at every call.
   void CalledArcFromSource(const CalledArc& called, const CorvelleExportRecMemory& r) {
     const ResolvedMove& m = called.First;
     const bool absoluteCentre = in_.OutputKind == kGCodeAbsoluteCentres;
@@ -666,8 +738,11 @@ class GCodeWriter {
       RelativeCentresBlock(r);
       return;
     }
-    const bool centreHolds =
-        absoluteCentre ? called.SameCentre && called.Placed : m.Incremental || called.SameStart;
+    // Relative centres of a G91 arc hold at every call where the source
+    // gives them relative too; absolute ones (G90.1 in the body) move with
+    // the start.
+    const bool centreHolds = absoluteCentre ? called.SameCentre && called.Placed
+                                            : (m.Incremental && sourceRelative) || called.SameStart;
     const int d = m.Incremental ? SourceDecimals(m) : D();
     ArcWordsRequest q = ArcRequest(m, !absoluteCentre);
     q.Decimals = d;
@@ -682,13 +757,15 @@ class GCodeWriter {
     const ArcWords words = GCodeArcWords(q);
     const bool radius = words.Words.find('R') != std::string::npos;
     if ((!centreHolds || !called.SamePlane) && !radius && !words.Line) {
-      // A full circle has no R. Where the source gives its centre relative
-      // to the start, those words hold at every call: in a program of
-      // absolute centres the block runs as written between G91.1 and G90.1.
-      if (absoluteCentre && sourceRelative && called.SamePlane)
+      // A full circle has no R. The source's own words hold at every call,
+      // in every plane, read in the centre mode the source wrote them in:
+      // the block runs as written, between that mode and the output's own
+      // where the two differ (a relative circle of a G91 body never under
+      // the absolute-centre output's G90.1).
+      if (absoluteCentre && sourceRelative)
         RelativeCentresBlock(r);
-      else
-        NameLine(r);
+      else if (!absoluteCentre && !sourceRelative)
+        SourceCentresBlock(r, kAbsoluteCentresWord);
       return;
     }
     RewriteArc(r, words);
@@ -753,7 +830,13 @@ class GCodeWriter {
   // APT CL and conversational input: the arc written from its record.
   void ArcFromRecord(const ResolvedMove& move) {
     const CorvelleExportRecMemory& r = *move.Record;
-    const std::string mode = ConversationalMode(r);
+    const std::size_t before = block_.size();
+    if (!ConversationalMode(r, MovingAxes(true))) {
+      unwritable_ = true;
+      return;
+    }
+    const std::string mode = block_.substr(before);
+    block_.resize(before);
     ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
     for (int a = 0; a < 3; ++a) q.Start[a] = StartOf(move, a);
     q.Incremental = WritesIncremental();
@@ -769,8 +852,9 @@ class GCodeWriter {
     // unknown) still moves: its motion code keeps the block.
     if (words.Words.empty() && !named && !words.Line) block_ += motionWord;
     block_ += words.Words;
+    // An increment from a place the output has not named leaves it unnamed.
     for (int a = 0; a < 3; ++a)
-      if (!IsUnset(words.End[a])) last_[a] = words.End[a];
+      if (!IsUnset(words.End[a]) && !(q.Incremental && IsUnset(last_[a]))) last_[a] = words.End[a];
   }
 
   // The cycle's words forgotten, as a control forgets them when the cycle
@@ -868,21 +952,8 @@ class GCodeWriter {
     dropN_ = false;
     if (Case(kCaseGCode)) {
       // The block stands in the output as the source wrote it: copied, or
-      // with its arc words written anew and every other word kept; a block
-      // no form can say is named above its copy.
-      if (!namedLine_.empty())
-        ledger_.Named();
-      else
-        ledger_.Carried();
-      if (!namedLine_.empty()) {
-        CopyLines(r.Line - 1);
-        namedLine_ += kCrLf;
-        sink_.Write(namedLine_);
-        namedLine_.clear();
-        CopyLines(r.Line);
-        if (r.GCodes & GCodeBits::Motion) writtenMotion_ = move.MotionMode;
-        return;
-      }
+      // with its arc words written anew and every other word kept.
+      ledger_.Carried();
       if (arcWritten_) {
         arcWritten_ = false;
         CopyLines(r.Line - 1);
@@ -915,8 +986,12 @@ class GCodeWriter {
   ArcBlockRewriter arcBlock_;
   std::string block_;
   std::string arcLine_;
-  std::string namedLine_;  // a block copied as it stands is named first
-  PlacedAxes placed_;      // G-code input
+  PlacedAxes placed_;  // G-code input
+  // G-code input: the rotation in force (G68 up to G69).
+  struct Rotation {
+    bool On = false;
+    double Angle = 0.0, C1 = 0.0, C2 = 0.0;
+  } rotation_;
   CentreModeWords centreWords_;
   CentreModeWord sourceCentres_ = CentreModeWord::None;  // the source's last G90.1 / G91.1
   // The centre mode an APT INSERT statement last named; None once the
@@ -951,8 +1026,10 @@ class GCodeWriter {
   bool arcWritten_ = false;
   bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
-  bool cycleNamedAgain_ = false;  // the record in hand names its cycle's code
-  bool feedAfterUnits_ = false;   // units changed: the next F the source states goes out
+  bool cycleNamedAgain_ = false;        // the record in hand names its cycle's code
+  bool unwritable_ = false;             // no block can say the record in hand: it is named
+  const ResolvedMove* move_ = nullptr;  // the walk's answer for the record in hand
+  bool feedAfterUnits_ = false;         // units changed: the next F the source states goes out
   SourceEcho echo_;
   int lastCopied_ = 0;
 };

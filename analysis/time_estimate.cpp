@@ -124,7 +124,8 @@ class Estimator {
   }
 
   const EstimateInput& in_;
-  int notTimedLine_ = 0;  // the first block with a code no output models
+  int notTimedLine_ = 0;      // the first block with a code no output models
+  int timedWithoutLine_ = 0;  // ... the first that leaves no move out
   bool lathe_ = false;
   double rapidFeed_ = 0.0;
   double toolChangeSeconds_ = 0.0;
@@ -229,10 +230,14 @@ void Estimator::Step(const ResolvedMove& move) {
   const CorvelleExportRecMemory& r = *move.Record;
   // A code no output models is never a move: what it does is not timed,
   // and the pages say where the first such block stands.
-  if (move.Unmodelled && notTimedLine_ == 0) notTimedLine_ = r.Line;
+  if (move.Unmodelled && !move.UnmodelledInPlace && notTimedLine_ == 0) notTimedLine_ = r.Line;
+  if (move.UnmodelledInPlace && timedWithoutLine_ == 0) timedWithoutLine_ = r.Line;
   CountToolChange(r);
   incremental_ = move.Incremental;
   motionMode_ = move.MotionMode;
+  // A move in machine coordinates goes straight, at rapid unless G1 is in
+  // force: a G53 block after an arc is no arc.
+  if (move.MachineCoordinates && motionMode_ >= 0) motionMode_ = move.Kind == MotionKind::Feed;
 
   // Feed and speed modes, as the walker read them (a lathe's G98/G99 and
   // G96/G97 with the page's defaults forced at every block).
@@ -460,11 +465,15 @@ void Estimator::Fill(EstimateResult& out) const {
   }
 
   out.NotTimedLine = notTimedLine_;
+  out.TimedWithoutLine = timedWithoutLine_;
   if (errors_ == 0) {
     out.TimeError = std::string();
     out.TimeErrorLathe = std::string();
     if (notTimedLine_ != 0)
       out.TimeError = out.TimeErrorLathe = in_.Texts.NotTimed + std::to_string(notTimedLine_);
+    else if (timedWithoutLine_ != 0)
+      out.TimeError = out.TimeErrorLathe =
+          in_.Texts.TimedWithout + std::to_string(timedWithoutLine_);
     return;
   }
   out.DisableRecalcTime = true;

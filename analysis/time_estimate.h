@@ -68,6 +68,9 @@ struct EstimateTexts {
   // A block whose code no output models (a macro call, a probing move) is
   // no move: its time is not in the totals.
   std::string NotTimed = "Not timed: a code the estimate does not model in block ";  // no number
+  // One that leaves no move out (a mode or a setting): every move is timed,
+  // what the code changes in how the control runs them is not.
+  std::string TimedWithout = "Timed without a code the estimate does not model in block ";
 };
 
 // The rapid rate the pages start with, in program units per minute: 10 m/min
@@ -170,6 +173,9 @@ struct EstimateResult {
   int BadFeedLine = kNoBadFeedLine;
   // The first block with a code no output models (0: none): not timed.
   int NotTimedLine = 0;
+  // The first block of such a code that leaves no move out (0: none): the
+  // totals hold every move, timed without it.
+  int TimedWithoutLine = 0;
   double MaxRPM = UnsetValue;
   SpeedRange Speeds;
   TimePageTexts Labels;

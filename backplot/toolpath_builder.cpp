@@ -43,6 +43,10 @@ constexpr ErrorText kErrorTexts[] = {
 // A block whose code no output models (a macro call, a probing move).
 constexpr std::string_view kNotDrawnText =
     "Not drawn: a code the backplot does not model in block ";
+// One that leaves no move out (a mode or a setting): the path is whole, and
+// what the code changes in how the control runs it is not shown.
+constexpr std::string_view kDrawnWithoutText =
+    "Drawn without a code the backplot does not model in block ";
 
 // The cycle number the path carries for a drilling cycle's G code.
 int PathCycleNumber(int code) {
@@ -254,7 +258,11 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 3.
     if (r.Errors) Errors(r);
     // A code no output models is never drawn as a move: the status says so.
-    if (mv.Unmodelled) m_.BuildStatusText = std::string(kNotDrawnText) + std::to_string(r.Line);
+    // One that leaves every move drawn is named while nothing else is.
+    if (mv.Unmodelled && !mv.UnmodelledInPlace)
+      m_.BuildStatusText = std::string(kNotDrawnText) + std::to_string(r.Line);
+    else if (mv.UnmodelledInPlace && m_.BuildStatusText.empty())
+      m_.BuildStatusText = std::string(kDrawnWithoutText) + std::to_string(r.Line);
     // 4.
     bool draw = mv.Moves;
     if (draw && (r.Letters & L('Y'))) m_.YSeen = true;

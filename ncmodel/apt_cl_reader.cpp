@@ -321,6 +321,9 @@ void Reader::CompleteLine() {
     rec_.GCodes |= feedModeBits_;
     feedModeBits_ = 0;
   }
+  if (rec_.GCodes & GCodeBits::G17) recordPlane_ = 17;
+  if (rec_.GCodes & GCodeBits::G18) recordPlane_ = 18;
+  if (rec_.GCodes & GCodeBits::G19) recordPlane_ = 19;
   out_.push_back(rec_);
   recordReady_ = false;
 }

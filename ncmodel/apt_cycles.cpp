@@ -147,6 +147,10 @@ void Reader::AddCycleValues(double z) {
   rec_.BlockFlags |= CycleBlockFlag(cycle_.Code);
   AddLetters(LettersOf("G"));
   rec_.GCodes |= GCodeBits::G81to89;
+  // A hole is drilled along Z, the tool's axis, whatever plane a CIRCLE in
+  // ZX or YZ named before: the record names the XY plane again, so that a
+  // control never drills along Y or X.
+  if (recordPlane_ != 17) rec_.GCodes |= GCodeBits::G17;
   if (!IsUnset(cycle_.Feed) && cycle_.Feed != cycle_.LastFeed) {
     rec_.Feed = cycle_.Feed;
     feedChanged_ = true;

@@ -169,6 +169,9 @@ class Reader {
   double motionMode_ = UnsetValue;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise
   double modalFeed_ = UnsetValue;
   int circlePlane_ = 17;
+  // The plane the records last named (a CIRCLE's, a MODE's): a hole names
+  // the XY plane again where another was named.
+  int recordPlane_ = 17;
   bool circleClockwise_ = false;         // before the first CIRCLE: counter-clockwise
   double toolDirection_[3] = {0, 0, 0};  // before the first INDIRV: none
   CycleState cycle_;

@@ -19,11 +19,14 @@ constexpr CodeKind U = CodeKind::Unmodelled;
 // as a lathe's holes. A mill reads G73, G74 and G76 as drilling cycles
 // where the options say so, and G70, G71, G72, G75, G77..G79 as the
 // settings older controls name with them. G50.1 X0 ends mirroring about
-// the axis it names: its axis words are data, as G51.1's are.
+// the axis it names: its axis words are data, as G51.1's are. G5.1 is a
+// contour-control mode on some controls and a spline through its X, Y, I,
+// J on others: no output models it. G92.1 cancels the G92 shift (the walk
+// follows it); its axis words name the axes, no place.
 // clang-format off
 constexpr CodeRow kRows[] = {
     {0, M, M},    {1, M, M},    {2, M, M},    {3, M, M},    {4, W, W},
-    {5, U, U},    {5.1, S, S},  {7, S, S},    {7.1, U, U},  {8, S, S},
+    {5, U, U},    {5.1, U, U},  {7, S, S},    {7.1, U, U},  {8, S, S},
     {9, S, S},    {10, W, W},   {11, S, S},   {12, U, U},   {12.1, U, U},
     {13, U, U},   {13.1, U, U}, {15, S, S},   {16, U, U},   {17, S, S},
     {18, S, S},   {19, S, S},   {20, S, S},   {21, S, S},   {22, W, W},
@@ -40,7 +43,7 @@ constexpr CodeRow kRows[] = {
     {80, S, S},   {81, M, M},   {82, M, M},   {83, M, M},   {84, M, M},
     {85, M, M},   {86, M, M},   {87, M, M},   {88, M, M},   {89, M, M},
     {90, S, S},   {90.1, S, S}, {91, S, S},   {91.1, S, S}, {92, W, W},
-    {93, S, S},   {94, S, S},   {95, S, S},   {96, S, S},   {97, S, S},
+    {92.1, W, W}, {93, S, S},   {94, S, S},   {95, S, S},   {96, S, S},   {97, S, S},
     {98, S, S},   {99, S, S},
 };
 // clang-format on

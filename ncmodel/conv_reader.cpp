@@ -115,7 +115,7 @@ void ConversationalReader::StartLine(int index) {
   rec_.SequenceNumber = UnsetValue;
   for (double& e : end_) e = UnsetValue;
   toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = machineReferenced_ = false;
-  machineMove_ = false;
+  machineMove_ = parameterPlace_ = false;
   straightRecord_ = placeholderLine_ = false;
 }
 
@@ -157,7 +157,13 @@ void ConversationalReader::ReadLine(int index) {
     machineMove_ = false;
     machineReferenced_ = true;
   }
-  if (machineReferenced_) DropMachineCoordinates();
+  if (machineReferenced_) DropAxisWords();
+  if (parameterPlace_) {
+    // Not drawn, timed or moved to: the line is named where it stands, and
+    // the moves after it run from the last place the reading knows.
+    DropAxisWords();
+    rec_.GCodes2 |= GCode2Bits::Unmodelled;
+  }
   SecondPass();
   Emit();
   if (!keepLabels_ && EndsMainFlow()) endOfProgram_ = true;
@@ -210,9 +216,14 @@ void ConversationalReader::FirstPass() {
     if (SplitConversationalWord(token, word)) {
       // X+Q21 moves to X 21 by the reading rule, but the control moves to
       // the parameter's value: the block is marked as one no other format
-      // can take over as it stands.
-      if (word.Letter != 'Q' && token.find_first_of("Qq", 1) != std::string_view::npos)
+      // can take over as it stands, and its place is none of the words'.
+      if (word.Letter != 'Q' && token.find_first_of("Qq", 1) != std::string_view::npos) {
         rec_.Errors |= ErrorBits::UnreadableValue;
+        if (word.Letter == 'X' || word.Letter == 'Y' || word.Letter == 'Z') {
+          parameterPlace_ = true;
+          continue;
+        }
+      }
       ReadWord(i, word, cyclLine);
     } else if (TokenIs(token, "DR+")) {
       arcDirection_ = CounterClockwise;
@@ -294,10 +305,11 @@ void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& wor
   }
 }
 
-// A machine-referenced line (a tool-change retract, say) keeps the drawn
-// position: its axis words are dropped, its contour keywords are passed over
-// and its record is marked G53, which no consumer takes for a move.
-void ConversationalReader::DropMachineCoordinates() {
+// A line whose place the reading cannot know keeps the drawn position: its
+// axis words are dropped. A machine-referenced line (a tool-change retract,
+// say) has its contour keywords passed over too and its record marked G53,
+// which no consumer takes for a move.
+void ConversationalReader::DropAxisWords() {
   for (int a = 0; a < 3; ++a) {
     rec_.Letters &= ~(kAxisBits[a] | kIncrementalAxisBits[a]);
     end_[a] = UnsetValue;

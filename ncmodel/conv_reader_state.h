@@ -52,7 +52,7 @@ class ConversationalReader {
   void StartLine(int index);
   void FirstPass();
   void ReadWord(std::size_t i, const ConversationalWord& word, bool cyclLine);
-  void DropMachineCoordinates();
+  void DropAxisWords();
   static bool MovesOrShapesContour(ConversationalKeyword kind);
   void SecondPass();
   void ToolChange();
@@ -166,6 +166,9 @@ class ConversationalReader {
   bool machineReferenced_ = false;
   // M91: the line moves to machine positions (marked G53).
   bool machineMove_ = false;
+  // An axis word names a Q parameter (X+Q1): where the line goes is the
+  // control's to work out.
+  bool parameterPlace_ = false;
   bool straightRecord_ = false;   // this line's record ends at a possible corner
   bool placeholderLine_ = false;  // this line's record is a RND/CHF placeholder
   bool endOfProgram_ = false;

@@ -20,6 +20,11 @@ void Rotate(double& a, double& b, double c1, double c2, double cosPhi, double si
 
 }  // namespace
 
+void RotateAboutCentre(double& a, double& b, double c1, double c2, double degrees) {
+  const double phi = degrees * kRadPerDeg;
+  Rotate(a, b, c1, c2, std::cos(phi), std::sin(phi));
+}
+
 void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std::size_t first) {
   CoordinateRotationState state;
   ApplyCoordinateRotation(records, first, state);

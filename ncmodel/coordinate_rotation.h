@@ -26,4 +26,9 @@ struct CoordinateRotationState {
 void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std::size_t first,
                              CoordinateRotationState& state);
 
+// Turns the point (a, b) of a plane about (c1, c2) by `degrees`
+// (counter-clockwise from the plane's first axis towards its second), as the
+// pass turns the records.
+void RotateAboutCentre(double& a, double& b, double c1, double c2, double degrees);
+
 }  // namespace corvelle

@@ -28,6 +28,7 @@ constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
 
 constexpr double kMacroCall = 65;       // G65
 constexpr double kModalMacroCall = 66;  // G66
+constexpr double kShiftCancel = 92.1;   // G92.1
 
 // The most holes one block's L count drills (a control takes up to 9999).
 constexpr int kMaxHoleRepeats = 9999;
@@ -321,7 +322,7 @@ class GCodeReader {
     before_ = rec_;
     cycleBefore_ = cycle_;
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
-    radiusWord_ = false;
+    radiusWord_ = seldom_ = cycleKWord_ = false;
     rec_.Errors |= MarkerErrors(block);
 
     ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
@@ -338,6 +339,7 @@ class GCodeReader {
     const int letter = AsciiUpper(pb_.WordLetter[w]);
     const bool decimalPoint = (pb_.WordFlags[w] & DecimalPointSeen) != 0;
     double v = pb_.WordValue[w];
+    const double written = v;  // before any decimals are assumed
     switch (letter) {
       case 'X':
       case 'Y':
@@ -441,6 +443,14 @@ class GCodeReader {
             !(rec_.GCodes2 & GCode2Bits::NoMove))
           rec_.CycleZ = v;
         break;
+      case 'K':
+        // A drilling cycle's K is how many times its hole is drilled, as L
+        // is (K0: the cycle is defined, no hole here); see CycleRepeat.
+        if (cycle_) {
+          cycleK_ = written;
+          cycleKWord_ = seldom_ = true;
+        }
+        break;
       default:
         break;
     }
@@ -452,8 +462,8 @@ class GCodeReader {
     // Only X is a diameter: a centre word, absolute or relative, is a true
     // value in a diameter program, as controls read it.
     if ((options_ & RO::DiameterX) && letter == 'X') v /= 2.0;
-    bool axis = letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' || letter == 'K' ||
-                (letter == 'Z' && !cycle_);
+    bool axis = letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' ||
+                (letter == 'K' && !cycle_) || (letter == 'Z' && !cycle_);
     if (axis && dwell_) {
       if (letter == 'X') {
         DwellFrom(v, decimalPoint, 'X');
@@ -528,6 +538,7 @@ class GCodeReader {
     rec_.BlockFlags |= own.BlockFlags;
     TableBits(v, own);
     if (v == kMacroCall || v == kModalMacroCall) macroCall_ = true;
+    if (v == kShiftCancel) rec_.GCodes2 |= GCode2Bits::G92Cancel;
     // The motion codes are the table's G0..G3 alone: G1.01 is no code a
     // control runs, and no mode of the blocks after it.
     const bool motionCode = GCodeKind(v, lathe_) == CodeKind::Motion && v >= 0.0 && v <= 3.0;
@@ -549,6 +560,7 @@ class GCodeReader {
     if (v == 92.0) g92Word_ = true;
     if (v >= 54.0 && v <= 59.0) rec_.WorkOffset = v;
     if (own.GCodes2 & GCode2Bits::G68) rotationSeen_ = true;
+    if (own.GCodes2 & (GCode2Bits::G68 | GCode2Bits::G69)) seldom_ = true;
     if (v >= 81.0 && v <= 89.0) cycle_ = true;
     if (lathe_) cycle_ = false;
     if ((v == 73.0 && (options_ & RO::G73Cycle)) || (v == 74.0 && (options_ & RO::G74Cycle)) ||
@@ -568,8 +580,10 @@ class GCodeReader {
     const CodeKind kind = GCodeKind(v, lathe_);
     if (kind == CodeKind::Unmodelled) {
       rec_.GCodes2 |= GCode2Bits::Unmodelled;
-    } else if (kind == CodeKind::WordsNoMove && own.GCodes == 0 && own.GCodes2 == 0) {
-      rec_.GCodes2 |= GCode2Bits::WordsNoMove;
+      seldom_ = true;
+    } else if (kind == CodeKind::WordsNoMove) {
+      seldom_ = true;
+      if (own.GCodes == 0 && own.GCodes2 == 0) rec_.GCodes2 |= GCode2Bits::WordsNoMove;
     } else if (kind == CodeKind::Modal &&
                ((own.GCodes == 0 && own.GCodes2 == 0) || v != std::trunc(v))) {
       // (G54.1 shares the range bit of G54..G59.)
@@ -665,8 +679,9 @@ class GCodeReader {
     // that follow; and the block itself is no arc.
     const bool rotation = (rec_.GCodes2 & GCode2Bits::G68) != 0;
     // Nor is the R of a block whose words are no move (a macro call's
-    // argument, a reference return's).
-    if (rotation || (rec_.GCodes2 & GCode2Bits::NoMove)) {
+    // argument, a reference return's, offset data).
+    if (rotation || (rec_.GCodes2 & GCode2Bits::NoMove) ||
+        (seldom_ && (rec_.GCodes & GCodeBits::G10))) {
       radius_ = radiusBefore_;
       rArc_ = rArcBefore_;
     }
@@ -677,7 +692,12 @@ class GCodeReader {
     // without them it sets the top spindle speed.
     constexpr std::uint32_t kLatheAxes = L('X') | L('Z');
     if (lathe_ && g50_ && !(rec_.Letters & kLatheAxes) && !g92Word_) rec_.GCodes &= ~GCodeBits::G92;
-    if (rec_.GCodes & GCodeBits::G10) OffsetData();
+    if (seldom_) {
+      if (rec_.GCodes & GCodeBits::G10) OffsetData();
+      ChangeFrame();
+      CycleRepeat();
+      UnmodelledInPlace();
+    }
 
     // 2. Motion.
     const bool motion = IsMotionRecord(rec_, mode_, (options_ & RO::IncrementalUVW) != 0);
@@ -728,8 +748,8 @@ class GCodeReader {
       // in machine coordinates, whatever motion is modal: no arc.
       const bool machineMove = (rec_.GCodes & GCodeBits::G53) && !(rec_.GCodes & GCodeBits::Motion);
       if (ArcMode() && !cycle_ && !rotation && !machineMove) ArcCentre();
-      // 5a. The holes a drilling cycle's L count repeats.
-      if (cycle_ && (rec_.Letters & L('L'))) RepeatHoles(before);
+      // 5a. The holes a drilling cycle's L (or K) count repeats.
+      if (cycle_ && ((rec_.Letters & L('L')) || CycleCountedByK())) RepeatHoles(before);
     } else if (rec_.GCodes & GCodeBits::G52) {
       LocalOffset();
     } else {
@@ -764,6 +784,63 @@ class GCodeReader {
       if (hasY_) rec_.Y = pos_.Y;
       if (hasZ_) rec_.Z = pos_.Z;
     }
+  }
+
+  // K in a drilling cycle's block counts its holes as L does. Where the
+  // block gives I or J too, they and K are the depths of the pecks some
+  // controls take (G73 and G83 with I, J, K), no count.
+  void CycleRepeat() {
+    if (CycleCountedByK()) rec_.CycleL = cycleK_;
+  }
+  bool CycleCountedByK() const { return cycleKWord_ && !(rec_.Letters & (L('I') | L('J'))); }
+
+  // A code no output models names the block for the drawing and the
+  // estimate. Given without a place or a call (a mode or a setting: G61.1,
+  // G05 P10000, G43.4 H1), it leaves every move of the program where it
+  // is: the drawing and the estimate have them all and say they ran without
+  // it. A G10 offset's rotation (R) is such a setting too: the offset is
+  // set, the rotation is not modelled.
+  void UnmodelledInPlace() {
+    constexpr std::uint32_t kPlaces = L('X') | L('Y') | L('Z') | L('U') | L('V') | L('W') | L('A') |
+                                      L('B') | L('C') | L('I') | L('J') | L('K') | L('R');
+    constexpr double kValues = 2;
+    constexpr double kHere = 20;
+    const bool offsetRotation = (rec_.GCodes & GCodeBits::G10) && (rec_.Letters & L('R')) &&
+                                (rec_.CycleL == kValues || rec_.CycleL == kHere);
+    if (offsetRotation) {
+      rec_.GCodes2 |= GCode2Bits::Unmodelled | GCode2Bits::UnmodelledInPlace;
+      return;
+    }
+    if ((rec_.GCodes2 & GCode2Bits::Unmodelled) && !macroCall_ && !(rec_.Letters & kPlaces))
+      rec_.GCodes2 |= GCode2Bits::UnmodelledInPlace;
+  }
+
+  // G68 and G69 change the frame the blocks' words are read in; the tool
+  // stays where it is. The records hold positions in the words' frame (the
+  // rotation pass turns those of the rotated blocks afterwards), so the
+  // tool's place is taken into the new frame: after G69 a block that names
+  // only Z lifts the tool where the rotated moves left it, and the first
+  // move after G68 runs from where the tool stands.
+  void ChangeFrame() {
+    const bool rotate = (rec_.GCodes2 & GCode2Bits::G68) != 0;
+    if (!rotate && !(rec_.GCodes2 & GCode2Bits::G69)) return;
+    const PlaneAxes ax = AxesOfPlane(plane_);
+    ArcPoint at = pos_;
+    if (frame_.On)
+      RotateAboutCentre(at[ax.First], at[ax.Second], frame_.C1, frame_.C2, frame_.Angle);
+    // A G68 without an angle of its own turns nothing (the rotation pass
+    // marks it).
+    frame_.On = rotate && (rec_.Letters & L('R')) != 0;
+    if (frame_.On) {
+      frame_ = {true, rec_.R, rec_.RotationCentre1, rec_.RotationCentre2};
+      RotateAboutCentre(at[ax.First], at[ax.Second], frame_.C1, frame_.C2, -frame_.Angle);
+    }
+    pos_ = at;
+    arcStart_ = at;
+    // The axes the block does not give carry the new place.
+    if (!hasX_) rec_.X = at.X;
+    if (!hasY_) rec_.Y = at.Y;
+    if (!hasZ_) rec_.Z = at.Z;
   }
 
   // Every word of a macro call (G65, G66) but its P and L is an argument
@@ -984,6 +1061,11 @@ class GCodeReader {
   int misses_ = 0;
   NamedCentreReading centreWords_ = NamedCentreReading::None;  // set by G90.1 / G91.1
   bool rotationSeen_ = false;
+  // The rotation in force (G68 up to G69): angle and centre on the plane.
+  struct Frame {
+    bool On = false;
+    double Angle = 0.0, C1 = 0.0, C2 = 0.0;
+  } frame_;
   MotionRecordSink* sink_ = nullptr;
   bool sinkOpen_ = true;
   CoordinateRotationState rotationState_;
@@ -1008,6 +1090,12 @@ class GCodeReader {
   bool pPoint_ = false;                   // ... written with a decimal point
   double callRepeat_ = UnsetValue;        // L outside an arc or a drilling cycle
   double dWord_ = UnsetValue;             // the block's last D word
+  double cycleK_ = 0.0;                   // a K word while a drilling cycle is in force,
+  bool cycleKWord_ = false;               // ... given in the block
+  // The block holds a word few programs give (offset data, a code whose
+  // words are no move, one no output models, G68, G69, a cycle's K): the
+  // steps for those run.
+  bool seldom_ = false;
 };
 
 // An APT CL document handed on to its own reader, matched against the same

@@ -166,6 +166,19 @@ void ModalWalker::SetOffsets(const Rec& r) {
   }
 }
 
+// G92.1: the shift ends on the axes the block names (every axis where it
+// names none). The machine stays where it is: the tool's program position
+// is its machine position less what remains, the shift's size further on.
+void ModalWalker::CancelShift(const Rec& r) {
+  const bool any = (r.Letters & (L('X') | L('Y') | L('Z'))) != 0;
+  for (int a = 0; a < 3; ++a) {
+    if (any && !HasAxis(r, a)) continue;
+    position_[a] += move_.Shift[a];
+    correction_[a] += move_.Shift[a];
+    move_.Shift[a] = 0.0;
+  }
+}
+
 // Everything the walk holds from the blocks before is taken into the units
 // the block names; the block's own words are in those units already.
 void ModalWalker::ChangeUnits(const Rec& r) {
@@ -183,7 +196,16 @@ void ModalWalker::ChangeUnits(const Rec& r) {
     position_[a] = to;
     move_.Shift[a] *= factor;
     move_.LocalOffset[a] *= factor;
+    move_.FixtureOffset[a] *= factor;
   }
+  // The work offsets too: a control holds them as lengths, the program reads
+  // them in its units (a G53 move, a later call of an offset, one the
+  // program sets on).
+  if (!ownOffsets_ && options_.FixtureOffsets == nullptr) return;
+  if (!ownOffsets_) offsets_ = *options_.FixtureOffsets;
+  ownOffsets_ = true;
+  for (auto& entry : offsets_.Value)
+    for (double& v : entry) v *= factor;
 }
 
 const ResolvedMove& ModalWalker::Step(const Rec& r) {
@@ -197,6 +219,7 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   if ((r.GCodes & kCycleGCodes) && options_.CycleCodes != 0 && r.CycleL == 0.0) move_.Moves = false;
   move_.ProgramEnd = (r.MCodes & (MCodeBits::M2 | MCodeBits::M30)) != 0;
   move_.Unmodelled = (r.GCodes2 & GCode2Bits::Unmodelled) != 0;
+  move_.UnmodelledInPlace = move_.Unmodelled && (r.GCodes2 & GCode2Bits::UnmodelledInPlace) != 0;
   if (r.MCodes & MCodeBits::M6) {
     toolChangeSeen_ = true;
     move_.SpindleTool = r.Tool;
@@ -290,6 +313,7 @@ void ModalWalker::Position(const Rec& r) {
   if (g & G::G92)
     for (int a = 0; a < 3; ++a)
       if (HasAxis(r, a)) move_.Shift[a] += position_[a] - Axis(r, a);
+  if (r.GCodes2 & GCode2Bits::G92Cancel) CancelShift(r);
 
   if ((g & G::G28) || (r.GCodes2 & GCode2Bits::G30))
     move_.Kind = MotionKind::ReferenceReturn;

@@ -90,11 +90,11 @@ struct WalkerOptions {
   // G92 shift and the G52 offset alone.
   const FixtureOffsetValues* FixtureOffsets = nullptr;
   // A change of units (G20 to G21 or back) keeps the machine where it is:
-  // the position, the G92 shift and the G52 offset are taken into the new
-  // units, so that the first move after it runs from where the tool stands
-  // (1 inch is 25.4 mm, not 1 mm). Off, positions stay the numbers the
-  // program wrote, as a drawing of one scale shows them. Nothing changes
-  // before the program has named its units once.
+  // the position, the G92 shift, the G52 offset and the work offsets are
+  // taken into the new units, so that the first move after it runs from
+  // where the tool stands (1 inch is 25.4 mm, not 1 mm). Off, positions
+  // stay the numbers the program wrote, as a drawing of one scale shows
+  // them. Nothing changes before the program has named its units once.
   bool FollowUnits = false;
   // The offsets the program sets itself (G10 L2 / L20 of G54..G59) move
   // the origin as they do on the control: in the table given, else in the
@@ -253,6 +253,10 @@ struct ResolvedMove {
   // never moves here, and a drawing or an estimate says it was not drawn
   // or timed.
   bool Unmodelled = false;
+  // ... and leaves no move out (GCode2Bits::UnmodelledInPlace): a mode or a
+  // setting given without a place, which a drawing or an estimate names as
+  // one it ran without.
+  bool UnmodelledInPlace = false;
 };
 
 class ModalWalker {
@@ -282,6 +286,7 @@ class ModalWalker {
     return ownOffsets_ ? offsets_ : *options_.FixtureOffsets;
   }
   void ChangeUnits(const CorvelleExportRecMemory& r);
+  void CancelShift(const CorvelleExportRecMemory& r);
   bool GivesAxis(const CorvelleExportRecMemory& r, int axis) const;
 
   WalkerOptions options_;

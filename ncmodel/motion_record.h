@@ -153,6 +153,14 @@ inline constexpr std::uint32_t G93 = 0x20;
 // G61, G64, G67, G9, G54.1 ...): an output without words of its own for it
 // looks at the block's words.
 inline constexpr std::uint32_t OtherSetting = 0x40;
+// With Unmodelled: the block leaves no move out. Its code no output models
+// is a mode or a setting given without a place or a call (G61.1, G05 P10000,
+// G43.4 H1, a G10 offset's rotation): every move of the program is drawn and
+// timed, and what the code changes in how the control runs them is not.
+inline constexpr std::uint32_t UnmodelledInPlace = 0x100000;
+// G92.1: the G92 shift is cancelled on the axes the block names (on every
+// axis where it names none); the tool stays where it is.
+inline constexpr std::uint32_t G92Cancel = 0x200000;
 }  // namespace GCode2Bits
 
 // MCodes (exact values).

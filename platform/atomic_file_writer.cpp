@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/save_leftovers.h"
+
 namespace corvelle::platform {
 namespace {
 
@@ -116,9 +118,31 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
 }
 
 // Copies `size` bytes from the start of `from` to the start of `to`; errno
-// tells a failure.
-bool CopyBytes(int from, int to, off_t size) {
+// tells a failure. The bytes are handed to the disk as they go when
+// `toDisk`; else they may wait in memory (a copy that is only read back).
+bool CopyBytes(int from, int to, off_t size, bool toDisk = true) {
   if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return false;
+  if (!toDisk) {
+    // The system copies within its own memory where it can; where it
+    // cannot (another kind of file system), the bytes go through ours.
+    off_t done = 0;
+    while (done < size) {
+      const ssize_t n =
+          ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(size - done), 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && done == 0 &&
+          (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+        break;
+      if (n < 0) return false;
+      if (n == 0) {
+        errno = EIO;  // the copy is shorter than the file was
+        return false;
+      }
+      done += n;
+    }
+    if (done == size) return true;
+    if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return false;
+  }
   std::vector<char> buffer(1 << 20);
   DiskFeed feed(to);
   off_t done = 0;
@@ -146,66 +170,126 @@ QString UserName(uid_t user) {
   return QString::number(user);
 }
 
+// Flushes the folder `folder`, so that the names made or changed in it are
+// on the disk as well as the files' bytes.
+void FlushFolder(const QByteArray& folder) {
+  const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+// The files a save cut short left beside `path` go once a save of it is
+// done (a save in place clears its own as it goes).
+void ClearLeftovers(const QString& path) {
+  RemoveSaveLeftover(SaveLeftoverName(path, SaveLeftover::New));
+  RemoveSaveLeftover(SaveLeftoverName(path, SaveLeftover::Old));
+}
+
+// Fails with `what` and the system's reason, or, when another process's
+// save holds a file this one needs (EBUSY), with that.
+bool FailOrBusy(QString* error, const QString& path, const QString& what, int err) {
+  if (err != EBUSY) return Fail(error, what, err);
+  if (error)
+    *error = "another save of " + path +
+             " is running (another program, or another start of this one). Save again once it "
+             "is done.";
+  return false;
+}
+
 // Writes the pieces into the existing file at `path` (its inode, owner,
-// group and other names stay), keeping its old text in a flushed copy beside
-// it until the new text is on the disk. Its mode, owner and group do not
-// change, so the flushes wait for the text and its length only.
+// group and other names stay). Wherever it is cut short, a whole program is
+// left: the new text is first written beside the file and flushed, and only
+// then copied in, so that until the file holds it whole, either the file
+// still holds its old text or the copy beside it holds the new one (which
+// the next open offers). The old text is copied beside as well, to be put
+// back when the write into the file fails (a full disk). Its mode, owner and
+// group do not change, so the flushes wait for the text and its length only.
 bool WriteInPlace(const QString& path, const struct stat& old,
                   std::span<const std::string_view> pieces, QString* error) {
-  const QFileInfo target(path);
-  QByteArray keptName = QFile::encodeName(target.absolutePath()) + "/." +
-                        QFile::encodeName(target.fileName()) + ".old.XXXXXX";
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const QByteArray savingName = SaveLeftoverName(path, SaveLeftover::Saving);
+  const QByteArray newName = SaveLeftoverName(path, SaveLeftover::New);
+  const QByteArray oldName = SaveLeftoverName(path, SaveLeftover::Old);
   const QByteArray name = QFile::encodeName(path);
+  const QString asItWas = ".\nThe file is as it was.";
   const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return Fail(error, "Cannot open " + path + " to write it", errno);
-  const int kept = mkstemp(keptName.data());
-  if (kept < 0) {
+  const int saving = TakeSaveFile(savingName);
+  if (saving < 0) {
     const int err = errno;
     ::close(fd);
-    return Fail(error, "Cannot keep a copy of " + path + " before writing it", err);
+    return FailOrBusy(error, path, "Cannot write " + path + " (its new text goes beside it first)",
+                      err);
   }
+  ShareLikeProgram(saving, old);
+  int kept = -1;
   auto drop = [&](int err, const QString& what) {
-    ::close(kept);
-    ::unlink(keptName.constData());
+    ::close(saving);
+    ::unlink(savingName.constData());
+    if (kept >= 0) {
+      ::close(kept);
+      ::unlink(oldName.constData());
+    }
     ::close(fd);
-    return Fail(error, what, err);
+    if (!FailOrBusy(error, path, what, err) && err != EBUSY && error) *error += asItWas;
+    return false;
   };
-  // A disk too full for the copy fails here, before the file is touched.
-  if (!CopyBytes(fd, kept, old.st_size) || ::fdatasync(kept) != 0)
-    return drop(errno, "Cannot keep a copy of " + path + " before writing it");
-
+  // A disk too full for the new text beside fails here, before the file is touched.
+  if (!WriteAll(saving, pieces) || ::fdatasync(saving) != 0)
+    return drop(errno, "Cannot write " + path + " (its new text goes beside it first)");
   const size_t size = TotalSize(pieces);
   // Room for the new text is taken first where the file system can: a full
   // disk then fails before a byte of the old text is overwritten.
   if (size > static_cast<size_t>(old.st_size)) {
     const int taken = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
-    if (taken != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-      drop(errno, "Cannot write " + path);
-      if (error) *error += ".\nThe file is as it was.";
-      return false;
-    }
+    if (taken != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+      return drop(errno, "Cannot write " + path);
   }
+  // The old text, to put back after a failed write; the page cache holds it
+  // for that, so it is not flushed (a save cut short has the new text whole).
+  kept = TakeSaveFile(oldName);
+  if (kept >= 0) ShareLikeProgram(kept, old);
+  if (kept < 0 || !CopyBytes(fd, kept, old.st_size, false))
+    return drop(errno, "Cannot keep a copy of " + path + " before writing it");
+  // From here on the new text is whole beside the file under a name the
+  // next open looks for, and that name is on the disk before the file
+  // changes. A copy left by an earlier save cut short gives way to it.
+  if (!RemoveSaveLeftover(newName))
+    return drop(errno, "Cannot clear " + QFile::decodeName(newName));
+  if (::rename(savingName.constData(), newName.constData()) != 0)
+    return drop(errno, "Cannot keep the new text of " + path + " beside it");
+  FlushFolder(folder);
+
   if (::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, pieces) &&
       ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fdatasync(fd) == 0) {
+    ::unlink(newName.constData());
+    ::unlink(oldName.constData());
+    ::close(saving);
     ::close(kept);
-    ::unlink(keptName.constData());
     if (::close(fd) != 0) return Fail(error, "Cannot close " + path, errno);
     return true;
   }
-  // Put the old text back; its copy goes only once that is on the disk.
+  // Put the old text back; the copies go only once that is on the disk.
   const int err = errno;
   const QString why = "Cannot write " + path + ": " + QString::fromLocal8Bit(std::strerror(err));
   const bool restored =
       CopyBytes(kept, fd, old.st_size) && ::ftruncate(fd, old.st_size) == 0 && ::fdatasync(fd) == 0;
   ::close(fd);
-  ::close(kept);
   if (restored) {
-    ::unlink(keptName.constData());
+    ::unlink(newName.constData());
+    ::unlink(oldName.constData());
     if (error) *error = why + ".\nThe file was put back: it is as it was.";
-  } else if (error) {
-    *error = why + ".\nThe file could not be put back as it was: its old text is kept in " +
-             QFile::decodeName(keptName) + ".";
+  } else {
+    // Flushed, the old copy stands beside the new one for the user to choose.
+    ::fdatasync(kept);
+    if (error)
+      *error = why + ".\nThe file could not be put back as it was: its old text is kept in " +
+               QFile::decodeName(oldName) + ", the new text in " + QFile::decodeName(newName) + ".";
   }
+  ::close(saving);
+  ::close(kept);
   return false;
 }
 
@@ -230,26 +314,29 @@ bool WriteFileAtomically(const QString& givenPath, std::span<const std::string_v
   if (exists && old.st_nlink > 1) return WriteInPlace(path, old, pieces, error);
 
   const QByteArray folder = QFile::encodeName(target.absolutePath());
-  QByteArray pattern = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
-  const int fd = mkstemp(pattern.data());
+  // A fixed name, so that what a save cut short left is found and cleared
+  // by the next save of the file.
+  const QByteArray savingName = SaveLeftoverName(path, SaveLeftover::Saving);
+  const int fd = TakeSaveFile(savingName);
   if (fd < 0)
-    return Fail(error, "Cannot create a temporary file in " + target.absolutePath(), errno);
+    return FailOrBusy(error, path, "Cannot create a temporary file in " + target.absolutePath(),
+                      errno);
 
   auto abandon = [&](const QString& what) {
     const int err = errno;
     ::close(fd);
-    ::unlink(pattern.constData());
+    ::unlink(savingName.constData());
     return Fail(error, what, err);
   };
 
-  // mkstemp creates the file 0600 and ours; a new file gets the usual mode,
+  // The file is created 0600 and ours; a new file gets the usual mode,
   // an existing one keeps its own mode, owner and group.
   if (exists) {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
       // Not ours to give away: the file is written where it stands, when we may.
       if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0) {
         ::close(fd);
-        ::unlink(pattern.constData());
+        ::unlink(savingName.constData());
         return WriteInPlace(path, old, pieces, error);
       }
       const bool groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
@@ -274,22 +361,20 @@ bool WriteFileAtomically(const QString& givenPath, std::span<const std::string_v
 
   if (!WriteAll(fd, pieces)) return abandon("Cannot write " + path);
   if (::fsync(fd) != 0) return abandon("Cannot flush " + path);
-  if (::close(fd) != 0) {
+  // Renamed while this save still holds it: no other save takes it for a
+  // leftover between the flush and the rename.
+  if (::rename(savingName.constData(), name.constData()) != 0) {
     const int err = errno;
-    ::unlink(pattern.constData());
-    return Fail(error, "Cannot close " + path, err);
-  }
-  if (::rename(pattern.constData(), name.constData()) != 0) {
-    const int err = errno;
-    ::unlink(pattern.constData());
+    ::close(fd);
+    ::unlink(savingName.constData());
     return Fail(error, "Cannot replace " + path, err);
   }
+  const bool closed = ::close(fd) == 0;
+  const int closeErr = errno;
   // Make the rename itself durable.
-  const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  FlushFolder(folder);
+  ClearLeftovers(path);
+  if (!closed) return Fail(error, "Cannot close " + path, closeErr);
   return true;
 }
 

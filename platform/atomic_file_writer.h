@@ -8,7 +8,10 @@ namespace corvelle::platform {
 
 // Writes bytes to path so that a failure never leaves a half-written file:
 // the old file stays whole, no temporary file is left and *error (when
-// given) says what went wrong.
+// given) says what went wrong. A save cut short (the program killed, the
+// power gone) leaves the old text or the new one whole, in the file or in a
+// copy beside it; the next save of the file clears what it left
+// (platform/save_leftovers.h names those files).
 //
 // A new file, and an existing one whose owner and group the new file can be
 // given, is replaced: a temporary file in the same folder is written, flushed
@@ -17,9 +20,11 @@ namespace corvelle::platform {
 // so that they stay the same file: one with more than one name (a hard link
 // would otherwise keep the old text), and one whose owner or group a new file
 // of ours cannot take (a program of another member of a shared folder's group
-// would otherwise become ours). The old text is first copied beside the file
-// and flushed; a failure while writing (a full disk) puts it back, and only a
-// failure to put it back leaves that copy, which *error then names.
+// would otherwise become ours). The new text is first written beside the
+// file and flushed, and kept there until the file holds it; the old text is
+// copied beside too, and a failure while writing (a full disk) puts it back.
+// Only a failure to put it back leaves the copies, which *error then names.
+// While another process saves the same file, the save is refused.
 //
 // Where neither is possible (a file we may not write in a folder we may),
 // the file is replaced and *notice (when given) says whose it now is.

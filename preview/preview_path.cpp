@@ -24,6 +24,9 @@ constexpr std::uint32_t kXYZ = L('X') | L('Y') | L('Z');
 constexpr std::uint32_t kProgramEnd = M::M30 | M::M2;
 // A block whose code no output models (a macro call, a probing move).
 constexpr const char* kNotDrawnText = "Not drawn: a code the preview does not model in block ";
+// One that leaves no move out (a mode or a setting): the picture is whole.
+constexpr const char* kDrawnWithoutText =
+    "Drawn without a code the preview does not model in block ";
 constexpr int kNoMode = -1;
 // The running block plus 20 nested calls.
 constexpr std::size_t kMaxCallEntries = 21;
@@ -205,8 +208,13 @@ class PathBuilder : public MotionRecordSink {
     if (mv.Moves && (r.Letters & L('Y'))) s_.yWordSeen = true;
     // A code no output models is never drawn as a move: the picture says
     // where the first such block stands.
-    if (mv.Unmodelled && s_.notDrawnMessage.empty())
+    // One that leaves every move drawn is named until a block is not drawn.
+    if (mv.Unmodelled && !mv.UnmodelledInPlace && !moveLeftOut_) {
       s_.notDrawnMessage = std::string(kNotDrawnText) + std::to_string(r.Line);
+      moveLeftOut_ = true;
+    } else if (mv.UnmodelledInPlace && s_.notDrawnMessage.empty()) {
+      s_.notDrawnMessage = std::string(kDrawnWithoutText) + std::to_string(r.Line);
+    }
     // A reference return is a move of the tool, drawn where the walker
     // leaves it, as the backplot draws it.
     const bool motion = mv.Moves || mv.Kind == MotionKind::ReferenceReturn;
@@ -260,6 +268,9 @@ class PathBuilder : public MotionRecordSink {
     const bool hole = mv.Cycle.Code != 0;
     int mode = mode_;
     if (hole && (mode == 2 || mode == 3)) mode = 0;
+    // A move in machine coordinates goes straight, at rapid unless G1 is in
+    // force (G53 after an arc names no arc), as the backplot draws it.
+    if (mv.MachineCoordinates && mv.MotionMode >= 0) mode = mv.Kind == MotionKind::Feed ? 1 : 0;
 
     // A reference return goes home straight, whatever mode is in force.
     if ((mode == 2 || mode == 3) && mv.Kind != MotionKind::ReferenceReturn) {
@@ -373,6 +384,7 @@ class PathBuilder : public MotionRecordSink {
   bool stop_ = false;
   bool firstMove_ = true;
   bool jump_ = false;
+  bool moveLeftOut_ = false;  // a block's move is not drawn (notDrawnMessage names it)
   double feed_ = DBL_MAX, speed_ = DBL_MAX, tool_ = DBL_MAX;
   std::int32_t step_ = 1;
   std::int32_t lastLine_ = INT32_MAX;

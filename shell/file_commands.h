@@ -134,6 +134,9 @@ class FileCommands {
   // True unless `path` changed on disk since `window` read or saved it and
   // the user, asked, does not want it written over.
   bool MayWriteOver(const TMDIChild* window, const QString& path);
+  // The whole text a save of `path` cut short kept beside it, when there is
+  // such a copy and the user, told, wants it opened: its path, else empty.
+  QString KeptCopyToOpen(const QString& path);
   bool CheckDiskSpace(const QString& path, qint64 textLength);
   bool IsFolderWritable(const QString& path);
   void Say(const QString& text, platform::MessageIcon icon);

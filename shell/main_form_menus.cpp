@@ -205,7 +205,7 @@ MainFormMenus::MainFormMenus(QMenuBar* bar, QWidget* window)
   AddItem(windowMenu, command::mnuWTileH, "Tile &Horizontal", "Tile windows horizontally", true);
   AddItem(windowMenu, command::mnuWTileV, "Tile &Vertical", "Tile windows vertically", true);
   windowMenu->addSeparator();
-  QMenu* list = windowMenu->addMenu("Window list");
+  QMenu* list = windowMenu->addMenu("&Window list");
   list->setObjectName(command::mnuWList);
   menus_.insert(command::mnuWList, list);
 

@@ -156,7 +156,8 @@ class LoadingScope {
 
 }  // namespace
 
-bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
+bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText,
+                         const QString& readFrom) {
   const bool wasReadOnly = document_.IsReadOnly();
   document_.SetReadOnly(readOnly);
   document_.SetLocked(host_ && host_->ViewOnly());
@@ -171,7 +172,7 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
   NcDocument::LoadOutcome loaded;
   {
     const LoadingScope scope(loading_);
-    loaded = document_.Load(path, options);
+    loaded = document_.Load(path, options, readFrom);
   }
   if (!loaded.loaded) {
     msgText_ = Services().Text(90, "Unable to read file");

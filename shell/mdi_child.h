@@ -54,8 +54,10 @@ class TMDIChild : public QWidget {
   // Reads the whole document (NUL stand-in, null notice); the document
   // decides its type as it reads (text with `plainText`), and the window
   // draws it and shows it in the main window's list. On a read failure
-  // reports "Unable to read file" and keeps text, path and type.
-  bool LoadFile(const QString& path, bool readOnly, bool plainText = false);
+  // reports "Unable to read file" and keeps text, path and type. With
+  // `readFrom` the text is that file's (a copy kept beside `path`).
+  bool LoadFile(const QString& path, bool readOnly, bool plainText = false,
+                const QString& readFrom = QString());
   // Inserts a file's text at the caret (File > Insert).
   void InsertFile(const QString& path);
   // True while a file is being read into the editor: commands that change or

@@ -78,6 +78,7 @@ void TPPreview::showEvent(QShowEvent* event) {
 
 void TPPreview::FormShow() {
   if (owner_) cmdClose->setText(owner_->Text(300, "Close"));
+  printedAt_ = QDateTime::currentDateTime();
   const QSignalBlocker block(updownPage);
   updownPage->setValue(1);
   Panel2Caption->setText("1");
@@ -92,8 +93,7 @@ void TPPreview::RenderPage(int n) {
   const PrintSetup setup = owner_->CurrentSetup();
   setWindowTitle(setup.Heading);
   QString heading = setup.Heading;
-  if (setup.Options & kPrintDateTime)
-    heading = HeadingWithDate(heading, QDateTime::currentDateTime());
+  if (setup.Options & kPrintDateTime) heading = HeadingWithDate(heading, printedAt_);
   const PrintFonts fonts =
       MakePrintFonts(setup.Font, printer.logicalDpiY(), setup.Options & kPrintBoldCharacters);
   const PrintGeometry g = MeasurePrintPage(printer, fonts.Normal, setup.Margin.value_or(0));

@@ -1,6 +1,7 @@
 #pragma once
 // Print Preview: one page at a time, drawn by the page renderer into a picture
 // of the whole sheet, from the Print Options dialog's current choices.
+#include <QDateTime>
 #include <QDialog>
 
 class QFrame;
@@ -35,6 +36,9 @@ class TPPreview : public QDialog {
   TSelPrinter* owner_;
   int lastPage_ = 1;
   bool shown_ = false;
+  // When the preview opened: the time the heading shows on every page, as
+  // one print has one time.
+  QDateTime printedAt_;
 };
 
 }  // namespace corvelle

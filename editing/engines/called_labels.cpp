@@ -1,5 +1,6 @@
 #include "editing/engines/called_labels.h"
 
+#include "editing/engines/macro_expression.h"
 #include "editing/engines/text_lines.h"
 #include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
@@ -40,6 +41,15 @@ void ScanBlock(std::string_view block, const NcContext& context, bool m98JumpsTo
   long long p = -2;
   for (std::size_t i = 0; i < block.size();) {
     const char c = block[i];
+    // A macro statement's condition or value is read as an expression
+    // whatever the comment starters say: "IF [#1 LT 5] GOTO 10" jumps.
+    if (c == '[') {
+      // One its block never closes is read on after its "[": a label kept
+      // for a jump the control would refuse costs nothing, one lost does.
+      const std::size_t end = MacroExpressionEnd(block, i);
+      i = end != std::string_view::npos ? end : i + 1;
+      continue;
+    }
     if (context.IsCommentStart(static_cast<unsigned char>(c))) {
       i = CommentEnd(block, i);
       continue;

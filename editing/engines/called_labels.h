@@ -9,7 +9,9 @@
 //   M99 P1000        return to N1000 of the calling program
 //   GOTO 1000        a macro jump (also IF [...] GOTO1000)
 //
-// Words inside comments are no calls. A jump whose target is computed
+// Words inside comments are no calls; a macro statement's brackets hold an
+// expression, not a comment, whatever the comment starters
+// (editing/engines/macro_expression.h). A jump whose target is computed
 // (GOTO #1, GOTO [#1+10], M97 P#5) names no number it can be held to.
 #include <set>
 #include <string_view>

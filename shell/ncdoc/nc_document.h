@@ -126,12 +126,14 @@ class NcDocument {
   // line-break form kept. On success the path, extension and line breaks
   // follow the file, the type is decided by the options' rule (see
   // DetermineFileType) and the text is unmodified with no undo history; on a
-  // failure the document is as it was.
+  // failure the document is as it was. With `readFrom` the bytes come from
+  // that file (a copy kept beside `path`) and the document is still `path`.
   struct LoadOutcome {
     bool loaded = false;
     bool foundNul = false;
   };
-  LoadOutcome Load(const QString& path, const LoadOptions& options);
+  LoadOutcome Load(const QString& path, const LoadOptions& options,
+                   const QString& readFrom = QString());
   // Inserts a file's text at the view's caret, line breaks in the document's
   // form; NULs always become the stand-in. False when it cannot be read.
   bool InsertFile(const QString& path, const LoadOptions& options);

@@ -20,10 +20,12 @@ namespace corvelle {
 
 using Sci = QsciScintillaBase;
 
-NcDocument::LoadOutcome NcDocument::Load(const QString& path, const LoadOptions& options) {
+NcDocument::LoadOutcome NcDocument::Load(const QString& path, const LoadOptions& options,
+                                         const QString& readFrom) {
   LoadResult result;
   LoadOutcome outcome;
-  outcome.loaded = ReadDocumentFile(buffer_.get(), view_, path, options, &result);
+  outcome.loaded = ReadDocumentFile(buffer_.get(), view_, readFrom.isEmpty() ? path : readFrom,
+                                    options, &result);
   if (!outcome.loaded) return outcome;
   outcome.foundNul = result.foundNul;
   SetLineBreak(result.lineBreak);

@@ -160,6 +160,20 @@ bool NamesAFeed(const std::string& text) {
   return false;
 }
 
+// Does the text name an arc ("Not converted: G3 X-16. Y7. I0. J-25.")?
+bool NamesAnArc(const std::string& text) {
+  for (const std::string& line : testing::SplitCrLf(text)) {
+    const std::size_t at = line.find("Not converted: ");
+    if (at == std::string::npos) continue;
+    std::istringstream in(line.substr(at + 15));
+    for (std::string t; in >> t;)
+      if (t == "G2" || t == "G3" || t == "G02" || t == "G03" || t[0] == 'I' || t[0] == 'J' ||
+          t[0] == 'K')
+        return true;
+  }
+  return false;
+}
+
 // The minutes of a program's feed moves, as the estimate times them.
 double FeedMinutes(const std::string& text, bool absoluteCentres) {
   const auto records =
@@ -450,8 +464,15 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
       const std::string kind = c.Name.substr(0, c.Name.find(" seed"));
       if (c.Outputs[route] == "-") ++switchedOff[kind + " -> " + kRouteNames[route]];
       if (outputs[i] == nullptr) continue;
-      std::string difference = got[i].Error.empty() ? Difference(want[i].Moves, got[i].Moves)
-                                                    : "rs274 refuses it: " + got[i].Error;
+      // Where a mode no output models (scaling, a mirror, polar points, a
+      // modal call) has left the tool where only the control knows,
+      // conversational output names the arcs that start there: the
+      // program's moves are not compared, its named words are.
+      const bool arcsNamed =
+          route == RouteConversational && c.Source.UsesModes && NamesAnArc(c.Between[route]);
+      std::string difference = !got[i].Error.empty() ? "rs274 refuses it: " + got[i].Error
+                               : arcsNamed           ? std::string()
+                                                     : Difference(want[i].Moves, got[i].Moves);
       if (difference.empty() && c.FileType == FileTypeGCode) {
         // Every mode with its cancel, offset, reference point and call is
         // carried (named on the way through conversational output).
@@ -464,9 +485,10 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
       // hole in the motion mode before it, which outputs state apart; after
       // a G10 of the offset in force it takes the move from where the
       // reading, not the control, has the tool.)
-      // A feed the output could not say is named on the way: not compared.
+      // A feed the output could not say is named on the way, and so is an
+      // arc above: not compared.
       if (difference.empty() && c.Source.UsesG93 && !c.Source.UsesCycles && !c.Source.UsesG10 &&
-          !NamesAFeed(c.Between[route])) {
+          !NamesAFeed(c.Between[route]) && !arcsNamed) {
         // Inverse-time feeds come back as the times the control takes.
         const double a = FeedMinutes(c.Source.Text, false);
         const double b = FeedMinutes(c.Outputs[route], route == RouteAbsolute);

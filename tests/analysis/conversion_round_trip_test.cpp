@@ -1109,5 +1109,326 @@ TEST(ConversionRoundTrip, AptClIntoGCodeAfterInsertsAndBetweenCycles) {
   for (const Trip& trip : trips) Check(trip);
 }
 
+// The trip with each G-code output kind as its one step.
+void CheckInEveryGCodeKind(Trip trip) {
+  for (const int kind : {kRelative, kAbsolute, kRadius}) {
+    SCOPED_TRACE(kind);
+    trip.Chain = {kind};
+    Check(trip);
+  }
+}
+
+// APT CL and conversational output and what comes back from them, and the
+// G-code kinds, where the tool's place is the control's to know or was given
+// in another form: each run by rs274 against what the source means.
+TEST(ConversionRoundTrip, PlacesOnlyTheControlKnowsComeBackAsTheSourceRunsThem) {
+  const std::string homeThenPlace = Lines({"G21 G17 G90 G54 F200.", "G91 G28 Z0", "G90",
+                                           "G0 X50. Y20.", "Z50.", "G1 Z-2. F100.", "M30"});
+  const std::string secondHomeThenPlace = Lines({"G21 G17 G90 G54 F200.", "G91 G30 Z0", "G90",
+                                                 "G0 X50. Y20.", "Z50.", "G1 Z-2. F100.", "M30"});
+  const std::string shiftThenMachine = Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z20.",
+                                              "G92 Z5.", "G53 G0 Z0", "G0 X20.", "G92.1", "M30"});
+  const std::string localThenMachine = Lines(
+      {"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z20.", "G52 Z5.", "G53 G0 Z0", "G0 X20.", "M30"});
+  const std::string rotatedThenLifted =
+      Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G1 Z-5. F100.", "G68 X0 Y0 R90.", "G1 X10. Y0",
+             "G1 X25.", "G69", "G0 Z5.", "M30"});
+  // rs274 knows no G68: the same moves in the machine's frame.
+  const std::string rotatedMeaning = Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G1 Z-5. F100.",
+                                            "G1 X0 Y10.", "G1 Y25.", "G0 Z5.", "M30"});
+  const std::string holeBelowTheTool =
+      Lines({"G21 G17 G90 G54 F200.", "G0 X0 Y0 Z-10.", "G99 G81 X10. Y10. Z-7. R1. F100.", "X20.",
+             "G80", "G0 Z10.", "M30"});
+  const std::string arcAfterHome =
+      Lines({"G21 G17 G90 G54 F200.", "G0 X0 Y0 Z5.", "G1 Z-5. F100.", "G91 G28 Z0", "G90",
+             "G2 X10. Y0 Z-5. I5. J0", "G1 X20.", "G91 G30 Z0", "G90", "G3 X15. Y5. Z-5. R5.",
+             "G0 Z10.", "M30"});
+  // With G54 at 25.4, 50.8, -25.4 (the offsets set apart) the G10 moves the
+  // origin 5 mm in X: the tool stands at X15, where the R arc starts.
+  const std::string radiusArcAfterOffsetValues =
+      Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y0 Z5.", "G1 Z-1. F100.",
+             "G10 L2 P1 X20.4 Y50.8 Z-25.4", "G2 X20. Y5. R10.", "G1 X30.", "G0 Z10.", "M30"});
+  const Trip trips[] = {
+      // From a reference point the control runs the rapid across and the
+      // move down as two: never one rapid diagonal down from home.
+      {"a return home, then a rapid across and a move down",
+       FileTypeGCode,
+       homeThenPlace,
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+      {"a second reference return, then a rapid across and a move down",
+       FileTypeGCode,
+       secondHomeThenPlace,
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+      // G53 names machine positions: no G92 shift or G52 offset is in them.
+      {"G53 after G92 through APT CL",
+       FileTypeGCode,
+       shiftThenMachine,
+       {kApt, kRelative},
+       "=",
+       {},
+       {"G53 G0 Z-15"}},
+      {"G53 after G52 through APT CL",
+       FileTypeGCode,
+       localThenMachine,
+       {kApt, kRelative},
+       "=",
+       {},
+       {"G53 G0 Z-5"}},
+      {"G53 after G92 in conversational",
+       FileTypeGCode,
+       shiftThenMachine,
+       {kConversational},
+       "",
+       {"L Z+0.0000  FMAX M91"},
+       {}},
+      {"G53 after G52 in conversational",
+       FileTypeGCode,
+       localThenMachine,
+       {kConversational},
+       "",
+       {"L Z+0.0000  FMAX M91"},
+       {}},
+      // After G69 the tool stands where the rotated moves left it.
+      {"a lift after G69 through APT CL",
+       FileTypeGCode,
+       rotatedThenLifted,
+       {kApt, kRelative},
+       rotatedMeaning,
+       {},
+       {}},
+      {"a lift after G69 through conversational",
+       FileTypeGCode,
+       rotatedThenLifted,
+       {kConversational, kRelative},
+       rotatedMeaning,
+       {},
+       {}},
+      // A bottom above the level the tool stands at keeps its place.
+      {"a hole whose bottom lies above the tool",
+       FileTypeGCode,
+       holeBelowTheTool,
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+  Check({"an R arc after G10 L2 of the offset in force through APT CL",
+         FileTypeGCode,
+         radiusArcAfterOffsetValues,
+         {kApt, kRelative},
+         "=",
+         {},
+         {}});
+  Check({"an R arc after G10 L2 of the offset in force in conversational",
+         FileTypeGCode,
+         radiusArcAfterOffsetValues,
+         {kConversational},
+         "",
+         {";( Not converted: G2 X20. Y5. R10. ***********)"},
+         {"CC "}});
+  // A named arc leaves the output's tool where it was: the increments of
+  // the arc after it start where only the control knows, and are named too.
+  Check({"a G91 arc after an arc named in conversational",
+         FileTypeGCode,
+         Lines({"G21 G17 G90 G54 F200.", "G0 X0 Y0 Z5.", "G31 X50. F100.", "G3 X10. Y0 I5. J0",
+                "G91 G2 X10. Y0 I5. J0", "G90 G0 Z10.", "M30"}),
+         {kConversational},
+         "",
+         {";( Not converted: G3 X10. Y0 I5. J0 ***********)",
+          ";( Not converted: G91 G2 X10. Y0 I5. J0 ***********)"},
+         {"CC "}});
+  // A mode given without a place (G61.1) moves nothing: the arc after it
+  // starts where the output said, and is written.
+  Check({"a G91 arc after a mode no output models, in conversational",
+         FileTypeGCode,
+         Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G61.1", "G91 G2 X10. Y0 I5. J0 F100.",
+                "G90 G0 Z10.", "M30"}),
+         {kConversational, kRelative},
+         "=",
+         {},
+         {"Not converted: G91 G2"}});
+  // In every G-code kind: an arc that names its depth again after a return
+  // home runs at that depth, not at the home height; the start of an arc
+  // after a G10 of the offset in force is the control's to know, and the R
+  // arc runs as the source wrote it.
+  CheckInEveryGCodeKind(
+      {"an arc after a reference return", FileTypeGCode, arcAfterHome, {}, "=", {}, {}});
+  CheckInEveryGCodeKind({"an R arc after G10 L2 of the offset in force",
+                         FileTypeGCode,
+                         radiusArcAfterOffsetValues,
+                         {},
+                         "=",
+                         {"G2 X20. Y5. R10."},
+                         {}});
+}
+
+// Conversational lines into G-code: each axis keeps the mode its word was
+// given in, and a move from a place only the control knows is given as the
+// increment the source gives.
+TEST(ConversionRoundTrip, ConversationalIncrementsAndPositionsKeepTheirOwnModes) {
+  const std::string program =
+      Lines({"BEGIN PGM 1 MM", "TOOL CALL 1 Z S1000", "L X+0 Y+0 Z+10 R0 FMAX", "L Z-20 F200 M91",
+             "L IX+1 Z-10", "L X+5 M91", "L IX+2 IY+3", "L X+3 Y+4", "M30", "END PGM 1 MM"});
+  const std::string meaning =
+      Lines({"G21 G17 G90 G54 S1000", "G0 X0 Y0 Z10.", "G53 G1 Z-20. F200.", "G1 X1. Z-10.",
+             "G53 G1 X5.", "G91 G1 X2. Y3.", "G90 G1 X3. Y4.", "M30"});
+  const std::string neither =
+      Lines({"BEGIN PGM 1 MM", "TOOL CALL 1 Z S1000", "L X+0 Y+0 Z+10 R0 FMAX", "L X+5 M91",
+             "L Z-20 M91", "L IX+1 Z-10 F200", "M30", "END PGM 1 MM"});
+  const std::string afterUnknownPlaces =
+      Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "G91 G30 Z0", "G91 G0 Z-50.",
+             "G90", "G31 X10. F50.", "G0 Z10.", "G91 G0 X5.", "G90", "M30"});
+  // A line named for its parameter: the feed it gave goes with the next
+  // move, which would otherwise run without one.
+  const std::string parameterLine =
+      Lines({"BEGIN PGM 1 MM", "TOOL CALL 1 Z S1000", "L X+0 Y+0 Z+5 R0 FMAX", "L X+Q1 F200",
+             "L Y+10", "M30", "END PGM 1 MM"});
+  const Trip trips[] = {
+      {"a feed on a line with a parameter",
+       FileTypeConversational,
+       parameterLine,
+       {kRelative},
+       "",
+       {"( Not converted: L X+Q1 F200 ***********)", "G1 Y10.0000 F200.000 "},
+       {}},
+      {"IX beside Z, and IX after M91",
+       FileTypeConversational,
+       program,
+       {kRelative},
+       meaning,
+       {},
+       {}},
+      // An increment from and a position to places only the control knows:
+      // no block says both, the line is named.
+      {"IX and Z both after M91",
+       FileTypeConversational,
+       neither,
+       {kRelative},
+       "",
+       {"( Not converted: L IX+1 Z-10 F200 ***********)"},
+       {}},
+      // After a reference return, a probing move or a thread the place of
+      // the axes is the control's: a G91 move goes out as the increment it
+      // is.
+      {"G91 moves after G30 and G31 in conversational",
+       FileTypeGCode,
+       afterUnknownPlaces,
+       {kConversational},
+       "",
+       {"L IZ-50.0000  FMAX", "L IX+5.0000  FMAX"},
+       {"L Z-51"}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+// Blocks whose own form is what a control must run: a drilling cycle after
+// an arc in another plane, a called full circle of increments under the
+// output's own centre mode, a spline, a cycle defined where it drills no
+// hole.
+TEST(ConversionRoundTrip, BlocksRunInTheFormTheControlTakesThem) {
+  // APT CL drills along the tool's axis: after a CIRCLE in the ZX plane a
+  // control drills along Y unless the plane is named again.
+  const std::string aptArcThenHoles =
+      Lines({"UNITS/ MM", "FEDRAT/ 200", "RAPID", "GOTO/ 0, 0, 10", "GOTO/ 10, 0, 10",
+             "CIRCLE/ 10, 0, 0, 0, 1, 0, 10", "GOTO/ 20, 0, 0", "RAPID", "GOTO/ 30, 30, 20",
+             "CYCLE/ DRILL, DEPTH, 25, CLEAR, 2, FEEDR, 100", "GOTO/ 30, 30, 20",
+             "GOTO/ 40, 30, 20", "CYCLE/ OFF", "END"});
+  const std::string aptArcThenHolesMeaning =
+      Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z10.", "G1 X10.", "G18 G3 X20. Z0 I0 K-10.",
+             "G0 X30. Y30. Z20.", "G17 G98 G81 X30. Y30. Z-5. R2. F100.", "X40.", "G80", "M30"});
+  // A body of increments called in two planes: its full circle's relative
+  // words hold in each, never read as absolute ones under G90.1.
+  const std::string circleCalledInTwoPlanes =
+      Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "M98 P100", "G18", "G0 X50. Y0 Z5.", "M98 P100",
+             "G17 G0 Z20.", "M30", "O100", "G91 G2 X0 I5. F100.", "G90", "M99"});
+  // The body's G90.1 places the circle's centre at X5 whatever the start:
+  // from X50 its relative words are others than from X0.
+  const std::string circleAboutAPlacedCentre = Lines(
+      {"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "M98 P100", "G0 X50. Y0 Z5.", "M98 P100", "G0 Z20.",
+       "M30", "O100", "G90.1", "G91 G2 X0 Y0 I5. J0 F100.", "G91.1", "G90", "M99"});
+  const std::string spline = Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G2 X10. Y0 I5. J0",
+                                    "G5.1 X20. Y5. I3. J2.", "G1 X30.", "M30"});
+  // K0 defines the cycle; the first hole is drilled at X20.
+  const std::string definedWithoutHole =
+      Lines({"G21 G17 G90 F200.", "G0 X10. Y0 Z20.", "G99 G81 X40. Y0 Z-3. R2. K0 F100.", "X20.",
+             "G80", "G0 Z30.", "M30"});
+  const std::string drilledAtTheFirstHole =
+      Lines({"G21 G17 G90 F200.", "G0 X10. Y0 Z20.", "G99 G81 X20. Y0 Z-3. R2. F100.", "G80",
+             "G0 Z30.", "M30"});
+  const Trip trips[] = {
+      {"holes after a CIRCLE in ZX",
+       FileTypeAptCl,
+       aptArcThenHoles,
+       {kRelative},
+       aptArcThenHolesMeaning,
+       {},
+       {}},
+      {"a called full circle of increments in two planes",
+       FileTypeGCode,
+       circleCalledInTwoPlanes,
+       {kAbsolute},
+       "=",
+       {"G91.1", "G90.1"},
+       {"Not converted"}},
+      {"a spline through APT CL",
+       FileTypeGCode,
+       spline,
+       {kApt},
+       "",
+       {"INSERT G5.1 X20. Y5. I3. J2."},
+       {"CIRCLE/  13."}},
+      {"a spline in conversational",
+       FileTypeGCode,
+       spline,
+       {kConversational},
+       "",
+       {";( Not converted: G5.1 X20. Y5. I3. J2. ***********)"},
+       {"CC X+13."}},
+      {"K0 in conversational",
+       FileTypeGCode,
+       definedWithoutHole,
+       {kConversational},
+       "",
+       {},
+       {"L X+40.0000"}},
+      {"K0 through APT CL",
+       FileTypeGCode,
+       definedWithoutHole,
+       {kApt, kRelative},
+       drilledAtTheFirstHole,
+       {},
+       {"GOTO/  40."}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+  CheckInEveryGCodeKind({"a called circle of increments about a placed centre",
+                         FileTypeGCode,
+                         circleAboutAPlacedCentre,
+                         {},
+                         "=",
+                         {},
+                         {"Not converted"}});
+  // An arc under G68 is written in the turned frame its words are read in
+  // (rs274 knows no G68: our reader, which turns them, runs both).
+  const std::string rotatedArc =
+      Lines({"G21 G17 G90 F200.", "G0 X10. Y0 Z5.", "G68 X0 Y0 R90.", "G1 X10. Y0 F100.",
+             "G2 X20. Y0 I5. J0", "G3 X30. Y0 R5.", "G69", "G0 Z20.", "M30"});
+  CheckInEveryGCodeKind(
+      {"arcs under G68", FileTypeGCode, rotatedArc, {}, "=", {}, {}, /*Rs274=*/false});
+  CheckInEveryGCodeKind({"a spline is copied as it stands",
+                         FileTypeGCode,
+                         spline,
+                         {},
+                         "",
+                         {"G5.1 X20. Y5. I3. J2."},
+                         {}});
+}
+
 }  // namespace
 }  // namespace corvelle::analysis

@@ -1,22 +1,25 @@
 #pragma once
 // A seeded generator of small random programs for the converter's property
 // test: G-code with work offsets, G53 retracts, G28 returns, subprogram
-// calls, G90.1/G91.1 sections, G20/G21 sections, the three planes and
-// drilling cycles, modes with their cancels, the extended offsets (G54.1
-// P), reference points by number (G30 P3), calls of the control's own
-// subprograms (M198), inverse-time feeds (G93) and fine boring (G76); APT CL
-// and conversational programs with the G-code they mean.
+// calls, G90.1/G91.1 sections, G20/G21 sections (one right after the
+// program sets an offset's values), the three planes and drilling cycles,
+// modes with their cancels, the extended offsets (G54.1 P), reference
+// points by number (G30 P3), calls of the control's own subprograms
+// (M198), inverse-time feeds (G93) and fine boring (G76); APT CL programs
+// (a CIRCLE in the ZX or YZ plane before drilled holes) and conversational
+// programs with the G-code they mean.
 //
 // rs274 runs a mill's dialect only in part: the modes are written so that
 // they move nothing the control would move otherwise (a scale of 1, a
 // rotation of 0, a mirror about the line the moves keep to, polar points on
 // the X axis, a modal call of an empty macro), and the batch runner reads
 // each program in rs274's words (see rs274_batch.h). What the modes are
-// for, their words reaching every output, the test checks in the text. Every arc is exact at three
-// decimals (its ends and centre lie on integer Pythagorean points from its start), so that a
-// control's radius check never refuses a source and any difference is the converter's. The same
-// seed gives the same program on every machine: the numbers come from a generator of our own, not
-// from a library distribution.
+// for, their words reaching every output, the test checks in the text.
+// Every arc is exact at three decimals (its ends and centre lie on integer
+// Pythagorean points from its start), so that a control's radius check
+// never refuses a source and any difference is the converter's. The same
+// seed gives the same program on every machine: the numbers come from a
+// generator of our own, not from a library distribution.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -210,7 +213,8 @@ class GCodeProgram {
     if (pick < 89 && features_.Units) return Units();
     if (pick < 95 && features_.Cycles && plane_ == 17) return Cycle();
     if (pick < 97 && features_.SecondReference) return SecondReference();
-    if (pick < 98 && features_.OffsetValues && !inch_) return OffsetValues();
+    if (pick < 98 && features_.OffsetValues && !inch_)
+      return features_.Units ? OffsetValuesThenUnits() : OffsetValues();
     if (pick < 99 && features_.MacroCalls) return MacroCall();
     Straight();
   }
@@ -320,6 +324,13 @@ class GCodeProgram {
       offsets_.Value[n][a] = here ? machine_[a] - v : v;
     }
     Line(l);
+  }
+
+  // A work offset's values set, then the units switched (at times): the
+  // offset holds lengths, which the moves after it read in the new units.
+  void OffsetValuesThenUnits() {
+    OffsetValues();
+    if (random_.Chance(50)) Units();
   }
 
   // A macro call: rs274 knows no G65, and runs these programs with the
@@ -556,6 +567,57 @@ inline std::string MeaningLine(int kind, const double to[3], const double centre
   return l + "\r\n";
 }
 
+// An arc in the ZX or YZ plane from `at` (a ball-nose profile's), then one to
+// three holes of a drilling cycle, at the end of an APT CL program: a CIRCLE
+// whose axis is Y or X names that plane; the holes are drilled along Z all
+// the same, in the XY plane the G-code names again.
+inline void AptPlaneArcThenHoles(Random& random, Program& p, const double at[3]) {
+  const bool zx = random.Chance(50);
+  // The plane's axes in turning order (G18: Z, X; G19: Y, Z).
+  const int first = zx ? 2 : 1;
+  const int second = zx ? 0 : 2;
+  const CircleRadius& c = Circles()[random.Int(0, static_cast<int>(Circles().size()) - 1)];
+  const auto& s = c.Points[random.Next() % c.Points.size()];
+  const auto& e = c.Points[random.Next() % c.Points.size()];
+  if (s == e) return;  // no full circle: the holes follow a profile
+  double centre[3] = {at[0], at[1], at[2]}, end[3] = {at[0], at[1], at[2]};
+  centre[first] -= s[0];
+  centre[second] -= s[1];
+  end[first] = centre[first] + e[0];
+  end[second] = centre[second] + e[1];
+  const bool clockwise = random.Chance(50);
+  const std::string sense = clockwise ? "-1" : "1";
+  p.Text += "CIRCLE/ " + Number(centre[0]) + ", " + Number(centre[1]) + ", " + Number(centre[2]) +
+            (zx ? ", 0, " + sense + ", 0, " : ", " + sense + ", 0, 0, ") + std::to_string(c.R) +
+            "\r\n";
+  p.Text += "GOTO/ " + Number(end[0]) + ", " + Number(end[1]) + ", " + Number(end[2]) + "\r\n";
+  p.Meaning += std::string(zx ? "G18 " : "G19 ") + (clockwise ? "G2" : "G3");
+  const char axis[3] = {'X', 'Y', 'Z'};
+  const char centreLetter[3] = {'I', 'J', 'K'};
+  for (const int a : {0, 1, 2})
+    if (a == first || a == second) p.Meaning += std::string(" ") + axis[a] + Number(end[a]);
+  for (const int a : {0, 1, 2})
+    if (a == first || a == second)
+      p.Meaning += std::string(" ") + centreLetter[a] + Number(centre[a] - at[a]);
+  p.Meaning += "\r\n";
+  // The holes: from Z20 down to Z-5, the R plane at Z2.
+  p.UsesCycles = true;
+  double hole[2] = {static_cast<double>(random.Int(-30, 30)),
+                    static_cast<double>(random.Int(-30, 30))};
+  p.Text += "RAPID\r\nGOTO/ " + Number(hole[0]) + ", " + Number(hole[1]) + ", 20\r\n";
+  p.Text += "CYCLE/ DRILL, DEPTH, 25, CLEAR, 2, FEEDR, 100\r\n";
+  p.Meaning += "G0 X" + Number(hole[0]) + " Y" + Number(hole[1]) + " Z20.\r\n";
+  p.Meaning += "G17 G98 G81 X" + Number(hole[0]) + " Y" + Number(hole[1]) + " Z-5. R2. F100.\r\n";
+  p.Text += "GOTO/ " + Number(hole[0]) + ", " + Number(hole[1]) + ", 20\r\n";
+  for (int h = random.Int(0, 2); h > 0; --h) {
+    hole[0] = random.Int(-30, 30);
+    p.Text += "GOTO/ " + Number(hole[0]) + ", " + Number(hole[1]) + ", 20\r\n";
+    p.Meaning += "X" + Number(hole[0]) + "\r\n";
+  }
+  p.Text += "CYCLE/ OFF\r\n";
+  p.Meaning += "G80\r\n";
+}
+
 // An APT CL program: RAPID and GOTO, CIRCLE arcs, FEDRAT, and with
 // `offsets` ORIGIN/ FIXTURE changes (each followed by a GOTO of all axes).
 inline Program RandomAptCl(std::uint64_t seed, bool offsets, bool circleAfterCircle) {
@@ -580,6 +642,7 @@ inline Program RandomAptCl(std::uint64_t seed, bool offsets, bool circleAfterCir
     p.Meaning += MeaningLine(kind, to, centre, from);
     for (int a = 0; a < 3; ++a) from[a] = to[a];
   });
+  if (random.Chance(40)) AptPlaneArcThenHoles(random, p, from);
   p.Text += "END\r\nFINI\r\n";
   p.Meaning += "M30\r\n";
   return p;

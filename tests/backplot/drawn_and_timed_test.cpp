@@ -100,6 +100,18 @@ const std::vector<Timed> kThreeHolesTimed = {{kRapid, {10, 0, 20}, 10}, {kHole, 
                                              {kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23},
                                              {kRapid, {30, 0, 20}, 10}, {kHole, {30, 0, -3}, 23}};
 
+// Four G99 holes from X10 on, 10 apart, then a rise to Z5 and a half circle.
+const std::vector<Drawn> kFourHolesAndAnArcDrawn = {
+    {0, 0, 20},  {10, 0, 20}, {10, 0, 1},  {10, 0, -2},
+    {10, 0, 1},  {20, 0, 1},  {20, 0, -2}, {20, 0, 1},
+    {30, 0, 1},  {30, 0, -2}, {30, 0, 1},  {40, 0, 1},
+    {40, 0, -2}, {40, 0, 1},  {40, 0, 5},  Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)};
+const std::vector<Timed> kFourHolesAndAnArcTimed = {
+    {kRapid, {10, 0, 20}, 10},       {kHole, {10, 0, -2}, 22}, {kRapid, {20, 0, 1}, 10},
+    {kHole, {20, 0, -2}, 22},        {kRapid, {30, 0, 1}, 10}, {kHole, {30, 0, -2}, 22},
+    {kRapid, {40, 0, 1}, 10},        {kHole, {40, 0, -2}, 22}, {kRapid, {40, 0, 5}, 4},
+    {kArcMove, {50, 0, 5}, 5 * M_PI}};
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"G99 cycle ended by G0 (the tool stays at R)",
@@ -250,32 +262,8 @@ const std::vector<Case>& Cases() {
       {"a drilling cycle's L count in G91 drills every hole and moves on",
        "G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 L3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
        "J0\nM2",
-       {{0, 0, 20},
-        {10, 0, 20},
-        {10, 0, 1},
-        {10, 0, -2},
-        {10, 0, 1},
-        {20, 0, 1},
-        {20, 0, -2},
-        {20, 0, 1},
-        {30, 0, 1},
-        {30, 0, -2},
-        {30, 0, 1},
-        {40, 0, 1},
-        {40, 0, -2},
-        {40, 0, 1},
-        {40, 0, 5},
-        Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)},
-       {{kRapid, {10, 0, 20}, 10},
-        {kHole, {10, 0, -2}, 22},
-        {kRapid, {20, 0, 1}, 10},
-        {kHole, {20, 0, -2}, 22},
-        {kRapid, {30, 0, 1}, 10},
-        {kHole, {30, 0, -2}, 22},
-        {kRapid, {40, 0, 1}, 10},
-        {kHole, {40, 0, -2}, 22},
-        {kRapid, {40, 0, 5}, 4},
-        {kArcMove, {50, 0, 5}, 5 * M_PI}},
+       kFourHolesAndAnArcDrawn,
+       kFourHolesAndAnArcTimed,
        true,
        {},
        {},
@@ -322,6 +310,24 @@ const std::vector<Case>& Cases() {
        "G20\nG0 X0 Y0 Z.5\nG0 X1\nG21\nG0 X100\nG0 X200\nM30\n",
        {{0, 0, 0.5}, {1, 0, 0.5}, {100, 0, 0.5}, {200, 0, 0.5}},
        {{kRapid, {1, 0, 0.5}, 1}, {kRapid, {100, 0, 12.7}, 74.6}, {kRapid, {200, 0, 12.7}, 100}},
+       false},
+      // The estimate follows the units: after G20 the offset the program
+      // set (100 mm in X) is 3.937 in, so G53 Z0 stands at 110 mm = 4.3307
+      // in, and the offset set in inches after it is in inches. The
+      // drawings show the numbers as written, G53's as machine numbers.
+      {"after a change of units G53 and the program's offsets are in the new units",
+       "G21\nG10 L2 P1 X100 Y0 Z-50\nG0 X10 Y0 Z60\nG20\nG53 G0 Z0\nG0 X1\nG10 L2 P1 X2 Y0 "
+       "Z-1\nG0 X1\nM30\n",
+       {{110, 0, 10}, {110, 0, 0}, {101, 0, 0}, {3, 0, 0}},
+       {{kRapid, {110 / 25.4, 0, 0}, 10 / 25.4},
+        {kRapid, {1 + 100 / 25.4, 0, 0}, 1 - 10 / 25.4},
+        {kRapid, {3, 0, 0}, 100 / 25.4 - 2}},
+       false},
+      // An offset set in millimetres and called after G20 is 3.937 in.
+      {"an offset set before a change of units is called in the new units",
+       "G21\nG10 L2 P2 X100 Y0 Z0\nG0 X10 Y0 Z5\nG20\nG55 G0 X1\nM30\n",
+       {{10, 0, 5}, {101, 0, 5}},
+       {{kRapid, {1 + 100 / 25.4, 0, 5 / 25.4}, 1 + 90 / 25.4}},
        false},
       // A control stops with an alarm; rs274 refuses the program.
       {"an R arc too small for its chord is no arc",
@@ -386,6 +392,76 @@ const std::vector<Case>& Cases() {
        true,
        G55Apart(),
        {{10, 10, 5}, {15, 10, 5}, {15, 0, 5}}},
+      // G92.1 ends the shift: the tool stays where it is, the next move
+      // goes to its own numbers.
+      {"G92.1 cancels the G92 shift",
+       "G0 X50 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nG92.1\nG1 X20\nM2",
+       {{50, 0, 5}, {60, 0, 5}, {20, 0, 5}},
+       {{kLinear, {60, 0, 5}, 10}, {kLinear, {20, 0, 5}, 40}}},
+      // The tool stands where the rotated moves left it (0, 25): after G69
+      // a retract naming only Z lifts it there, never through the part to
+      // (25, 0). rs274 knows no G68.
+      {"after G69 a retract naming only Z lifts the tool where it is",
+       "G0 X0 Y0 Z5\nG1 Z-5 F100\nG68 X0 Y0 R90\nG1 X10 Y0\nG1 X25\nG69\nG0 Z5\nM2",
+       {{0, 0, 5}, {0, 0, -5}, {0, 10, -5}, {0, 25, -5}, {0, 25, 5}},
+       {{kLinear, {0, 0, -5}, 10},
+        {kLinear, {0, 10, -5}, 10},
+        {kLinear, {0, 25, -5}, 15},
+        {kRapid, {0, 25, 5}, 10}},
+       false},
+      // At (10, 0) the rotated frame's coordinates are (0, -10): Y5 goes to
+      // (0, 5) there, which is (-5, 0) on the machine.
+      {"the first move after G68 runs from where the tool stands",
+       "G0 X10 Y0 Z5\nG68 X0 Y0 R90\nG1 Y5 F100\nM2",
+       {{10, 0, 5}, {-5, 0, 5}},
+       {{kLinear, {-5, 0, 5}, 15}},
+       false},
+      // A spline is no arc of the modal motion: named, not drawn or timed.
+      // rs274 runs G5.1 as a spline of its own.
+      {"G5.1 is not drawn as the modal arc",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 I5 J0 F100\nG5.1 X20 Y5 I3 J2\nG1 X30\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), {30, 0, 5}},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kLinear, {30, 0, 5}, 20}},
+       false},
+      // K0 defines the cycle and drills nothing there; the hole after it
+      // is drilled. rs274 takes no K in a cycle.
+      {"a cycle block with K0 drills no hole",
+       "G0 X10 Y0 Z20\nG99 G81 X10 Y0 Z-3 R2 K0 F100\nX20\nG80\nM2",
+       {{10, 0, 20}, {20, 0, 20}, {20, 0, 2}, {20, 0, -3}, {20, 0, 2}},
+       {{kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23}},
+       false},
+      // Under G91 a G10 L2 adds its values to the offset (rs274 takes them
+      // as they stand): X0 is drawn 15 from the machine's zero.
+      {"G91 G10 L2 adds to the offset",
+       "G0 X0 Y0 Z5\nG10 L2 P1 X10 Y0 Z0\nG0 X0\nG91 G10 L2 P1 X5\nG90 G0 X0\nM2",
+       {{0, 0, 5}, {10, 0, 5}, {15, 0, 5}},
+       {{kRapid, {10, 0, 5}, 10}, {kRapid, {15, 0, 5}, 5}},
+       false},
+      // A macro call's R is its argument: the arc after it keeps the
+      // radius the program gave (about (15, 0), not a radius of 20).
+      {"a G65 block's R is no radius of the arcs after it",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG65 P9000 R20\nX20 Y0\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), Arc({20, 0, 5}, {15, 0, 5}, kCw, 180)},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kArcMove, {20, 0, 5}, 5 * M_PI}},
+       false},
+      // Nor is the R of a tool offset's G10 (a nose radius).
+      {"a G10 block's R is no radius of the arcs after it",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG10 L1 P1 R0.4\nX20 Y0\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), Arc({20, 0, 5}, {15, 0, 5}, kCw, 180)},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kArcMove, {20, 0, 5}, 5 * M_PI}},
+       false},
+      // G53 without a motion code of its own after an arc goes straight at
+      // rapid: no arc centre and no arc error of its own.
+      {"G53 right after an arc is no arc",
+       "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG53 Z0\nG0 X20\nM2",
+       {{0, 0, 5}, Arc({10, 0, 5}, {5, 0, 5}, kCw, 180), {10, 0, 0}, {20, 0, 0}},
+       {{kArcMove, {10, 0, 5}, 5 * M_PI}, {kRapid, {10, 0, 0}, 5}, {kRapid, {20, 0, 0}, 10}},
+       false},
+      // K counts a cycle's holes as L does. rs274 takes no K in a cycle.
+      {"a drilling cycle's K count in G91 drills every hole",
+       "G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 K3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
+       "J0\nM2",
+       kFourHolesAndAnArcDrawn, kFourHolesAndAnArcTimed, false},
       // The setup grid's first rows name G52 and G53: neither is a work
       // offset to select. G52 shifts the program's own G54 (set by G10),
       // G53 moves in machine coordinates, and the G54 stays as set.
@@ -515,6 +591,85 @@ TEST(DrawnAndTimed, ACodeNoOutputModelsIsNamedWhereItIsNotDrawnOrTimed) {
   ExpectSame({{0, 0, 5}, {10, 0, 5}, {20, 0, 5}}, DrawnPositions(state), "preview");
   // A program without such a block says nothing of it.
   EXPECT_EQ(Preview("G0 X0 Y0 Z5\nG1 X10 F100\nM2").notDrawnMessage, "");
+}
+
+// A code no output models that is a mode or a setting (no place, no call)
+// leaves every move drawn and timed: the drawings and the estimate name it
+// as one they ran without, never "Not drawn" or "Not timed" of a program
+// they show whole. A block whose move is left out is named as not drawn,
+// whatever came before it, and the estimate names the first such block.
+TEST(DrawnAndTimed, AModeNoOutputModelsIsNamedAsOneThePathRanWithout) {
+  const struct Row {
+    const char* Name;
+    const char* Program;
+    const char* Backplot;  // the status text, the preview's notice
+    const char* Estimate;  // the time pages' error text
+    double LinearDistance;
+  } rows[] = {
+      {"modes without a place", "G0 X0 Y0 Z5\nG61.1\nG1 X10 F100\nG05 P10000\nG1 X20\nM2",
+       "Drawn without a code the backplot does not model in block 2",
+       "Timed without a code the estimate does not model in block 2", 20},
+      {"settings with their data", "G0 X0 Y0 Z5\nG187 P1 E0.01\nG43.4 H1\nG1 X20 F100\nM2",
+       "Drawn without a code the backplot does not model in block 2",
+       "Timed without a code the estimate does not model in block 2", 20},
+      {"a rotation of a work offset", "G0 X0 Y0 Z5\nG10 L2 P2 X5 Y5 R30\nG1 X20 F100\nM2",
+       "Drawn without a code the backplot does not model in block 2",
+       "Timed without a code the estimate does not model in block 2", 20},
+      // The backplot names the last block not drawn, the preview and the
+      // estimate the first; a mode after them hides neither.
+      {"moves left out around a mode",
+       "G0 X0 Y0 Z5\nG1 X10 F100\nG65 P9000 X50 Y30\nG1 X20\nG31 X90\nG61.1\nM2",
+       "Not drawn: a code the backplot does not model in block 5",
+       "Not timed: a code the estimate does not model in block 3", 20},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::string backplot = row.Backplot;
+    EXPECT_EQ(Backplot(row.Program).Data().BuildStatusText, backplot);
+    const std::string preview = backplot.replace(backplot.find("backplot"), 8, "preview");
+    // The preview names the first block (a later mode never hides it).
+    const preview::PreviewState state = Preview(row.Program);
+    if (std::string(row.Backplot).starts_with("Not drawn"))
+      EXPECT_EQ(state.notDrawnMessage, "Not drawn: a code the preview does not model in block 3");
+    else
+      EXPECT_EQ(state.notDrawnMessage, preview);
+    analysis::EstimateInput in;
+    const std::string program = row.Program;
+    in.Reading = [&](MotionRecordSink& sink) {
+      GCodeReadRequest request;
+      request.Text = program;
+      request.Options = analysis::AnalysisReaderOptions(false, false);
+      BuildMotionRecords(GCodeContext(), request, sink);
+    };
+    const analysis::EstimateResult result = analysis::EstimateTime(in);
+    ASSERT_TRUE(result.TimeError.has_value());
+    EXPECT_EQ(*result.TimeError, row.Estimate);
+    EXPECT_NEAR(result.Totals.LinearDistance, row.LinearDistance, kSamePlace);
+  }
+}
+
+// Words that belong to a block alone (a macro call's arguments, a move in
+// machine coordinates) change nothing the program's later blocks are drawn
+// or timed with: no feed, no radius, no error of an arc.
+TEST(DrawnAndTimed, AMacroCallOrAMachineMoveLeavesTheProgramsWordsAsTheyWere) {
+  // 20 mm at F100, not 10 of them at the call's F900.
+  const std::string program = "G0 X0 Y0 Z5\nG1 X10 F100\nG65 P9000 F900\nG1 X20\nM2";
+  analysis::EstimateInput in;
+  in.Reading = [&](MotionRecordSink& sink) {
+    GCodeReadRequest request;
+    request.Text = program;
+    BuildMotionRecords(GCodeContext(), request, sink);
+  };
+  constexpr double kMinutesAtF100 = 20.0 / 100.0;
+  EXPECT_NEAR(analysis::EstimateTime(in).Totals.LinearTime, kMinutesAtF100, 1e-9);
+  // No block of these is an arc with a start on its end: the status says
+  // nothing of a full circle by R.
+  for (const char* clean : {"G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG53 Z0\nG0 X20\nM2",
+                            "G0 X0 Y0 Z5\nG2 X10 Y0 R5 F100\nG65 P9000 R20\nX20 Y0\nM2"}) {
+    SCOPED_TRACE(clean);
+    EXPECT_EQ(Backplot(clean).Data().BuildStatusText.find("R-word"), std::string::npos)
+        << Backplot(clean).Data().BuildStatusText;
+  }
 }
 
 TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {

@@ -244,16 +244,19 @@ TEST(Resequence, LabelsThatCallsNameAreKept) {
        "N0010 (M97 P10)\r\nN0020 X1 ;GOTO 10\r\nN0030 M30\r\n",
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ResequenceOptions o;
-    o.blankAfter = true;
-    o.m98JumpsToNWord = c.m98JumpsToNWord;
-    std::string out;
-    ResequenceStats stats;
-    ASSERT_TRUE(ResequenceText(c.in, o, NcContext("(;"), out, {}, &stats));
-    EXPECT_EQ(out, c.out);
-    EXPECT_EQ(stats.keptLabels, c.kept);
+  // With the comment starters as shipped and with a set without "[".
+  for (const std::string_view starters : {kDefaultCommentStarters, std::string_view("(;")}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", comment starters " + std::string(starters));
+      ResequenceOptions o;
+      o.blankAfter = true;
+      o.m98JumpsToNWord = c.m98JumpsToNWord;
+      std::string out;
+      ResequenceStats stats;
+      ASSERT_TRUE(ResequenceText(c.in, o, NcContext(starters), out, {}, &stats));
+      EXPECT_EQ(out, c.out);
+      EXPECT_EQ(stats.keptLabels, c.kept);
+    }
   }
 
   // Remove Only keeps the labels too; the statistics say which and why.
@@ -273,6 +276,77 @@ TEST(Resequence, LabelsThatCallsNameAreKept) {
       ResequenceText("GOTO #1\r\nN10 X1", ResequenceOptions(), NcContext("("), out, {}, &stats));
   EXPECT_TRUE(stats.computedJump);
   EXPECT_NE(ResequenceStatisticsText(stats, false).find("computed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvelle
+
+namespace corvelle {
+namespace {
+
+// A macro program's brackets hold expressions, with the comment starters as
+// shipped ("[" among them) as with a set without "[": the jumps behind them
+// keep their labels, and no other block takes a number they name.
+TEST(Resequence, JumpsBehindMacroExpressionsKeepTheirLabels) {
+  struct Case {
+    const char* what;
+    std::string in;
+    std::string out;
+    std::set<long long> kept;
+  };
+  // The ordinary counted loop: renumbering N10 and giving 10 to "#1=0"
+  // would reset the counter on every pass and the loop would never end.
+  const std::vector<Case> cases = {
+      {"IF [...] GOTO n, nested brackets",
+       "O0001\r\n#1=0\r\nN10 G1 X[#1*10]\r\n#1=[#1+1]\r\nIF [#1 LT [#2+5]] GOTO 10\r\nM30",
+       "O0001\r\nN0020 #1=0\r\nN10 G1 X[#1*10]\r\nN0030 #1=[#1+1]\r\n"
+       "N0040 IF [#1 LT [#2+5]] GOTO 10\r\nN0050 M30\r\n",
+       {10}},
+      {"GOTO n behind a #1=[#2+1] expression on its line, and on the line after one",
+       "N10 G1 X1\r\n#1=[#2+1] GOTO 10\r\n#2=[#2+1]\r\nGOTO 20\r\nN20 M30",
+       "N10 G1 X1\r\nN0030 #1=[#2+1] GOTO 10\r\nN0040 #2=[#2+1]\r\nN0050 GOTO 20\r\nN20 M30\r\n",
+       {10, 20}},
+      {"an expression its block never closes hides no jump",
+       "IF [#1 LT 5 GOTO 10\r\nN10 M30",
+       "N0020 IF [#1 LT 5 GOTO 10\r\nN10 M30\r\n",
+       {10}},
+      {"M97 P and M98 P beside expressions",
+       "G1 X[#1*2] M97 P300\r\n#3=[#3+1] M98 P40\r\nM30\r\nN300 G1 Z-1.\r\nM99\r\n"
+       "N40 G1 Z-2.\r\nM99",
+       "N0010 G1 X[#1*2] M97 P300\r\nN0020 #3=[#3+1] M98 P40\r\nN0030 M30\r\nN300 G1 Z-1.\r\n"
+       "N0050 M99\r\nN40 G1 Z-2.\r\nN0060 M99\r\n",
+       {40, 300}},
+  };
+  for (const std::string_view starters : {kDefaultCommentStarters, std::string_view("(;")}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", comment starters " + std::string(starters));
+      ResequenceOptions o;
+      o.blankAfter = true;
+      o.m98JumpsToNWord = true;
+      std::string out;
+      ResequenceStats stats;
+      ASSERT_TRUE(ResequenceText(c.in, o, NcContext(starters), out, {}, &stats));
+      EXPECT_EQ(out, c.out);
+      EXPECT_EQ(stats.keptLabels, c.kept);
+    }
+  }
+
+  const NcContext shipped(kDefaultCommentStarters);
+  // Remove Only leaves the loop's label where the jump needs it.
+  ResequenceOptions remove;
+  remove.removeOnly = true;
+  std::string out;
+  ASSERT_TRUE(ResequenceText("N1 #1=0\r\nN10 #1=[#1+1]\r\nN20 IF [#1 LT 5] GOTO 10\r\nN30 M30",
+                             remove, shipped, out));
+  EXPECT_EQ(out, "#1=0\r\nN10 #1=[#1+1]\r\nIF [#1 LT 5] GOTO 10\r\nM30\r\n");
+  // Calls inside brackets call nothing; after a bracket's "]" they are read,
+  // also where it was written as a comment (a number kept for nothing costs
+  // nothing), and ";" still starts a comment that runs to the block's end.
+  ResequenceStats stats;
+  ASSERT_TRUE(
+      ResequenceText("[M97 P10] GOTO 20\r\nN10 X1 [GOTO 10]\r\nN20 ; [#1] GOTO 30\r\nN30 M30",
+                     ResequenceOptions(), shipped, out, {}, &stats));
+  EXPECT_EQ(stats.keptLabels, std::set<long long>{20});
 }
 
 }  // namespace

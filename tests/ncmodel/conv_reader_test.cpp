@@ -158,10 +158,19 @@ TEST(ConversationalReader, RadiusCompensation) {
   }
 }
 
+// X+Q1 goes where parameter 1 says, which only the control knows: the
+// line is kept and marked, places nothing and moves nothing (no cut to X1).
 TEST(ConversationalReader, QParametersAreNotWords) {
-  const auto r = ReadConv({"L X+Q1"});
-  ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].X, 1);
+  const auto r = ReadConv({"L X+5 Y+0 Z+2 FMAX", "L X+Q1 Y+7 F200"});
+  ASSERT_EQ(r.size(), 2u);
+  const CorvelleExportRecMemory& line = r[1];
+  EXPECT_EQ(line.Letters & (LetterBits::Of('X') | LetterBits::Of('Y')), 0u);
+  EXPECT_EQ(line.X, 5);
+  EXPECT_EQ(line.Y, 0);
+  EXPECT_NE(line.Errors & ErrorBits::UnreadableValue, 0u);
+  EXPECT_NE(line.GCodes2 & GCode2Bits::Unmodelled, 0u);
+  EXPECT_FALSE(IsMotionRecord(line, 1));
+  EXPECT_EQ(line.Feed, 200);
 }
 
 TEST(ConversationalReader, ProgramUnits) {

@@ -108,11 +108,12 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
        {"L X+0 Y+0 FMAX", "L X+10 Y+0", "CT X+20 Y+10", "CT X+10 Y+20"},
        "rapid 0 0 0 | feed 10 0 0 | ccw 20 10 0 about 10 10 | ccw 10 20 0 about 10 10",
        {1, 2, 3, 4}},
-      {"blanks between a sign and its number",
+      {"a parameter's number taken for the place a line goes to",
        {"L X+0 Y+0 Z+10 FMAX", "APPR LT X+Q11 Y+Q12 IZ - 2.5 LEN10 RR F300", "L Z + Q13"},
-       // A word with a parameter moves to the parameter's number, and its
-       // record is marked: no other format can take it over.
-       "rapid 0 0 10 | feed 11 12 7.5 error 0x200 | feed 11 12 13 error 0x200",
+       // A word with a parameter names a place only the control works out:
+       // its line keeps its record (marked, named by every consumer) and
+       // draws nothing, never a cut to X 11, Y 12 or Z 13.
+       "rapid 0 0 10",
        {1, 2, 3}},
   };
   for (const auto& c : cases) {

@@ -69,6 +69,8 @@ TEST(GCodeReaderTables, BitValuesOfTheRecordFormat) {
 
 TEST(GCodeReaderTables, EveryGCodeToItsBit) {
   using namespace GCodeBits;
+  constexpr std::uint32_t kUnmodelledInPlace =
+      GCode2Bits::Unmodelled | GCode2Bits::UnmodelledInPlace;
   const struct {
     const char* word;
     std::uint32_t gcodes, gcodes2, blockFlags;
@@ -106,7 +108,7 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G54", G54to59, 0, 0},
       {"G55", G54to59, 0, 0},
       {"G59", G54to59, 0, 0},
-      {"G54.5", G54to59, GCode2Bits::Unmodelled, 0},
+      {"G54.5", G54to59, kUnmodelledInPlace, 0},
       {"G68", 0, GCode2Bits::G68, 0},
       {"G69", 0, GCode2Bits::G69, 0},
       {"G70", G70to79, 0, BlockFlagBits::G7x(70)},
@@ -119,7 +121,7 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G77", G70to79, 0, 0x80},
       {"G78", G70to79, 0, 0x100},
       {"G79", G70to79, 0, 0x200},
-      {"G70.5", G70to79, GCode2Bits::Unmodelled, 0},
+      {"G70.5", G70to79, kUnmodelledInPlace, 0},
       {"G80", G80, 0, 0},
       {"G81", G81to89, 0, 0x400},
       {"G82", G81to89, 0, 0x800},
@@ -139,9 +141,12 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G97", G97, 0, 0},
       {"G98", G98, 0, 0},
       {"G99", G99, 0, 0},
-      {"G5", 0, GCode2Bits::Unmodelled, 0},
-      {"G100", 0, GCode2Bits::Unmodelled, 0},
-      {"G1.5", 0, GCode2Bits::Unmodelled, 0},
+      // Codes no output models, given without a place: modes a drawing
+      // and an estimate name as ones they ran without.
+      {"G5", 0, kUnmodelledInPlace, 0},
+      {"G100", 0, kUnmodelledInPlace, 0},
+      {"G1.5", 0, kUnmodelledInPlace, 0},
+      {"G92.1", 0, GCode2Bits::WordsNoMove | GCode2Bits::G92Cancel, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -153,7 +158,7 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
   }
   // Lathes know no rotation: their G68 (a turret's mirror) is no code any
   // output models.
-  EXPECT_EQ(ReadBlock("G68", ReaderOptionBits::Lathe).GCodes2, GCode2Bits::Unmodelled);
+  EXPECT_EQ(ReadBlock("G68", ReaderOptionBits::Lathe).GCodes2, kUnmodelledInPlace);
   EXPECT_EQ(ReadBlock("G69", ReaderOptionBits::Lathe).GCodes2, GCode2Bits::OtherSetting);
   // Several G words of a block add up.
   EXPECT_EQ(ReadBlock("G90 G17 G41 G1").GCodes, G90 | G17 | G41 | G1);

@@ -357,6 +357,46 @@ TEST(GCodeReader, Rotation) {
   EXPECT_EQ(r[3].Y, 0);
 }
 
+// A drilling cycle's K counts its holes as L does (K0: the cycle is
+// defined, no hole drilled there); beside I and J it is a peck depth.
+TEST(GCodeReader, DrillingCycleKCountsHoles) {
+  Records r = Read({"G0 X0 Y0 Z20", "G99 G81 X10 Y0 Z-2 R1 K0 F100", "G91 X10 K2", "G90 G80"});
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[1].CycleL, 0);
+  EXPECT_EQ(r[2].CycleL, 2);
+  EXPECT_EQ(r[3].ContentFlags, ContentFlagBits::RepeatedHole);
+  EXPECT_EQ(r[3].X, 30);
+  // No K of these is an arc's centre.
+  EXPECT_EQ(r[1].Letters & L('K'), L('K'));
+  EXPECT_EQ(r[2].K, 0);
+  // Pecks after a block that counted three holes drill one.
+  const Records pecks =
+      Read({"G0 X0 Y0 Z20", "G98 G83 X10 Z-8 R1 L3 F100", "G98 G83 X20 Z-8 R1 I2 J0.5 K2", "G80"});
+  ASSERT_EQ(pecks.size(), 6u);
+  EXPECT_EQ(pecks[4].X, 20);
+  EXPECT_EQ(pecks[4].ContentFlags, 0u);
+  // Outside a cycle K is a centre word.
+  const Records arc = Read({"G18 G0 X0 Z0", "G2 X10 Z0 I5 K0"});
+  EXPECT_EQ(arc[1].K, 0);
+  EXPECT_EQ(arc[1].I, 5);
+}
+
+// G68 and G69 change the frame, not where the tool stands: a block after
+// G69 that gives only Z keeps the rotated X and Y, and the first move after
+// G68 runs from the tool's place taken into the rotated frame.
+TEST(GCodeReader, RotationKeepsTheToolWhereItIs) {
+  Records r = Read({"G0 X0 Y0 Z5", "G68 X0 Y0 R90", "G1 X10 Y0", "G1 X25", "G69", "G0 Z-5"});
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_NEAR(r[3].X, 0, 1e-5);
+  EXPECT_NEAR(r[3].Y, 25, 1e-5);
+  EXPECT_NEAR(r[5].X, 0, 1e-5);
+  EXPECT_NEAR(r[5].Y, 25, 1e-5);
+  EXPECT_EQ(r[5].Z, -5);
+  r = Read({"G0 X10 Y0 Z5", "G68 X0 Y0 R90", "G1 Y5"});
+  EXPECT_NEAR(r[2].X, -5, 1e-5);
+  EXPECT_NEAR(r[2].Y, 0, 1e-5);
+}
+
 TEST(GCodeReader, SubprogramsExpanded) {
   GCodeReadRequest request;
   request.CaretLine = 7;

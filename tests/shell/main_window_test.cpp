@@ -701,6 +701,19 @@ void MainWindowTest::windowListChecksTheActiveDocumentAndSwitches() {
   QCOMPARE(form->ActiveChild()->Document().Path(), Path("a.nc"));
   PartsOf(*form).commands->mnuWListGetData();
   QVERIFY(list->actions()[0]->isChecked());
+
+  // From the keyboard: Alt+W opens the Window menu, its letter W the list,
+  // and Enter on an entry brings that program to the front.
+  QMenu* windowMenu = PartsOf(*form).menus->Menu("mnuWindow");
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+  QTRY_VERIFY(windowMenu->isVisible());
+  QTest::keyClick(windowMenu, Qt::Key_W);
+  QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(list));
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  QTRY_COMPARE(form->ActiveChild()->Document().Path(), Path("b.nc"));
+  QVERIFY(!QApplication::activePopupWidget());
   form->close();
 }
 

@@ -501,9 +501,16 @@ void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach() {
     ran = WithModal<TAdjust>([&] { ReachAction(*form_, "mnuGTransform")->trigger(); },
                              adjust([&](const testing::AdjustControls& d) {
                                d.pageControlAdjust->setCurrentWidget(d.tabXform);
+                               // A paste is answered in the window the user
+                               // works in: Adjust has the keyboard first. The
+                               // waits end with the window and the box, on a
+                               // loaded machine as on an idle one.
+                               QTRY_VERIFY_WITH_TIMEOUT(
+                                   QApplication::activeWindow() == d.txtAmount[0]->window(),
+                                   kWindowManagerMs);
                                QTest::keyClicks(d.txtAxis[0], "X");
                                Paste(d.txtAmount[0], pasted.constData());
-                               QTRY_VERIFY(!boxes.texts.isEmpty());
+                               QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty(), kWindowManagerMs);
                                QVERIFY(d.txtAmount[0]->text().isEmpty());
                                QVERIFY(!d.cmdOK->isEnabled());
                              }));

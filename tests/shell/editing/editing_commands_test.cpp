@@ -330,6 +330,28 @@ void EditingCommandsTest::resequenceKeepsTheLabelsCallsJumpTo() {
   const QString said = messages_.Shown()[0].text;
   QVERIFY2(said.contains("N20 N1000") && said.contains("call in the program"), qPrintable(said));
   reseqUi.cmdClose->click();
+  QTRY_VERIFY(!doc->findChild<TReseq*>());
+
+  // The counted loop of a macro program, with the comment starters as
+  // shipped ("[" among them): Add / Change and Remove Only leave N10 to the
+  // jump behind IF [...], and no other block takes 10 (the counter's reset
+  // would become the loop's target and the loop would never end).
+  TMDIChild* loop =
+      NewDocument("O0001\r\n#1=0\r\nN10 G1 X[#1*10]\r\n#1=[#1+1]\r\nIF [#1 LT 5] GOTO 10\r\nM30");
+  QCOMPARE(settings.GetCommentStarters(loop), std::string(kDefaultCommentStarters));
+  loop->mnuGReseqClick();
+  auto* loopReseq = loop->findChild<TReseq*>();
+  QVERIFY(loopReseq);
+  const testing::ReseqControls loopUi(loopReseq);
+  loopUi.ckBlankAfter->setChecked(true);
+  loopUi.txtStartBlockNum->setText("1");
+  loopUi.cmdReseq->click();
+  QCOMPARE(Text(loop), QByteArray("O0001\r\nN0020 #1=0\r\nN10 G1 X[#1*10]\r\nN0030 #1=[#1+1]\r\n"
+                                  "N0040 IF [#1 LT 5] GOTO 10\r\nN0050 M30\r\n"));
+  loopUi.cmdRemove->click();
+  QCOMPARE(Text(loop), QByteArray("O0001\r\n#1=0\r\nN10 G1 X[#1*10]\r\n#1=[#1+1]\r\n"
+                                  "IF [#1 LT 5] GOTO 10\r\nM30\r\n"));
+  loopUi.cmdClose->click();
 }
 
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {

@@ -282,6 +282,35 @@ class PrintWindowTest : public QObject {
     QCOMPARE(PrintedBlocks(files_.name), Range(1, lines));
   }
 
+  // The heading's date and time is the print's one time: page 1 drawn again
+  // after a second has passed, and after page 2, is the page first drawn.
+  void previewHeadingShowsOneTimeOnEveryPage() {
+    QVERIFY(StartForm());
+    QVERIFY(QLocale().timeFormat(QLocale::ShortFormat).contains("ss"));  // seconds are shown
+    QVERIFY(StartWithProgram(Numbered(2 * LinesPerPage())));
+    QStringList captions;
+    bool sameAgain = false;
+    RunDialog([&](const PrintOptionsControls& dialog) {
+      dialog.cbDateTime->setChecked(true);
+      OnNextModal<TPPreview>([&](TPPreview* window) {
+        const PrintPreviewControls preview(window);
+        const QImage first = preview.imgPreview->pixmap().toImage();
+        const QTime drawn = QTime::currentTime();
+        QTest::qWaitFor([&] { return QTime::currentTime().second() != drawn.second(); });
+        QTest::keyClick(preview.updownPage, Qt::Key_Up);
+        captions << preview.Panel2Caption->text();
+        QTest::keyClick(preview.updownPage, Qt::Key_Down);
+        captions << preview.Panel2Caption->text();
+        sameAgain = preview.imgPreview->pixmap().toImage() == first;
+        preview.cmdClose->click();
+      });
+      dialog.cmdPPreview->click();
+      dialog.cmdCancel->click();
+    });
+    QCOMPARE(captions, (QStringList{"2 / 2", "1 / 2"}));
+    QVERIFY2(sameAgain, "page 1 drawn again shows another time");
+  }
+
   void previewDrawsThePageInTheEditorColours() {
     TMDIChild* child = StartWithProgram("G1 X1\r\nG1 X2\r\n");
     QVERIFY(child);
