@@ -532,13 +532,15 @@ class AptClWriter {
     Held Rapid;
   };
   static constexpr CarriedCode kCarriedCodes[] = {
-      {5.1, "Q", Held::Waits},        {7, "", Held::GoesFirst},       {8, "P", Held::GoesFirst},
-      {11, "", Held::Waits},          {15, "", Held::GoesFirst},      {23, "", Held::Waits},
-      {43, "H", Held::WaitsWithoutZ}, {44, "H", Held::WaitsWithoutZ}, {49, "", Held::WaitsWithoutZ},
-      {50, "", Held::GoesFirst},      {61, "", Held::Waits},          {62, "", Held::Waits},
-      {63, "", Held::Waits},          {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},
-      {96, "S", Held::Waits},         {97, "", Held::Waits},
+      {7, "", Held::GoesFirst},       {8, "P", Held::GoesFirst},     {11, "", Held::Waits},
+      {15, "", Held::GoesFirst},      {23, "", Held::Waits},         {43, "H", Held::WaitsWithoutZ},
+      {44, "H", Held::WaitsWithoutZ}, {49, "", Held::WaitsWithoutZ}, {50, "", Held::GoesFirst},
+      {61, "", Held::Waits},          {62, "", Held::Waits},         {63, "", Held::Waits},
+      {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},     {96, "S", Held::Waits},
+      {97, "", Held::Waits},
   };
+  // (G5.1 is a code no output models: its block goes whole, see
+  // InsertedSource.)
   // (G9 stops exactly at the end of its own block's move: it goes with
   // that move, written as a block; see InsertedBlock.)
   void CarriedCodes(const CorvelleExportRecMemory& r) {
@@ -679,13 +681,24 @@ class AptClWriter {
     for (const CycleName& c : kCycleNames)
       if (c.Code == cycle.Code) cycleName_ = c.Name;
     if (cycleName_.empty()) {
+      // Defined without a hole here (K0, L0), it goes to the control as its
+      // block: the holes after it go as blocks that count on it.
+      if (!move_->Moves && in_.ConversionCase == kCaseGCode) {
+        InsertedAsWritten(r, move_->Incremental);
+        ledger_.Carried();
+        return;
+      }
       Line(NotConvertedLine(in_.Source->Line(r.Line)));
       ledger_.Named();
       return;
     }
-    // Every hole is a GOTO of its own: the L count's too.
+    // Every hole is a GOTO of its own: the L count's too. A block that
+    // drills none (K0, L0) has no GOTO: its place is that of the holes
+    // after it that name no other.
     ledger_.WrittenCode('G', cycle.Code);
     for (const char letter : {'Z', 'R', 'F', 'P', 'Q', 'L'}) ledger_.Written(letter);
+    if (!move_->Moves)
+      for (const char letter : {'X', 'Y', 'K'}) ledger_.Written(letter);
     text_ += "CYCLE/ ";
     text_ += cycleName_;
     // The depth below the point the hole's GOTO names: the tool's Z where
@@ -942,6 +955,21 @@ class AptClWriter {
   // A hole of a G90 cycle as its block: the return level, the cycle code
   // where the block names one, the place, the bottom, the R plane and the
   // cycle's other words the block gives.
+  // The source block as it stands; one the source gave in G91 goes in G91,
+  // and the written program runs in G90 again after it.
+  void InsertedAsWritten(const CorvelleExportRecMemory& r, bool incremental) {
+    std::string_view block = in_.Source->Line(r.Line);
+    const std::size_t first = block.find_first_not_of(" \t");
+    block.remove_prefix(first == std::string_view::npos ? block.size() : first);
+    if (!incremental) {
+      Line("INSERT " + std::string(block));
+      return;
+    }
+    sourceWords_.Read(block);
+    Line((sourceWords_.Has('G', 91) ? "INSERT " : "INSERT G91 ") + std::string(block));
+    Line("INSERT G90");
+  }
+
   void InsertedHole(const ResolvedMove& m) {
     const CorvelleExportRecMemory& r = *m.Record;
     ledger_.WrittenCode('G', m.Cycle.Code);
@@ -951,12 +979,7 @@ class AptClWriter {
       // control alone knows: the block goes as the source gave it, once for
       // all the holes its L count drills.
       if (m.RepeatedHole) return;
-      std::string_view block = in_.Source->Line(r.Line);
-      const std::size_t first = block.find_first_not_of(" \t");
-      block.remove_prefix(first == std::string_view::npos ? block.size() : first);
-      sourceWords_.Read(block);
-      Line((sourceWords_.Has('G', 91) ? "INSERT " : "INSERT G91 ") + std::string(block));
-      Line("INSERT G90");
+      InsertedAsWritten(r, true);
       cycleName_ = {};
       readerBehind_ = true;
       return;

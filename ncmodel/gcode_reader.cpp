@@ -766,6 +766,9 @@ class GCodeReader {
     arcStart_ = pos_;
     records_.push_back(rec_);
     ++rec_.Index;
+    // A count of none (K0, L0) is its block's own: a cycle block after it
+    // that gives no count drills its hole.
+    if (rec_.CycleL == 0.0) rec_.CycleL = UnsetValue;
     if (offsetData_) {
       // The offset values and the L of a G10 record are its own: the
       // blocks after it carry the tool's position and the cycle's L.

@@ -426,10 +426,11 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     // keeps to what conversational output can carry.
     random_program::Random draw(seed + 0x5EED);
     random_program::Features f;
-    for (bool* on : {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls,
-                     &f.AbsoluteCentres, &f.Units, &f.Planes, &f.Cycles, &f.Incremental,
-                     &f.SecondReference, &f.OffsetValues, &f.MacroCalls, &f.ModePairs,
-                     &f.ExtendedOffsets, &f.ExternalCalls, &f.InverseTime, &f.FineBoring})
+    for (bool* on :
+         {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls, &f.AbsoluteCentres,
+          &f.Units, &f.Planes, &f.Cycles, &f.Incremental, &f.SecondReference, &f.OffsetValues,
+          &f.MacroCalls, &f.ModePairs, &f.ExtendedOffsets, &f.ExternalCalls, &f.InverseTime,
+          &f.FineBoring, &f.DefinedCycles})
       *on = draw.Chance(50);
     const bool plain = seed % 3 == 0;
     if (plain)

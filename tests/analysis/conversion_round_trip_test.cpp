@@ -1405,6 +1405,18 @@ TEST(ConversionRoundTrip, BlocksRunInTheFormTheControlTakesThem) {
        drilledAtTheFirstHole,
        {},
        {"GOTO/  40."}},
+      // A cycle APT CL has no statement for goes to the control as its
+      // blocks: the K0 block too, or the holes after it name no cycle.
+      {"K0 of a cycle without a statement through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 F200.", "G0 X10. Y0 Z20.", "G99 G73 X40. Y0 Z-3. R2. Q1. K0 F100.",
+              "X20.", "G80", "G0 Z30.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G99 G73 X40. Y0 Z-3. R2. Q1. K0 F100."},
+       {"Not converted"},
+       // (rs274 takes no K in a cycle: our reader runs both.)
+       false},
   };
   for (const Trip& trip : trips) Check(trip);
   CheckInEveryGCodeKind({"a called circle of increments about a placed centre",

@@ -5,7 +5,8 @@
 // program sets an offset's values), the three planes and drilling cycles,
 // modes with their cancels, the extended offsets (G54.1 P), reference
 // points by number (G30 P3), calls of the control's own subprograms
-// (M198), inverse-time feeds (G93) and fine boring (G76); APT CL programs
+// (M198), inverse-time feeds (G93), fine boring (G76) and cycles defined
+// with K0; APT CL programs
 // (a CIRCLE in the ZX or YZ plane before drilled holes) and conversational
 // programs with the G-code they mean.
 //
@@ -54,9 +55,9 @@ struct Features {
   bool ExternalCalls = true;    // M198 P.. of a subprogram the control holds
   bool InverseTime = true;      // G93 moves, each with its F, then G94
   bool FineBoring = true;       // G76 as the program's first cycle
-  // (A cycle block with K0, a cycle defined with no hole there, is not
-  // generated yet: the reading still takes K for a centre word, and every
-  // output with it drills the hole.)
+  // A cycle block with K0: the cycle defined away from the tool, no hole
+  // drilled there and no move; the holes after it are drilled.
+  bool DefinedCycles = true;
 };
 
 struct Program {
@@ -68,6 +69,7 @@ struct Program {
   bool UsesCalls = false, UsesAbsoluteCentres = false, UsesUnits = false;
   bool UsesG30 = false, UsesG10 = false, UsesG65 = false;
   bool UsesModes = false, UsesG54P = false, UsesM198 = false, UsesG93 = false, UsesG76 = false;
+  bool UsesK0 = false;
   std::string Uses() const {
     std::string s;
     const std::pair<bool, const char*> all[] = {{UsesOffsets, "offsets"},
@@ -84,7 +86,8 @@ struct Program {
                                                 {UsesG54P, "G54.1 P"},
                                                 {UsesM198, "M198"},
                                                 {UsesG93, "G93"},
-                                                {UsesG76, "G76"}};
+                                                {UsesG76, "G76"},
+                                                {UsesK0, "K0"}};
     for (const auto& [on, name] : all)
       if (on) s += std::string(s.empty() ? "" : " ") + name;
     return s.empty() ? "moves and arcs" : s;
@@ -275,10 +278,11 @@ class GCodeProgram {
     Line("G" + std::to_string(54 + workOffset_));
   }
 
-  // A call of a subprogram in the control's memory (the file holds none).
+  // A call of a subprogram in the control's memory (the file holds none:
+  // its own subprograms are numbered from 1000 to 8999).
   void ExternalCall() {
     p_.UsesM198 = true;
-    Line("M198 P" + std::to_string(random_.Int(8000, 8999)));
+    Line("M198 P" + std::to_string(random_.Int(9100, 9899)));
   }
 
   // Moves whose F is the inverse of their time, each with its own.
@@ -491,9 +495,20 @@ class GCodeProgram {
     l += " X" + Number(x) + " Y" + Number(y) + " Z" + Number(-random_.Int(2, 8) * k) + " R" +
          Number(2 * k);
     if (deep || bore) l += " Q" + Number((bore ? 0.1 : 1) * k);
-    Line(l + " F100.");
-    SetProgram(0, x);
-    SetProgram(1, y);
+    // K0: the tool stays where it is; the first hole after it names its
+    // place on both axes.
+    const bool defined = features_.DefinedCycles && random_.Chance(40);
+    if (defined) p_.UsesK0 = true;
+    Line(l + (defined ? " K0" : "") + " F100.");
+    if (defined) {
+      const double hx = random_.Int(-30, 30) * k, hy = random_.Int(-30, 30) * k;
+      Line("X" + Number(hx) + " Y" + Number(hy));
+      SetProgram(0, hx);
+      SetProgram(1, hy);
+    } else {
+      SetProgram(0, x);
+      SetProgram(1, y);
+    }
     for (int h = random_.Int(0, 2); h > 0; --h) {
       const double hx = random_.Int(-30, 30) * k;
       Line("X" + Number(hx));

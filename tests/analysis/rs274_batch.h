@@ -64,6 +64,45 @@ inline bool InRs274Words(std::string& line) {
   return true;
 }
 
+// rs274 takes no K in a cycle: a block that defines the cycle with K0
+// (no hole, no move) is left out, and its cycle's words go with the first
+// hole after it (the next block with X or Y), where that block does not
+// give them itself; G80 ends them. `pending` holds them between the two.
+inline bool DefinedCycleInRs274Words(std::string& line, std::string& pending) {
+  const std::vector<std::string> words = WordsOf(line);
+  const auto cycleCode = [](const std::string& w) {
+    return w.size() == 3 && w[0] == 'G' && (w[1] == '7' || w[1] == '8');
+  };
+  const bool defined = std::find(words.begin(), words.end(), "K0") != words.end() &&
+                       std::find_if(words.begin(), words.end(), cycleCode) != words.end();
+  if (defined) {
+    pending.clear();
+    for (const std::string& w : words)
+      if (w[0] != 'X' && w[0] != 'Y' && w[0] != 'K') pending += w + " ";
+    return false;
+  }
+  if (pending.empty()) return true;
+  if (std::find(words.begin(), words.end(), "G80") != words.end()) {
+    pending.clear();
+    return true;
+  }
+  const bool hole = std::find_if(words.begin(), words.end(), [](const std::string& w) {
+                      return w[0] == 'X' || w[0] == 'Y';
+                    }) != words.end();
+  if (!hole) return true;
+  std::string carried;
+  std::istringstream held(pending);
+  for (std::string w; held >> w;) {
+    const bool own = std::find_if(words.begin(), words.end(), [&](const std::string& o) {
+                       return o[0] == w[0] && (w[0] != 'G' || o == w);
+                     }) != words.end();
+    if (!own) carried += w + " ";
+  }
+  line = carried + line;
+  pending.clear();
+  return true;
+}
+
 // A program made ready to run behind others: its main part (up to its M2 or
 // M30) and the subprograms behind it. "%" lines go.
 struct Parts {
@@ -74,6 +113,7 @@ inline Parts Split(const std::string& program) {
   std::istringstream in(program);
   std::string line;
   bool ended = false;
+  std::string definedCycle;  // the words of a K0 block, for the next hole
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "%") continue;
@@ -81,6 +121,7 @@ inline Parts Split(const std::string& program) {
     // a call (in the source, copied or inserted into an output) is left out.
     if (line.find("G65") != std::string::npos) continue;
     if (!InRs274Words(line)) continue;
+    if (!DefinedCycleInRs274Words(line, definedCycle)) continue;
     if (!ended) {
       bool end = false;
       for (const std::string& t : WordsOf(line)) end = end || t == "M30" || t == "M2" || t == "M02";
