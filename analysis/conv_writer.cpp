@@ -686,6 +686,12 @@ class ConversationalWriter {
     AppendSignedFixed(out, step, D());
     out += ' ';
   }
+  // An axis only the control knows the place of, which the block does not
+  // give, stays where it is: no word of the block names it (a number
+  // written for it would be a guess, an increment one from a stale place).
+  bool Stays(int a) const {
+    return (unplaced_ & (1u << a)) && !HasLetter(*move_->Record, kAxis[a]);
+  }
   // (A hole's Z word is its bottom, no move of the tool.)
   bool IncrementOnly(int a) const {
     return incremental_ && (unplaced_ & (1u << a)) && HasLetter(*move_->Record, kAxis[a]) &&
@@ -749,7 +755,7 @@ class ConversationalWriter {
     for (int a = 0; a < 3; ++a) {
       if (IncrementOnly(a))
         IncrementFromUnplaced(piece, a);
-      else if (Known(a) && position_.V[a] != lastOut_.V[a])
+      else if (Known(a) && !Stays(a) && position_.V[a] != lastOut_.V[a])
         Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
     }
     const bool noAxis = piece == "L";
@@ -773,7 +779,7 @@ class ConversationalWriter {
       text_ += " FMAX";
     }
     for (int a = 0; a < 3; ++a)
-      if (Known(a) && !IncrementOnly(a)) {
+      if (Known(a) && !IncrementOnly(a) && !Stays(a)) {
         lastOut_.V[a] = position_.V[a];
         unreached_ &= ~(1u << a);
       }
@@ -782,9 +788,11 @@ class ConversationalWriter {
   void ArcMove(std::string_view source, double feed) {
     std::string piece = "CC";
     const double i = position_.V[3], j = position_.V[4], k = position_.V[5];
-    if (plane_ != 19 || i != storedCentre_[0]) Coordinate(piece, 'X', i, lastOut_.V[0]);
-    if (plane_ != 18 || j != storedCentre_[1]) Coordinate(piece, 'Y', j, lastOut_.V[1]);
-    if (plane_ != 17 || (k != storedCentre_[2] && !IsUnset(k)))
+    if ((plane_ != 19 || i != storedCentre_[0]) && !Stays(0))
+      Coordinate(piece, 'X', i, lastOut_.V[0]);
+    if ((plane_ != 18 || j != storedCentre_[1]) && !Stays(1))
+      Coordinate(piece, 'Y', j, lastOut_.V[1]);
+    if ((plane_ != 17 || (k != storedCentre_[2] && !IsUnset(k))) && !Stays(2))
       Coordinate(piece, 'Z', k, lastOut_.V[2]);
     piece += kCrLf;
     piece += 'C';
@@ -795,7 +803,8 @@ class ConversationalWriter {
     // X alone), the plane's two axes are written, changed or not.
     std::uint32_t changed = 0;
     for (int a = 0; a < 3; ++a)
-      if (Known(a) && position_.V[a] != lastOut_.V[a]) changed |= LetterBits::Of(kAxis[a]);
+      if (Known(a) && position_.V[a] != lastOut_.V[a] && !Stays(a))
+        changed |= LetterBits::Of(kAxis[a]);
     const PlaneAxes axes = AxesOfPlane(plane_);
     if (PlaneFromAxisLetters(changed) != plane_)
       for (const int a : {axes.First, axes.Second})
@@ -814,7 +823,7 @@ class ConversationalWriter {
     }
     text_ += piece;
     for (int a = 0; a < 3; ++a)
-      if (Known(a)) {
+      if (Known(a) && !Stays(a)) {
         lastOut_.V[a] = position_.V[a];
         unreached_ &= ~(1u << a);
       }

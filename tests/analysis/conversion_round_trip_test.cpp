@@ -1244,6 +1244,22 @@ TEST(ConversionRoundTrip, PlacesOnlyTheControlKnowsComeBackAsTheSourceRunsThem) 
          {";( Not converted: G3 X10. Y0 I5. J0 ***********)",
           ";( Not converted: G91 G2 X10. Y0 I5. J0 ***********)"},
          {"CC "}});
+  // After a probe (G31) only the control knows where Y stands: the
+  // increments on Y go as increments, and an arc in ZX, which does not move
+  // Y, names no Y (run as if the probe stopped where it started).
+  const std::string probeThenArcs = Lines(
+      {"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G31 Y20. F100.", "G0 X10. Z5.", "G91 G1 X5. Y6.",
+       "G18 G3 X-8. Z4. I0. K10.", "G1 X5. Y6.", "G3 X-8. Z4. I0. K10.", "G90 G17 G0 Z20.", "M30"});
+  const std::string probeLeftOut = Lines(
+      {"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G0 X10. Z5.", "G91 G1 X5. Y6.",
+       "G18 G3 X-8. Z4. I0. K10.", "G1 X5. Y6.", "G3 X-8. Z4. I0. K10.", "G90 G17 G0 Z20.", "M30"});
+  Check({"arcs in ZX after a probe, in conversational",
+         FileTypeGCode,
+         probeThenArcs,
+         {kConversational, kRelative},
+         probeLeftOut,
+         {},
+         {"Y-", "Y+1"}});
   // A mode given without a place (G61.1) moves nothing: the arc after it
   // starts where the output said, and is written.
   Check({"a G91 arc after a mode no output models, in conversational",
