@@ -1,5 +1,6 @@
 #include "analysis/apt_card_lines.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ncmodel/apt_cl_reader.h"
@@ -56,28 +57,54 @@ void AppendStatement(std::string& out, std::string_view line) {
 }
 
 // The length of the first piece of `text` that fits in `room` columns: up to
-// the last blank inside it, or the whole room where it has none.
+// the last blank inside it; where it has none (a path), after the last
+// separator of its names, so that no name is cut in two; the whole room
+// where it has neither.
 std::size_t PieceLength(std::string_view text, std::size_t room) {
   if (text.size() <= room) return text.size();
   const std::size_t blank = text.substr(0, room + 1).rfind(' ');
-  return blank == std::string_view::npos || blank == 0 ? room : blank;
+  if (blank != std::string_view::npos && blank != 0) return blank;
+  const std::size_t separator = text.substr(0, room).find_last_of("/\\_-.,:;");
+  return separator == std::string_view::npos ? room : separator + 1;
+}
+
+// Where a block written without blanks (G65P9810X123.456Y-234.567) may
+// break: before the last address letter that starts a word within `room`
+// columns, past `after`; npos where none does.
+std::size_t WordStart(std::string_view text, std::size_t room, std::size_t after) {
+  for (std::size_t at = std::min(room, text.size() - 1); at > after; --at)
+    if (IsAsciiAlpha(text[at]) && !IsAsciiAlpha(text[at - 1])) return at;
+  return std::string_view::npos;
 }
 
 // An INSERT block continued between its words: the control takes the joined
-// text as one block, as its words must stay together.
+// text as one block, as its words must stay together. Where a card has no
+// blank to break at, it breaks before an address letter, the mark right
+// after the number before it (the reader joins the cards without a
+// separator); a run of no letter longer than a card breaks where the card
+// ends. Every card stays within the columns a reader keeps.
 void AppendInsert(std::string& out, std::string_view line) {
   std::string_view rest = line;
   std::string_view indent;
   while (indent.size() + rest.size() > kAptCardColumns) {
     const std::size_t room = kAptCardColumns - indent.size() - kContinued.size();
+    const std::size_t after = indent.empty() ? kInsertHead.size() : 0;
     const std::size_t blank = rest.substr(0, room + 1).rfind(' ');
-    if (blank == std::string_view::npos || blank <= kInsertHead.size()) break;
     out.append(indent);
-    // The blank stays before the mark: the joined block keeps its words apart.
-    out.append(rest.substr(0, blank));
-    out.append(kContinued);
+    if (blank != std::string_view::npos && blank > after) {
+      // The blank stays before the mark: the joined block keeps its words
+      // apart.
+      out.append(rest.substr(0, blank));
+      out.append(kContinued);
+      rest = rest.substr(blank + 1);
+    } else {
+      const std::size_t word = WordStart(rest, room, after);
+      const std::size_t at = word != std::string_view::npos ? word : room;
+      out.append(rest.substr(0, at));
+      out += kContinued.back();
+      rest = rest.substr(at);
+    }
     out.append(kCrLf);
-    rest = rest.substr(blank + 1);
     indent = kIndent;
   }
   out.append(indent);

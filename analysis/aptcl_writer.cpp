@@ -6,8 +6,10 @@
 #include "analysis/apt_card_lines.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
+#include "analysis/word_ledger.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
+#include "ncmodel/subprogram_expansion.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -15,6 +17,8 @@ namespace {
 constexpr int kCaseGCode = 4;
 constexpr int kCaseConversational = 5;
 constexpr int kDelayDecimals = 3;
+// G10 L50: the blocks up to G11 set the control's parameters.
+constexpr double kDataInput = 50;
 constexpr std::uint32_t kEveryAxis = 0x7;
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
@@ -43,7 +47,10 @@ bool CycleHasName(int code) {
 class AptClWriter {
  public:
   AptClWriter(const WriterInput& in, TextSink& sink)
-      : in_(in), sink_(sink), sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
+      : in_(in),
+        sink_(sink),
+        ledger_(in.ConversionCase == kCaseGCode ? in.Ledger : nullptr),
+        sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
 
   void Run() {
     std::string head = "PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n";
@@ -90,6 +97,10 @@ class AptClWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
+    ledger_.Open(r.Line, source);
+    carriedWhole_ = false;
+    speedCarried_ = false;
+    oneShot_.clear();
     // What the block means comes from the walk: whether it moves, the plane,
     // the motion mode and the cycle in force.
     bool motion = move.Moves;
@@ -107,10 +118,56 @@ class AptClWriter {
     if (!call.empty() || (r.Errors & ErrorBits::UnreadableValue)) {
       // The axes it names stand where the control alone knows.
       known_ &= ~AxesGiven(r);
+      // (A marker line names the call on the line before it.)
+      if (!call.empty() && call != source) ledger_.Open(r.Line - 1, call);
+      ledger_.Named();
       sink_.Write(
           WithinCardColumns(NotConvertedLine(call.empty() ? source : call) + std::string(kCrLf)));
       return;
     }
+    // A call of the control's own subprogram is said at the call.
+    if (in_.CallsExpanded && IsExpansionMarker(source)) return;
+    if (in_.ConversionCase == kCaseGCode && NeedsSourceWords(r))
+      sourceWords_.Read(source);
+    else
+      sourceWords_.Clear();
+    // Between G10 L50 and G11 the blocks are a control's data (parameter
+    // numbers and values), no program: each goes to the control as it
+    // stands.
+    if (in_.ConversionCase == kCaseGCode && dataInput_ && !sourceWords_.Has('G', 11)) {
+      CarriedBlock(source);
+      sink_.Write(WithinCardColumns(text_));
+      return;
+    }
+    if ((r.GCodes & GCodeBits::G10) && sourceWords_.Has('L', kDataInput)) dataInput_ = true;
+    if (sourceWords_.Has('G', 11)) dataInput_ = false;
+    // The rotation (G68): its centre and angle are worked into the moves'
+    // positions by the reading, G69 ends it there.
+    if (r.GCodes2 & GCode2Bits::G68)
+      for (const char letter : {'X', 'Y', 'Z', 'R'}) ledger_.Written(letter);
+    // A local offset (G52) is worked into the positions every GOTO names.
+    if (g & GCodeBits::G52) {
+      ledger_.WrittenCode('G', 52);
+      for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
+    }
+    // Rotary axis words have no place in a GOTO: a move with them goes as
+    // its block, a block of them alone as it stands.
+    // (A record of a block read before, a repeated hole or a corner's
+    // second move, said them with the block's first.)
+    sourceStatements_ = in_.ConversionCase == kCaseGCode && r.Line != lastLine_;
+    lastLine_ = r.Line;
+    constexpr std::uint32_t kRotary =
+        LetterBits::Of('A') | LetterBits::Of('B') | LetterBits::Of('C');
+    rotary_.clear();
+    if (sourceStatements_ && (r.Letters & kRotary)) rotary_ = sourceWords_.TextsOf("ABC");
+    // The modes every statement holds as its own: absolute values (a GOTO
+    // names the place whatever mode the source moved in), the output's own
+    // arc centres, the plane statements below, feed per minute until a
+    // FEDRAT says otherwise, and the return level of the cycle statements.
+    ledger_.WrittenCodes('G', [](double v) {
+      return v == 17 || v == 18 || v == 19 || v == 90 || v == 91 || v == 90.1 || v == 91.1 ||
+             v == 94 || v == 98 || v == 99 || v == 80 || v == 20 || v == 21 || v == 68 || v == 69;
+    });
 
     const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
     if (blockDelete && !optionSkip_) {
@@ -169,34 +226,44 @@ class AptClWriter {
       CycleStatement(r, move.Cycle);
     }
     // With the calls expanded the called blocks stand where they run: no
-    // call, label or return is a statement of its own.
-    if ((m & MCodeBits::M98) && !in_.CallsExpanded) CallStatement(r, source);
+    // call, label or return is a statement of its own. A call of a
+    // subprogram the file does not hold runs one from the control's memory:
+    // it goes to the control, in its own words where APT CL has none (M198).
+    const bool external = ExternalCall(r);
+    if (in_.CallsExpanded && !external) {
+      ledger_.WrittenCodes('M', [](double v) { return v == 97 || v == 98 || v == 99 || v == 198; });
+      if (m & (MCodeBits::M97 | MCodeBits::M98 | MCodeBits::M198))
+        for (const char letter : {'P', 'L'}) ledger_.Written(letter);
+    }
+    if ((m & MCodeBits::M98) && (!in_.CallsExpanded || external)) CallStatement(r, source);
+    if ((m & MCodeBits::M198) && (!in_.CallsExpanded || external)) CarryCall();
     if (m & MCodeBits::M98) called_ = true;
-    if ((m & MCodeBits::M99) && !in_.CallsExpanded) Line("ENDSUB");
+    if ((m & MCodeBits::M99) && !in_.CallsExpanded) {
+      Line("ENDSUB");
+      ledger_.WrittenCode('M', 99);
+    }
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
-    // DELAY counts seconds, as the record's dwell does.
+    // A program number already named (or a label the expansion followed).
+    ledger_.Written('O');
+    // DELAY counts seconds, as the record's dwell does (its time given by
+    // P, X or U).
     if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
       text_ += "DELAY/ ";
       AppendFixed(text_, r.P, kDelayDecimals);
       text_ += ' ';
       EndLine();
+      ledger_.WrittenCode('G', 4);
+      for (const char letter : {'P', 'X', 'U'}) ledger_.Written(letter);
     }
     if (g & GCodeBits::G40) Line("CUTCOM/ OFF");
     if (g & GCodeBits::G41) Compensation(r, "CUTCOM/ LEFT");
     if (g & GCodeBits::G42) Compensation(r, "CUTCOM/ RIGHT");
-    if (HasLetter(r, 'T') && !IsUnset(r.Tool)) {
-      if (m & MCodeBits::M6) {
-        AppendWord(text_, "LOADTL/ ", r.Tool, 0);
-        const double offset = ahead_->OffsetAfterToolChange(index);
-        if (offset != kNothingFollows) AppendWord(text_, ", OSETNO, ", offset, 0);
-      } else {
-        AppendWord(text_, "SELCTL/ ", r.Tool, 0);
-      }
-      EndLine();
-    }
+    ledger_.WrittenCodes('G', [](double v) { return v == 40 || v == 41 || v == 42; });
+    ToolStatement(r, m, index);
     if (r.GCodes2 & GCode2Bits::G20) Line("UNITS/ INCHES");
     if (r.GCodes2 & GCode2Bits::G21) Line("UNITS/ MM");
+    if (r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21)) inch_ = r.GCodes2 & GCode2Bits::G20;
     // G53 holds for its own block only: its move is written in machine
     // coordinates below, and the work offset in force stays.
     const bool machineBlock = (g & GCodeBits::G53) != 0;
@@ -209,8 +276,16 @@ class AptClWriter {
         known_ &= ~ahead_->AxesGiven();
         workOffset_ = r.WorkOffset;
       }
-      AppendWord(text_, "ORIGIN/ FIXTURE, ", r.WorkOffset, 0);
-      EndLine();
+      if (r.WorkOffset == std::floor(r.WorkOffset)) {
+        AppendWord(text_, "ORIGIN/ FIXTURE, ", r.WorkOffset, 0);
+        EndLine();
+        ledger_.WrittenCode('G', r.WorkOffset);
+      } else {
+        // An offset of the extended set (G54.1 P5) has no FIXTURE number:
+        // ORIGIN/ FIXTURE, 54 would cut the part at another fixture's zero.
+        // It goes to the control in the source's words.
+        Carry("G", r.WorkOffset, "P");
+      }
     }
     if (g & GCodeBits::G92) {
       // The datum names where the tool stands on the given axes.
@@ -223,13 +298,11 @@ class AptClWriter {
     if ((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) wentHome_ = true;
     if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
       InsertedSource(r, source);
-    if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
-      AppendWord(text_, "FEDRAT/ ", r.Feed, D());
-      EndLine();
-      lastFeed_ = r.Feed;
-    }
-    if (HasLetter(r, 'S') && !IsUnset(r.Speed)) {
-      Spindle(r.Speed, m);
+    else if (sourceStatements_ && HasLetter(r, 'G'))
+      CarriedCodes(r);
+    Feed(move);
+    if (HasLetter(r, 'S') && !IsUnset(r.Speed) && !speedCarried_) {
+      SpeedStatement(r, m);
       lastSpeed_ = r.Speed;
     }
     // A conversational cycle call's own block stands where the cycle left
@@ -248,26 +321,30 @@ class AptClWriter {
       if (!move.Incremental || IsUnset(lastGoto_[0]))
         known_ |= AxesGiven(r) & ~(inCycle_ ? kZAxis : 0u);
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
+      inverseFeed_ = move.Feed == FeedRateMode::InverseTime && motionMode_ != 0 && !inCycle_;
       if (holeInserted_)
         InsertedHole(move);
       else if (machineBlock)
         MachineMove(r);
       else
         Move(source);
+      // The move's words are its GOTO, CIRCLE or inserted block; a hole's
+      // Z and R its CYCLE statement's or its inserted block's.
+      for (const char letter : {'X', 'Y', 'Z', 'I', 'J', 'K'}) ledger_.Written(letter);
+      if (!inCycle_) ledger_.Written('R');
+      if (machineBlock) ledger_.WrittenCode('G', 53);
+    } else if (!rotary_.empty() && !carriedWhole_) {
+      CarriedBlock(source);
+    } else if (!oneShot_.empty()) {
+      // A one-block code on a block that does not move stands alone.
+      Line("INSERT " + oneShot_);
     }
+    // The motion codes: every GOTO is a feed unless RAPID says otherwise, a
+    // CIRCLE is an arc, so the output keeps the modal motion on its own.
+    ledger_.WrittenCodes('G', [](double v) { return v == 0 || v == 1 || v == 2 || v == 3; });
     // ... and before a stop or the end of the program.
     if (m & (MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30)) WriteHeldRapid();
-    if (m & MCodeBits::M8) Line("COOLNT/ ON");
-    if (m & MCodeBits::M9) Line("COOLNT/ OFF");
-    if (m & MCodeBits::M13) {
-      Line("SPINDL/ ON");
-      Line("COOLNT/ ON");
-    }
-    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) Spindle(lastSpeed_, m);
-    if (m & MCodeBits::M5) Line("SPINDL/ OFF");
-    if (m & MCodeBits::M0) Line("STOP");
-    if (m & MCodeBits::M1) Line("OPSTOP");
-    if (m & (MCodeBits::M30 | MCodeBits::M2)) Line("END");
+    MachineFunctions(r, m);
     // Blocks the reader could not convert stay visible as APT comments, which
     // the APT reader skips.
     if (r.Errors & ErrorBits::EmptyDatumShift) Line(NotConvertedLine(source));
@@ -296,6 +373,7 @@ class AptClWriter {
             known_ = known | given;
           } else {
             Line(NotConvertedLine(source));
+            ledger_.Named();
           }
           return;
         }
@@ -306,6 +384,8 @@ class AptClWriter {
     // The datum names where the tool stands on the given axes.
     known_ |= given;
     Line(datum);
+    ledger_.WrittenCode('G', in_.ReadOptions & ReaderOptionBits::Lathe ? 50 : 92);
+    for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
   }
 
   // Diameter and radius programming (G7, G8) have no statement: the control
@@ -314,6 +394,7 @@ class AptClWriter {
     sourceWords_.Read(source);
     if (sourceWords_.Has('G', 7)) Line("INSERT G7");
     if (sourceWords_.Has('G', 8)) Line("INSERT G8");
+    ledger_.WrittenCodes('G', [](double v) { return v == 7 || v == 8; });
   }
 
   void Plane(std::uint32_t g, std::uint32_t bit, int plane, std::string_view statement) {
@@ -326,9 +407,27 @@ class AptClWriter {
     text_ += statement;
     if (r.ContentFlags & ContentFlagBits::DValue) AppendWord(text_, ", ", r.OffsetNumber, 0);
     EndLine();
+    ledger_.Written('D');
   }
 
   // The speed is left out when none was ever given: "SPINDL/ CLW" still reads.
+  // SPINDL starts the spindle as it sets the speed (a reader takes it for
+  // M3 where it names no direction): a speed the source sets while the
+  // spindle stands goes to the control as its word; one while it turns
+  // keeps it turning its way.
+  void SpeedStatement(const CorvelleExportRecMemory& r, std::uint32_t m) {
+    std::uint32_t turning = m & (MCodeBits::M3 | MCodeBits::M4);
+    if (turning == 0 && !(m & MCodeBits::M5)) turning = spindle_;
+    if (turning == 0 && in_.ConversionCase == kCaseGCode) {
+      const std::string insert = "INSERT" + sourceWords_.TextsOf("S");
+      Line(insert);
+      ledger_.CarriedIn(insert);
+      return;
+    }
+    Spindle(r.Speed, turning);
+    ledger_.Written('S');
+  }
+
   void Spindle(double speed, std::uint32_t m) {
     text_ += "SPINDL/ ";
     const bool hasSpeed = !IsUnset(speed);
@@ -340,15 +439,266 @@ class AptClWriter {
     EndLine();
   }
 
+  // Does the block hold a word no record field says, which the statements
+  // below read from the source: a setting with no bit of its own, a code
+  // carried with its words (a length offset, a speed mode), an M function,
+  // a speed, a rotary axis, control data after G10 L50, a lathe's G50?
+  bool NeedsSourceWords(const CorvelleExportRecMemory& r) const {
+    constexpr std::uint32_t kCarriedBits = GCodeBits::G43 | GCodeBits::G44 | GCodeBits::G49 |
+                                           GCodeBits::G96 | GCodeBits::G97 | GCodeBits::G10 |
+                                           GCodeBits::G92;
+    constexpr std::uint32_t kLetters = LetterBits::Of('M') | LetterBits::Of('S') |
+                                       LetterBits::Of('A') | LetterBits::Of('B') |
+                                       LetterBits::Of('C');
+    return dataInput_ || (r.GCodes2 & GCode2Bits::OtherSetting) || (r.GCodes & kCarriedBits) ||
+           (r.Letters & kLetters) || (in_.ReadOptions & ReaderOptionBits::Lathe);
+  }
+
+  // A call of a subprogram the file does not hold, with the calls expanded:
+  // the expansion marks it on the line after it. It runs the control's own
+  // subprogram.
+  bool ExternalCall(const CorvelleExportRecMemory& r) const {
+    if (!in_.CallsExpanded || !(r.MCodes & (MCodeBits::M98 | MCodeBits::M198))) return false;
+    return in_.Source->Line(r.Line + 1).starts_with(kMarkerNotFound.substr(0, kMarkerPrefixLength));
+  }
+
+  // M198 calls a subprogram from the control's memory card: no APT
+  // statement says it (CALSUB comes back as M98, a call into the program's
+  // memory), so the call goes as the source wrote it.
+  void CarryCall() {
+    WriteHeldRapid();
+    const std::string insert = "INSERT" + sourceWords_.TextsOf("MPL");
+    Line(insert);
+    ledger_.CarriedIn(insert);
+  }
+
+  // LOADTL for the tool an M6 loads (named on its block or selected
+  // before), SELCTL for a T word alone. The length offset of the G43 block
+  // after the change goes with LOADTL (OSETNO) and is accounted there.
+  void ToolStatement(const CorvelleExportRecMemory& r, std::uint32_t m, std::size_t index) {
+    const bool change = (m & MCodeBits::M6) != 0;
+    if (!IsUnset(r.Tool) && (HasLetter(r, 'T') || change)) {
+      if (change) {
+        AppendWord(text_, "LOADTL/ ", r.Tool, 0);
+        const double offset = ahead_->OffsetAfterToolChange(index);
+        if (offset != kNothingFollows) AppendWord(text_, ", OSETNO, ", offset, 0);
+        osetno_ = offset != kNothingFollows ? offset : UnsetValue;
+        ledger_.WrittenCode('M', 6);
+      } else {
+        AppendWord(text_, "SELCTL/ ", r.Tool, 0);
+      }
+      EndLine();
+      ledger_.Written('T');
+    }
+    const bool offset = (r.GCodes & GCodeBits::G43) && (r.ContentFlags & ContentFlagBits::HValue);
+    if (offset && r.OffsetNumber == osetno_) {
+      ledger_.WrittenCode('G', 43);
+      ledger_.Written('H');
+      osetno_ = UnsetValue;
+      lengthOffsetWritten_ = true;
+    } else {
+      lengthOffsetWritten_ = false;
+    }
+  }
+
+  // `letter` `value` and the block's words of `arguments` go to the control
+  // as the source wrote them.
+  void Carry(std::string_view letter, double value, std::string_view arguments,
+             bool holdsRapid = false) {
+    std::string insert = "INSERT";
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      const std::optional<double> code = sourceWords_.Code(i);
+      if (sourceWords_.Letter(i) == letter[0] && code && *code == value)
+        insert += " " + sourceWords_.Text(i);
+    }
+    insert += sourceWords_.TextsOf(arguments);
+    if (!holdsRapid) WriteHeldRapid();
+    Line(insert);
+    ledger_.CarriedIn(insert);
+  }
+
+  // The G codes APT CL has no statement for, each with the words that
+  // belong to it: the control is told as the source told it, in its place
+  // among the statements (a cancel before the moves it ends), so that a
+  // mode carried with INSERT is carried with its cancel.
+  // A code that changes how positions are read (polar, scaling, a modal
+  // call, the X notation) is told after a held rapid has gone out; one that
+  // does not (a path mode, a speed mode) lets the rapid wait for its other
+  // axes, and so does a length offset while the rapid holds no Z.
+  enum class Held { GoesFirst, Waits, WaitsWithoutZ };
+  struct CarriedCode {
+    double Code;
+    std::string_view Arguments;
+    Held Rapid;
+  };
+  static constexpr CarriedCode kCarriedCodes[] = {
+      {7, "", Held::GoesFirst},       {8, "P", Held::GoesFirst},     {11, "", Held::Waits},
+      {15, "", Held::GoesFirst},      {23, "", Held::Waits},         {43, "H", Held::WaitsWithoutZ},
+      {44, "H", Held::WaitsWithoutZ}, {49, "", Held::WaitsWithoutZ}, {50, "", Held::GoesFirst},
+      {61, "", Held::Waits},          {62, "", Held::Waits},         {63, "", Held::Waits},
+      {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},     {96, "S", Held::Waits},
+      {97, "", Held::Waits},
+  };
+  // (G5.1 is a code no output models: its block goes whole, see
+  // InsertedSource.)
+  // (G9 stops exactly at the end of its own block's move: it goes with
+  // that move, written as a block; see InsertedBlock.)
+  void CarriedCodes(const CorvelleExportRecMemory& r) {
+    const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
+    // One look at the block's G words, each against the table.
+    bool inBlock[std::size(kCarriedCodes)] = {};
+    bool any = false;
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      if (sourceWords_.Letter(i) != 'G') continue;
+      const std::optional<double> code = sourceWords_.Code(i);
+      if (!code) continue;
+      if (*code == 9) oneShot_ = "G9";
+      for (std::size_t k = 0; k < std::size(kCarriedCodes); ++k)
+        if (kCarriedCodes[k].Code == *code) inBlock[k] = any = true;
+    }
+    if (!oneShot_.empty()) ledger_.WrittenCode('G', 9);
+    for (std::size_t k = 0; any && k < std::size(kCarriedCodes); ++k) {
+      const CarriedCode& c = kCarriedCodes[k];
+      if (!inBlock[k]) continue;
+      // A lathe's G7 and G8 are told above; its G50 with axes is a datum.
+      if (lathe && (c.Code == 7 || c.Code == 8)) continue;
+      if (lathe && c.Code == 50 && (r.GCodes & GCodeBits::G92)) continue;
+      if (c.Code == 43 && lengthOffsetWritten_) continue;
+      const bool heldZ = heldRapid_ && (heldKnown_ & kZAxis);
+      // A surface speed goes with its G96, and the spindle it starts with
+      // it (SPINDL would name a speed); a lathe's top speed with its G50.
+      const bool speed = c.Code == 96 || (lathe && c.Code == 50);
+      Carry("G", c.Code, speed ? "S" : c.Arguments,
+            c.Rapid == Held::Waits || (c.Rapid == Held::WaitsWithoutZ && !heldZ));
+      if (speed) speedCarried_ = true;
+    }
+  }
+
+  // FEDRAT in the mode the feed is read in: per minute as APT CL reads a
+  // bare FEDRAT, per revolution with MMPR (IPR), and back with MMPM (IPM).
+  // Under G93 F is the inverse of a move's time: each feed move gets the
+  // feed that takes that time over its length (see InverseTimeFeed).
+  void Feed(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    if (move.Feed == FeedRateMode::InverseTime) {
+      if (feedWritten_ != FeedRateMode::InverseTime) lastFeed_ = UnsetValue;
+      feedWritten_ = FeedRateMode::InverseTime;
+      ledger_.WrittenCode('G', 93);
+      ledger_.Written('F');
+      return;
+    }
+    // Back from G93: the feed is written again, whatever number it has.
+    if (feedWritten_ == FeedRateMode::InverseTime) {
+      feedWritten_ = FeedRateMode::PerMinute;
+      lastFeed_ = UnsetValue;
+    }
+    const bool modeChanged = move.Feed != feedWritten_;
+    if (!IsUnset(r.Feed) && (r.Feed != lastFeed_ || modeChanged)) {
+      text_ += "FEDRAT/ ";
+      if (move.Feed == FeedRateMode::PerRevolution)
+        text_ += inch_ ? "IPR, " : "MMPR, ";
+      else if (feedWritten_ != FeedRateMode::PerMinute)
+        text_ += inch_ ? "IPM, " : "MMPM, ";
+      AppendWord(text_, "", r.Feed, D());
+      EndLine();
+      lastFeed_ = r.Feed;
+      feedWritten_ = move.Feed;
+      if (move.Feed == FeedRateMode::PerMinute) perMinuteFeed_ = r.Feed;
+    }
+    ledger_.Written('F');
+    if (feedWritten_ == move.Feed) ledger_.WrittenCodes('G', [](double v) { return v == 95; });
+  }
+
+  // The feed of a G93 move: its length over its time (1 / F minutes).
+  void InverseTimeFeed(const ResolvedMove& move) {
+    const double f = move.Record->Feed;
+    if (IsUnset(f) || motionMode_ == 0 || inCycle_) return;
+    const double feed = MoveLength(move) * f;
+    if (!(feed > 0.0) || AsWritten(feed, D()) == lastFeed_) return;
+    AppendWord(text_, "FEDRAT/ ", feed, D());
+    EndLine();
+    lastFeed_ = AsWritten(feed, D());
+  }
+
+  // The M functions: a statement where APT CL has one, AUXFUN for the rest
+  // (the control's own numbers, M19 an oriented stop on one control and
+  // something else on another). A block that went whole as INSERT said them.
+  void MachineFunctions(const CorvelleExportRecMemory& r, std::uint32_t m) {
+    if (m & (MCodeBits::M3 | MCodeBits::M13)) spindle_ = MCodeBits::M3;
+    if (m & (MCodeBits::M4 | MCodeBits::M14)) spindle_ = MCodeBits::M4;
+    if (m & (MCodeBits::M5 | MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30))
+      spindle_ = 0;
+    if (m & MCodeBits::M7) Line("COOLNT/ MIST");
+    if (m & MCodeBits::M8) Line("COOLNT/ ON");
+    if (m & MCodeBits::M9) Line("COOLNT/ OFF");
+    if (m & (MCodeBits::M13 | MCodeBits::M14)) {
+      Line((m & MCodeBits::M13) ? "SPINDL/ ON" : "SPINDL/ CCLW");
+      Line("COOLNT/ ON");
+    }
+    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && speedCarried_) {
+      // The spindle starts at the speed its G96 carried: SPINDL would name
+      // a speed of its own.
+      std::string start = "INSERT";
+      for (int i = 1; i <= sourceWords_.Count(); ++i) {
+        const std::optional<double> code = sourceWords_.Code(i);
+        if (sourceWords_.Letter(i) == 'M' && code && (*code == 3 || *code == 4))
+          start += " " + sourceWords_.Text(i);
+      }
+      Line(start);
+      ledger_.CarriedIn(start);
+    } else if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) {
+      Spindle(lastSpeed_, m);
+    }
+    if (m & MCodeBits::M5) Line("SPINDL/ OFF");
+    if (m & MCodeBits::M0) Line("STOP");
+    if (m & MCodeBits::M1) Line("OPSTOP");
+    if (m & (MCodeBits::M30 | MCodeBits::M2)) Line("END");
+    ledger_.WrittenCodes('M', [](double v) {
+      return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 7 || v == 8 ||
+             v == 9 || v == 13 || v == 14 || v == 30;
+    });
+    if (!sourceStatements_ || carriedWhole_ || !HasLetter(r, 'M')) return;
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      const std::optional<double> code = sourceWords_.Code(i);
+      if (sourceWords_.Letter(i) != 'M' || !code || !IsAuxiliary(*code, r)) continue;
+      AppendWord(text_, "AUXFUN/ ", *code, 0);
+      EndLine();
+      ledger_.WrittenCode('M', *code);
+    }
+  }
+  // An M code no statement says: not a stop, spindle, coolant or end, a
+  // tool change that loaded a tool, or a call.
+  static bool IsAuxiliary(double v, const CorvelleExportRecMemory& r) {
+    if (v != std::floor(v) || v < 0) return false;
+    for (const double stated : {0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 14, 30, 97, 98, 99, 198})
+      if (v == stated) return false;
+    return !(v == 6 && !IsUnset(r.Tool));
+  }
+
   void CycleStatement(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle) {
     // A cycle without an APT name is no cycle of the one before.
     cycleName_ = {};
     for (const CycleName& c : kCycleNames)
       if (c.Code == cycle.Code) cycleName_ = c.Name;
     if (cycleName_.empty()) {
+      // Defined without a hole here (K0, L0), it goes to the control as its
+      // block: the holes after it go as blocks that count on it.
+      if (!move_->Moves && in_.ConversionCase == kCaseGCode) {
+        InsertedAsWritten(r, move_->Incremental);
+        ledger_.Carried();
+        return;
+      }
       Line(NotConvertedLine(in_.Source->Line(r.Line)));
+      ledger_.Named();
       return;
     }
+    // Every hole is a GOTO of its own: the L count's too. A block that
+    // drills none (K0, L0) has no GOTO: its place is that of the holes
+    // after it that name no other.
+    ledger_.WrittenCode('G', cycle.Code);
+    for (const char letter : {'Z', 'R', 'F', 'P', 'Q', 'L'}) ledger_.Written(letter);
+    if (!move_->Moves)
+      for (const char letter : {'X', 'Y', 'K'}) ledger_.Written(letter);
     text_ += "CYCLE/ ";
     text_ += cycleName_;
     // The depth below the point the hole's GOTO names: the tool's Z where
@@ -375,12 +725,15 @@ class AptClWriter {
     // A call without a program number cannot be written as a statement.
     if (HasLetter(r, 'P') && IsUnset(r.P)) {
       Line(NotConvertedLine(source));
+      ledger_.Named();
       return;
     }
     text_ += "CALSUB/ ";
     if (HasLetter(r, 'P')) AppendWord(text_, "", r.P, 0);
     if (HasLetter(r, 'L')) AppendWord(text_, ",", r.CycleL, 0);
     EndLine();
+    ledger_.WrittenCode('M', 98);
+    for (const char letter : {'P', 'L'}) ledger_.Written(letter);
   }
 
   // The number a PARTNO or DEFSUB names: the N/O number of G-code input, the
@@ -449,6 +802,8 @@ class AptClWriter {
     if (increments) Line("MODE/ INCR");
     Line(home);
     if (increments) Line("MODE/ ABSOL");
+    ledger_.WrittenCode('G', 28);
+    for (const char letter : {'X', 'Y', 'Z', 'U', 'W'}) ledger_.Written(letter);
     // Home is no program position: the axes that went there are given again
     // before a GOTO names them (every axis, where the block names none).
     known_ &= ~(named == 0 ? kEveryAxis : named);
@@ -498,7 +853,9 @@ class AptClWriter {
     const AxisSix words = AxisSix::Of(r);
     for (int a = 0; a < 3; ++a)
       if (given & (1u << a)) machine.V[a] = words.V[a];
-    if (given != kEveryAxis) {
+    // An offset of the extended set (G54.1 P5) has no FIXTURE number to
+    // come back to: the move goes as its block.
+    if (given != kEveryAxis || workOffset_ != std::floor(workOffset_)) {
       Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, machine));
       known_ &= ~given;
       return;
@@ -545,8 +902,14 @@ class AptClWriter {
       given |= 1u << a;
       AppendWord(insert, std::string(" ") + letter, *word, D(), "");
     }
+    // P names which reference point (G30 P3 the third): without it the
+    // control goes to the second.
+    insert += sourceWords_.TextsOf("P");
     Line(insert);
     if (move.Incremental) Line("INSERT G90");
+    // The axes' words are written in the mode they were written in.
+    ledger_.CarriedIn(insert);
+    for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
     known_ &= ~(given == 0 ? kEveryAxis : given);
   }
 
@@ -563,6 +926,18 @@ class AptClWriter {
     if ((r.Letters & LetterBits::BlockDelete) && source.front() == '/') source.remove_prefix(1);
     Line("INSERT " + std::string(source));
     if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) known_ = 0;
+    ledger_.Carried();
+    carriedWhole_ = true;
+  }
+
+  // The block in hand to the control as the source wrote it, where it moves
+  // no axis of the program's positions.
+  void CarriedBlock(std::string_view source) {
+    WriteHeldRapid();
+    const std::size_t first = source.find_first_not_of(" \t");
+    if (first != std::string_view::npos) Line("INSERT " + std::string(source.substr(first)));
+    ledger_.Carried();
+    carriedWhole_ = true;
   }
 
   // A move passed to the control as a G-code block: `head` and the words of
@@ -580,19 +955,31 @@ class AptClWriter {
   // A hole of a G90 cycle as its block: the return level, the cycle code
   // where the block names one, the place, the bottom, the R plane and the
   // cycle's other words the block gives.
+  // The source block as it stands; one the source gave in G91 goes in G91,
+  // and the written program runs in G90 again after it.
+  void InsertedAsWritten(const CorvelleExportRecMemory& r, bool incremental) {
+    std::string_view block = in_.Source->Line(r.Line);
+    const std::size_t first = block.find_first_not_of(" \t");
+    block.remove_prefix(first == std::string_view::npos ? block.size() : first);
+    if (!incremental) {
+      Line("INSERT " + std::string(block));
+      return;
+    }
+    sourceWords_.Read(block);
+    Line((sourceWords_.Has('G', 91) ? "INSERT " : "INSERT G91 ") + std::string(block));
+    Line("INSERT G90");
+  }
+
   void InsertedHole(const ResolvedMove& m) {
     const CorvelleExportRecMemory& r = *m.Record;
+    ledger_.WrittenCode('G', m.Cycle.Code);
+    for (const char letter : {'Z', 'R', 'Q', 'P', 'F', 'L'}) ledger_.Written(letter);
     if (m.Incremental && !CycleHasName(m.Cycle.Code)) {
       // Its G91 words are read from the level the tool stands at, which the
       // control alone knows: the block goes as the source gave it, once for
       // all the holes its L count drills.
       if (m.RepeatedHole) return;
-      std::string_view block = in_.Source->Line(r.Line);
-      const std::size_t first = block.find_first_not_of(" \t");
-      block.remove_prefix(first == std::string_view::npos ? block.size() : first);
-      sourceWords_.Read(block);
-      Line((sourceWords_.Has('G', 91) ? "INSERT " : "INSERT G91 ") + std::string(block));
-      Line("INSERT G90");
+      InsertedAsWritten(r, true);
       cycleName_ = {};
       readerBehind_ = true;
       return;
@@ -640,6 +1027,11 @@ class AptClWriter {
                         HasLetter(r, 'R') && !IsUnset(r.R);
     if (arc && !radius) Line(placed ? "INSERT G90.1" : "INSERT G91.1");
     std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
+    // A G93 move from where the control alone knows the tool: its length,
+    // and so a feed per minute, is the control's to know. It goes with its
+    // inverse time, and the feeds after it are per minute again.
+    if (inverseFeed_) insert += "G93 ";
+    if (!oneShot_.empty()) insert += oneShot_ + " ";
     insert += kMotion[static_cast<int>(motionMode_)];
     for (int a = 0; a < 3; ++a) {
       if (!(AxesGiven(r) & (1u << a)) || IsUnset(m.End[a])) continue;
@@ -647,6 +1039,9 @@ class AptClWriter {
       AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
                  m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");
     }
+    insert += rotary_;
+    for (const char letter : {'A', 'B', 'C'}) ledger_.Written(letter);
+    if (inverseFeed_) AppendWord(insert, " F", r.Feed, D(), "");
     if (radius) {
       AppendWord(insert, " R", r.R, D(), "");
     } else if (arc) {
@@ -660,6 +1055,13 @@ class AptClWriter {
     }
     Line(insert);
     if (m.Incremental) Line("INSERT G90");
+    if (inverseFeed_) {
+      // G94 leaves the feed to be named again: the one in force before.
+      std::string perMinute = "INSERT G94";
+      AppendWord(perMinute, " F", perMinuteFeed_, D(), "");
+      Line(perMinute);
+      lastFeed_ = perMinuteFeed_;
+    }
     // The control is left in the centre mode it runs without a word: a
     // CIRCLE after it goes out with centres from the start.
     if (arc && !radius && placed) Line("INSERT G91.1");
@@ -689,9 +1091,17 @@ class AptClWriter {
   void Move(std::string_view source) {
     const bool rapid = motionMode_ == 0 && !inCycle_;
     const bool written = (motionMode_ >= 0 && motionMode_ <= 3) && !inCycle_;
-    // An arc's centre is named from its start: that must be known too.
     const bool arc = motionMode_ == 2 || motionMode_ == 3;
-    const std::uint32_t needed = arc ? known_ & knownBefore_ : known_;
+    // An arc's centre is named from its start, and a G93 move's feed is its
+    // length over its time: the start must be known too.
+    const std::uint32_t needed = arc || inverseFeed_ ? known_ & knownBefore_ : known_;
+    // A move with a one-block code (G9) or rotary axis words goes as its
+    // block, with them in it.
+    if (written && (!oneShot_.empty() || !rotary_.empty())) {
+      WriteHeldRapid();
+      InsertedBlock();
+      return;
+    }
     if (written && needed != kEveryAxis && !IsUnset(lastGoto_[0])) {
       // Where the tool stands is the control's to know (after a move in
       // machine coordinates, a change of work offset, a return home): the
@@ -718,6 +1128,9 @@ class AptClWriter {
     // A rapid is never merged into a feed: the positioning goes out first.
     if (!rapid) WriteHeldRapid();
     heldRapid_ = false;
+    // A G93 move whose start the statements named: the feed that takes its
+    // time over its length.
+    if (inverseFeed_) InverseTimeFeed(*move_);
     if (motionMode_ == 0 || motionMode_ == 1) {
       if (rapid) Line("RAPID");
       Goto();
@@ -775,6 +1188,7 @@ class AptClWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  LedgerHand ledger_;
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   const ResolvedMove* move_ = nullptr;  // the walker's answer for the block in hand
@@ -789,7 +1203,27 @@ class AptClWriter {
   double lastSpeed_ = UnsetValue;
   double lastProgram_ = UnsetValue;
   double workOffset_ = kFirstWorkOffset;  // the work offset in force
-  bool called_ = false;                   // a call was met: a label after it opens a subprogram
+  bool inch_ = false;                     // G20 in force
+  // The feed mode the last FEDRAT was written in (G93's feeds are per
+  // minute, worked out per move).
+  FeedRateMode feedWritten_ = FeedRateMode::PerMinute;
+  // The length offset number the last LOADTL named (OSETNO), until the G43
+  // block it belongs to; and whether the block in hand was that block.
+  double osetno_ = UnsetValue;
+  bool lengthOffsetWritten_ = false;
+  bool carriedWhole_ = false;          // the block in hand went to the control as it stands
+  bool speedCarried_ = false;          // its S went with its G96
+  std::uint32_t spindle_ = 0;          // M3 or M4 while the spindle turns, else 0
+  std::string oneShot_;                // a one-block code that goes with the block's move
+  std::string rotary_;                 // the block's rotary axis words, as the source wrote them
+  bool inverseFeed_ = false;           // the move in hand is a G93 feed move
+  double perMinuteFeed_ = UnsetValue;  // the last feed per minute a FEDRAT named
+  bool dataInput_ = false;             // between G10 L50 and G11: blocks of control data
+  // The block in hand is read for its words for the first time (not a
+  // repeated hole or a corner's second move of the block before).
+  bool sourceStatements_ = false;
+  int lastLine_ = 0;
+  bool called_ = false;  // a call was met: a label after it opens a subprogram
   AxisSix position_;
   // The axes the program has given, a rapid held back until it has given
   // all three, and where the last GOTO left the tool.

@@ -4,8 +4,11 @@
 
 #include "analysis/apt_card_lines.h"
 #include "analysis/record_walk.h"
+#include "analysis/source_block_words.h"
+#include "analysis/word_ledger.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/conv_words.h"
+#include "ncmodel/subprogram_expansion.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -45,7 +48,11 @@ constexpr CycleName kCycleNames[] = {{81, "200 DRILLING"},     {83, "200 DRILLIN
 
 class ConversationalWriter {
  public:
-  ConversationalWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {
+  ConversationalWriter(const WriterInput& in, TextSink& sink)
+      : in_(in),
+        sink_(sink),
+        ledger_(in.ConversionCase == kCaseGCode ? in.Ledger : nullptr),
+        sourceWords_(in.OutputContext, in.DecimalsAssumed) {
     // Nothing is written until the program gives it: the first move names
     // every axis it gives, and no other.
     for (double& v : lastOut_.V) v = UnsetValue;
@@ -147,11 +154,46 @@ class ConversationalWriter {
     const std::uint32_t m = r.MCodes;
     const int conversionCase = in_.ConversionCase;
 
+    ledger_.Open(r.Line, source);
     if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
       Line(Quoted(";( ", in_.Texts->NotConverted, call));
+      // (A marker line names the call on the line before it.)
+      if (call != source) ledger_.Open(r.Line - 1, call);
+      ledger_.Named();
       sink_.Write(text_);
       return;
     }
+    // A call of the control's own subprogram is named at the call.
+    if (in_.CallsExpanded && IsExpansionMarker(source)) return;
+    const bool gcode = conversionCase == kCaseGCode;
+    const bool words = gcode && NeedsSourceWords(move);
+    if (words)
+      sourceWords_.Read(source);
+    else
+      sourceWords_.Clear();
+    const bool sameBlock = r.Line == lastLine_;
+    lastLine_ = r.Line;
+    named_ = false;
+    // Between G10 L50 and G11 the blocks are a control's data, no program.
+    if (gcode && (dataInput_ || ((r.GCodes & GCodeBits::G10) && sourceWords_.Has('L', 50)))) {
+      dataInput_ = !sourceWords_.Has('G', 11);
+      Line(Quoted(";( ", in_.Texts->NotConverted, source));
+      ledger_.Named();
+      sink_.Write(text_);
+      return;
+    }
+    // The rotation (G68): its centre and angle are worked into the moves'
+    // positions by the reading.
+    if (r.GCodes2 & GCode2Bits::G68)
+      for (const char letter : {'X', 'Y', 'Z', 'R'}) ledger_.Written(letter);
+    // The modes the output keeps on its own: X or IX words, the plane of
+    // each arc's letters and of TOOL CALL, its units, its arc centres, the
+    // cycle's end, feed per minute, L and C lines for the motion codes.
+    ledger_.WrittenCodes('G', [](double v) {
+      return v == 0 || v == 1 || v == 2 || v == 3 || v == 17 || v == 18 || v == 19 || v == 20 ||
+             v == 21 || v == 80 || v == 90 || v == 91 || v == 90.1 || v == 91.1 || v == 94 ||
+             v == 68 || v == 69;
+    });
     if (conversionCase == kCaseGCode && (r.ContentFlags & ContentFlagBits::Comment)) {
       const std::size_t open = source.find('(');
       if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
@@ -169,23 +211,52 @@ class ConversationalWriter {
     }
     if (move.CycleNamed) CycleDefinition(r, move.Cycle, source);
     // With the calls expanded the called blocks stand where they run: no
-    // call, label or return is a line of its own.
-    if ((m & MCodeBits::M98) && !in_.CallsExpanded) LabelCall(r, source);
+    // call, label or return is a line of its own. A call the expansion
+    // did not follow calls a subprogram the file does not hold: CALL LBL
+    // would call a label the output lacks; it is named.
+    if (in_.CallsExpanded && !ExternalCall(r)) {
+      ledger_.WrittenCodes('M', [](double v) { return v == 97 || v == 98 || v == 99 || v == 198; });
+      if (m & (MCodeBits::M97 | MCodeBits::M98 | MCodeBits::M198))
+        for (const char letter : {'P', 'L'}) ledger_.Written(letter);
+    }
+    if ((m & (MCodeBits::M98 | MCodeBits::M198)) && (!in_.CallsExpanded || ExternalCall(r)))
+      LabelCall(r, source);
     if (m & MCodeBits::M98) called_ = true;
-    if ((m & MCodeBits::M99) && !in_.CallsExpanded) Line("LBL 0");
+    if ((m & MCodeBits::M99) && !in_.CallsExpanded) {
+      Line("LBL 0");
+      ledger_.WrittenCode('M', 99);
+    }
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
-    // The dwell cycle counts seconds, as the record's dwell does.
+    ledger_.Written('O');
+    // The dwell cycle counts seconds, as the record's dwell does (its time
+    // given by P, X or U).
     if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
       Line("CYCL DEF 9.0 DWELL TIME");
       text_ += "CYCL DEF 9.1 DWELL ";
       AppendFixed(text_, r.P, kDwellDecimals);
       Line(" ");
+      ledger_.WrittenCode('G', 4);
+      for (const char letter : {'P', 'X', 'U'}) ledger_.Written(letter);
     }
     if (g & GCodeBits::G40) SetCompensation(CompOff);
     if (g & GCodeBits::G41) SetCompensation(CompLeft);
     if (g & GCodeBits::G42) SetCompensation(CompRight);
-    if (HasLetter(r, 'T') && (m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
+    ledger_.WrittenCodes('G', [](double v) { return v == 40 || v == 41 || v == 42; });
+    // The radius and length of TOOL CALL's tool: a D or H of that tool is
+    // said by it; another tool's offset is not.
+    if (HasLetter(r, 'D') && SpindleToolsOffset(move, 'D')) ledger_.Written('D');
+    speedWritten_ = !HasLetter(r, 'S');
+    if (HasLetter(r, 'S') && !(m & MCodeBits::M6) && r.Speed == speedAfterCall_) {
+      speedWritten_ = true;
+      speedAfterCall_ = UnsetValue;
+    }
+    if ((m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
+    if (speedWritten_) ledger_.Written('S');
+    if ((g & GCodeBits::G43) && SpindleToolsOffset(move, 'H')) {
+      ledger_.WrittenCode('G', 43);
+      ledger_.Written('H');
+    }
     // G53 alone is no datum shift: its block moves in machine coordinates,
     // as every GOTO after an APT ORIGIN/ FIXTUR, OFF does.
     const bool machineMove = (g & GCodeBits::G53) && motion;
@@ -205,25 +276,37 @@ class ConversationalWriter {
       Line("CYCL DEF 7.0 DATUM SHIFT");
       Line("CYCL DEF 7.1 #XXX  ; " + in_.Texts->InputBlock + std::string(source));
       text_ += kCrLf;
+      // The block stands quoted under its placeholder for the user.
+      ledger_.Named();
+      named_ = true;
     }
     // G92 and a G52 local offset move the origin the positions are given
     // from: both are the datum shift of the whole displacement.
     if (g & (GCodeBits::G92 | GCodeBits::G52)) DatumShift(move);
     // A reference return (G28, G30) has no conversational form: it is
     // named, and so is a block whose code no output here models (offset
-    // data, a macro call): a macro may move the tool anywhere, and offset
-    // data may move the origin under it, so every axis is given again.
+    // data, a macro call, scaling, a mirror): a macro may move the tool
+    // anywhere, a scaling or a mirror leaves it where the source's numbers
+    // do not say, and offset data may move the origin under it, so every
+    // axis is given again. A mode or setting given without a place or a
+    // call (G61.1, G05 P10000) leaves the tool where it stands.
     const std::uint32_t named = GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove;
     if ((g & GCodeBits::G10) || (r.GCodes2 & named)) {
       text_ += Quoted(";( ", in_.Texts->NotConverted, source);
-      if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) {
+      ledger_.Named();
+      named_ = true;
+      const bool inPlace =
+          !(g & GCodeBits::G10) && (r.GCodes2 & GCode2Bits::UnmodelledInPlace) != 0;
+      if (!(r.GCodes2 & GCode2Bits::WordsNoMove) && !inPlace) {
         for (double& v : lastOut_.V) v = UnsetValue;
         known_ = 0;
         unplaced_ = kEveryAxis;
       }
     }
-    if ((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) {
+    if (((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) && !named_) {
       text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+      ledger_.Named();
+      named_ = true;
       // The tool goes home on the axes the block names (every axis when it
       // names none): the next move names them again.
       const bool any =
@@ -240,6 +323,7 @@ class ConversationalWriter {
     if (motion) {
       position_ = AxisSix::Walked(move);
       for (double& v : position_.V) v = InProgramUnits(v);
+      startKnown_ = (known_ & 7u) == 7u && unreached_ == 0;
       // A hole's Z word is its bottom, not a position: the level the tool
       // drills from stays unknown until a block gives it.
       for (int a = 0; a < 3; ++a)
@@ -251,17 +335,28 @@ class ConversationalWriter {
         // called there again.
         Line("CYCL CALL");
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
-        StraightMove(source, InProgramUnits(r.Feed));
+        StraightMove(source, Feed(move));
       } else if ((motionMode_ == 2 || motionMode_ == 3) &&
                  ((r.Errors & ErrorBits::RadiusTooSmall) || !ArcPlaced(move))) {
         // An R too small for the chord names no circle (the reader marks
         // it), and one from a start only the control knows no centre: any
         // centre written would be a guess.
         text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+        ledger_.Named();
         for (int a = 0; a < 3; ++a) lastOut_.V[a] = UnsetValue;
+        // The output's tool does not go to the arc's end: an arc after it
+        // would start elsewhere than the source's, until a move names the
+        // axes again (the next moves write them as positions).
+        for (int a = 0; a < 3; ++a)
+          if (HasLetter(r, kAxis[a])) unreached_ |= 1u << a;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
-        ArcMove(source, InProgramUnits(r.Feed));
+        ArcMove(source, Feed(move));
       }
+      for (const char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'F'}) ledger_.Written(letter);
+      if (machineMove) ledger_.WrittenCode('G', 53);
+      // Feeds per revolution or inverse times, written as feeds per minute.
+      if (!IsUnset(Feed(move)))
+        ledger_.WrittenCodes('G', [](double v) { return v == 93 || v == 95 || v == 99; });
       // An axis the block gives as a position is placed again; one it
       // moves by an increment from a place only the control knows is not.
       if (!move.Incremental && !machineMove)
@@ -274,13 +369,28 @@ class ConversationalWriter {
     } kMFunctions[] = {
         {MCodeBits::M0, "M00"}, {MCodeBits::M1, "M01"}, {MCodeBits::M30 | MCodeBits::M2, "M02"},
         {MCodeBits::M3, "M03"}, {MCodeBits::M4, "M04"}, {MCodeBits::M5, "M05"},
-        {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}};
+        {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}, {MCodeBits::M13, "M13"},
+        {MCodeBits::M14, "M14"}};
     for (const auto& f : kMFunctions) {
       if (!(m & f.Bits)) continue;
       Separated(f.Line);
       text_ += kCrLf;
     }
-    if (r.Errors & ErrorBits::UnreadableValue)
+    ledger_.WrittenCodes('M', [](double v) {
+      return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 8 || v == 9 ||
+             v == 13 || v == 14 || v == 30;
+    });
+    // A feed word on a block that does not move is the feed of the moves
+    // after it.
+    if (!IsUnset(r.Feed)) ledger_.Written('F');
+    // (A record of a block read before, a repeated hole or a corner's
+    // second move, was answered for with the block's first.)
+    if (words && !named_ && !sameBlock && !WritesEveryCode(move)) {
+      if (!text_.empty() && text_.back() != '\n') text_ += kCrLf;
+      Line(Quoted(";( ", in_.Texts->NotConverted, source));
+      ledger_.Named();
+    }
+    if ((r.Errors & ErrorBits::UnreadableValue) && !named_)
       Separated(Quoted(";( ", in_.Texts->NotConverted, source));
     else if (r.Errors & ErrorBits::EmptyDatumShift)
       Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
@@ -288,6 +398,103 @@ class ConversationalWriter {
     if (r.Letters & LetterBits::BlockDelete) MarkBlockDelete();
     text_ += kCrLf;
     sink_.Write(text_);
+  }
+
+  // Does the block hold a word the record's bits leave open whether this
+  // output can say: a setting with no bit of its own, a mode it may have no
+  // form for, an M function, a speed, a tool, an offset number, a rotary
+  // axis, control data after G10 L50, a lathe's codes?
+  bool NeedsSourceWords(const ResolvedMove& move) const {
+    const CorvelleExportRecMemory& r = *move.Record;
+    constexpr std::uint32_t kOpenBits = GCodeBits::G43 | GCodeBits::G44 | GCodeBits::G49 |
+                                        GCodeBits::G95 | GCodeBits::G96 | GCodeBits::G97 |
+                                        GCodeBits::G98 | GCodeBits::G99 | GCodeBits::G10;
+    constexpr std::uint32_t kLetters =
+        LetterBits::Of('M') | LetterBits::Of('S') | LetterBits::Of('T') | LetterBits::Of('D') |
+        LetterBits::Of('H') | LetterBits::Of('A') | LetterBits::Of('B') | LetterBits::Of('C');
+    return dataInput_ || (r.GCodes2 & (GCode2Bits::OtherSetting | GCode2Bits::G93)) ||
+           (r.GCodes & kOpenBits) || (r.Letters & kLetters) ||
+           (in_.ReadOptions & ReaderOptionBits::Lathe) ||
+           (HasLetter(r, 'F') && move.Feed != FeedRateMode::PerMinute);
+  }
+
+  // A call of a subprogram the file does not hold, with the calls expanded:
+  // the expansion marks it on the line after it.
+  bool ExternalCall(const CorvelleExportRecMemory& r) const {
+    if (!in_.CallsExpanded || !(r.MCodes & (MCodeBits::M98 | MCodeBits::M198))) return false;
+    return in_.Source->Line(r.Line + 1).starts_with(kMarkerNotFound.substr(0, kMarkerPrefixLength));
+  }
+
+  // Is the D or H word of the block the offset of the tool in the spindle,
+  // which TOOL CALL gives the control?
+  bool SpindleToolsOffset(const ResolvedMove& move, char letter) const {
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      if (sourceWords_.Letter(i) != letter) continue;
+      const std::optional<double> v = sourceWords_.Code(i);
+      return v && !IsUnset(move.SpindleTool) && *v == move.SpindleTool;
+    }
+    return false;
+  }
+
+  // The feed of a move in the head's units per minute: a G93 feed is the
+  // inverse of the move's time, so the move gets its length over that time;
+  // a G95 feed per revolution times the spindle speed, where one is known
+  // and not a surface speed; none where neither is (the block is named).
+  double Feed(const ResolvedMove& move) const {
+    const CorvelleExportRecMemory& r = *move.Record;
+    const double f = InProgramUnits(r.Feed);
+    if (IsUnset(f) || move.Feed == FeedRateMode::PerMinute) return f;
+    // (Where the output has not named the move's start on every axis, its
+    // length is the control's to know: no feed is made up.)
+    if (move.Feed == FeedRateMode::InverseTime)
+      return startKnown_ ? AsWritten(MoveLength(move) * f, kFeedDecimals) : UnsetValue;
+    if (IsUnset(r.Speed) || move.ConstantSurfaceSpeed || !(r.Speed > 0)) return UnsetValue;
+    return AsWritten(f * r.Speed, kFeedDecimals);
+  }
+
+  // The G and M codes the output says for the block in hand: its own modes
+  // (above), what a line of its own says, and the feed modes it turns into
+  // feeds per minute. Any other code is named with its block.
+  bool WritesEveryCode(const ResolvedMove& move) const {
+    for (int i = 1; i <= sourceWords_.Count(); ++i) {
+      const char letter = sourceWords_.Letter(i);
+      const std::optional<double> v = sourceWords_.Code(i);
+      if (letter == 'D' && !SpindleToolsOffset(move, 'D')) return false;
+      if (letter == 'H' && !SpindleToolsOffset(move, 'H')) return false;
+      if (letter == 'S' && !speedWritten_) return false;
+      if (letter == 'T' && !(move.Record->MCodes & MCodeBits::M6)) return false;
+      if (letter == 'A' || letter == 'B' || letter == 'C') return false;
+      if (letter == 'F' && move.Feed != FeedRateMode::PerMinute && IsUnset(Feed(move)))
+        return false;
+      if ((letter != 'G' && letter != 'M') || !v) continue;
+      if (!(letter == 'G' ? WritesG(*v, move) : WritesM(*v, move))) return false;
+    }
+    return true;
+  }
+  bool WritesG(double v, const ResolvedMove& move) const {
+    // A turning program's notation (G7, G8) is said in the head's note, and
+    // its feed modes (G98, G99) as feeds per minute.
+    const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
+    if (lathe && (v == 7 || v == 8 || v == 98)) return true;
+    if (lathe && v == 99) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
+    for (const double own :
+         {0.0,  1.0,  2.0,  3.0,  17.0, 18.0, 19.0, 20.0, 21.0, 40.0, 41.0, 42.0,
+          52.0, 53.0, 68.0, 69.0, 80.0, 90.0, 91.0, 90.1, 91.1, 92.0, 93.0, 94.0})
+      if (v == own) return true;
+    const CorvelleExportRecMemory& r = *move.Record;
+    if (v == 4) return !IsUnset(r.P);
+    if (v == 43) return SpindleToolsOffset(move, 'H');
+    if (v == 95) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
+    return false;
+  }
+  bool WritesM(double v, const ResolvedMove& move) const {
+    for (const double own : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 8.0, 9.0, 13.0, 14.0, 30.0})
+      if (v == own) return true;
+    if (v == 6) return !IsUnset(move.Record->Tool);
+    const bool call = v == 97 || v == 98 || v == 99 || v == 198;
+    // (A call run no times runs nothing: nothing to say.)
+    const bool none = HasLetter(*move.Record, 'L') && move.Record->CycleL == 0;
+    return call && ((in_.CallsExpanded && !ExternalCall(*move.Record)) || none);
   }
 
   // A block the control skips with block delete on: every line it became
@@ -343,6 +550,9 @@ class ConversationalWriter {
     }
     Line("; " + in_.Texts->CycleParameters + std::string(kStars));
     Line("CYCL DEF " + std::string(name) + "  ; " + in_.Texts->InputBlock + std::string(source));
+    // The block stands quoted for the user to complete its parameters.
+    ledger_.Named();
+    named_ = true;
     Line("Q200 =");
     Line("Q201 =");
     QLine("Q202 =", r, 'Q', InProgramUnits(r.Q), "");
@@ -369,7 +579,21 @@ class ConversationalWriter {
     text_ += kCrLf;
   }
 
+  // A call the expansion did not follow: CALL LBL calls a label of the
+  // program itself, which the output does not hold; it is named. A call run
+  // no times (L0) runs nothing.
   void LabelCall(const CorvelleExportRecMemory& r, std::string_view source) {
+    if (HasLetter(r, 'L') && r.CycleL == 0) {
+      ledger_.WrittenCodes('M', [](double v) { return v == 98 || v == 198; });
+      for (const char letter : {'P', 'L'}) ledger_.Written(letter);
+      return;
+    }
+    if (in_.ConversionCase == kCaseGCode) {
+      Line(Quoted(";( ", in_.Texts->NotConverted, source));
+      ledger_.Named();
+      named_ = true;
+      return;
+    }
     text_ += "CALL LBL ";
     if (HasLetter(r, 'P')) {
       if (IsUnset(r.P))
@@ -398,12 +622,19 @@ class ConversationalWriter {
     text_ += kCrLf;
   }
 
+  // The speed is the tool-change block's own S, else the first S after it
+  // (before the next change), which the call then says for its block.
   void ToolCall(const CorvelleExportRecMemory& r, std::size_t index) {
     AppendWord(text_, "TOOL CALL ", r.Tool, 0);
     text_ += plane_ == 18 ? "Y" : plane_ == 19 ? "X" : "Z";
-    const double speed = ahead_->SpeedAfterToolChange(index);
+    const bool own = HasLetter(r, 'S') && !IsUnset(r.Speed) && in_.ConversionCase == kCaseGCode;
+    const double speed = own ? r.Speed : ahead_->SpeedAfterToolChange(index);
     if (speed != kNothingFollows) AppendWord(text_, " S", speed, 0, "");
+    speedAfterCall_ = own ? UnsetValue : speed;
+    if (own) speedWritten_ = true;
     text_ += kCrLf;
+    ledger_.WrittenCode('M', 6);
+    ledger_.Written('T');
   }
 
   // G92 X0 Y0 makes the point where the tool stands the new zero: the datum
@@ -423,19 +654,22 @@ class ConversationalWriter {
       lastOut_.V[a] = UnsetValue;
       known_ |= 1u << a;
     }
+    ledger_.WrittenCodes('G', [](double v) { return v == 92 || v == 52; });
+    for (const char letter : {'X', 'Y', 'Z'}) ledger_.Written(letter);
   }
 
   // An arc's centre is named from its start: both axes of its plane, and
   // any axis it moves by an increment, must stand where the output has
   // said (not after a reference return, a move in machine coordinates, a
-  // change of work offset or a block no output models).
+  // change of work offset or a block no output models, nor right after an
+  // arc it named).
   bool ArcPlaced(const ResolvedMove& move) const {
     const PlaneAxes axes = AxesOfPlane(move.Plane);
     std::uint32_t needed = (1u << axes.First) | (1u << axes.Second);
     if (move.Incremental)
       for (int a = 0; a < 3; ++a)
         if (HasLetter(*move.Record, kAxis[a])) needed |= 1u << a;
-    return (unplaced_ & needed) == 0;
+    return ((unplaced_ | unreached_) & needed) == 0;
   }
 
   // A G91 word of an axis only the control knows the place of: the move
@@ -451,6 +685,12 @@ class ConversationalWriter {
     out += kAxis[a];
     AppendSignedFixed(out, step, D());
     out += ' ';
+  }
+  // An axis only the control knows the place of, which the block does not
+  // give, stays where it is: no word of the block names it (a number
+  // written for it would be a guess, an increment one from a stale place).
+  bool Stays(int a) const {
+    return (unplaced_ & (1u << a)) && !HasLetter(*move_->Record, kAxis[a]);
   }
   // (A hole's Z word is its bottom, no move of the tool.)
   bool IncrementOnly(int a) const {
@@ -515,7 +755,7 @@ class ConversationalWriter {
     for (int a = 0; a < 3; ++a) {
       if (IncrementOnly(a))
         IncrementFromUnplaced(piece, a);
-      else if (Known(a) && position_.V[a] != lastOut_.V[a])
+      else if (Known(a) && !Stays(a) && position_.V[a] != lastOut_.V[a])
         Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
     }
     const bool noAxis = piece == "L";
@@ -539,15 +779,20 @@ class ConversationalWriter {
       text_ += " FMAX";
     }
     for (int a = 0; a < 3; ++a)
-      if (Known(a) && !IncrementOnly(a)) lastOut_.V[a] = position_.V[a];
+      if (Known(a) && !IncrementOnly(a) && !Stays(a)) {
+        lastOut_.V[a] = position_.V[a];
+        unreached_ &= ~(1u << a);
+      }
   }
 
   void ArcMove(std::string_view source, double feed) {
     std::string piece = "CC";
     const double i = position_.V[3], j = position_.V[4], k = position_.V[5];
-    if (plane_ != 19 || i != storedCentre_[0]) Coordinate(piece, 'X', i, lastOut_.V[0]);
-    if (plane_ != 18 || j != storedCentre_[1]) Coordinate(piece, 'Y', j, lastOut_.V[1]);
-    if (plane_ != 17 || (k != storedCentre_[2] && !IsUnset(k)))
+    if ((plane_ != 19 || i != storedCentre_[0]) && !Stays(0))
+      Coordinate(piece, 'X', i, lastOut_.V[0]);
+    if ((plane_ != 18 || j != storedCentre_[1]) && !Stays(1))
+      Coordinate(piece, 'Y', j, lastOut_.V[1]);
+    if ((plane_ != 17 || (k != storedCentre_[2] && !IsUnset(k))) && !Stays(2))
       Coordinate(piece, 'Z', k, lastOut_.V[2]);
     piece += kCrLf;
     piece += 'C';
@@ -558,7 +803,8 @@ class ConversationalWriter {
     // X alone), the plane's two axes are written, changed or not.
     std::uint32_t changed = 0;
     for (int a = 0; a < 3; ++a)
-      if (Known(a) && position_.V[a] != lastOut_.V[a]) changed |= LetterBits::Of(kAxis[a]);
+      if (Known(a) && position_.V[a] != lastOut_.V[a] && !Stays(a))
+        changed |= LetterBits::Of(kAxis[a]);
     const PlaneAxes axes = AxesOfPlane(plane_);
     if (PlaneFromAxisLetters(changed) != plane_)
       for (const int a : {axes.First, axes.Second})
@@ -577,7 +823,10 @@ class ConversationalWriter {
     }
     text_ += piece;
     for (int a = 0; a < 3; ++a)
-      if (Known(a)) lastOut_.V[a] = position_.V[a];
+      if (Known(a) && !Stays(a)) {
+        lastOut_.V[a] = position_.V[a];
+        unreached_ &= ~(1u << a);
+      }
     // A helix is written as the arc with its lead on the third axis, which
     // not every control takes: a closed comment on a line of its own says
     // so (on the move's line it would be part of the move).
@@ -589,6 +838,14 @@ class ConversationalWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  LedgerHand ledger_;
+  SourceBlockWords sourceWords_;        // the G-code block in hand
+  bool named_ = false;                  // the block in hand is named for the user
+  bool dataInput_ = false;              // between G10 L50 and G11: blocks of control data
+  int lastLine_ = 0;                    // the line of the record before
+  bool startKnown_ = false;             // the output named where the move in hand starts
+  bool speedWritten_ = false;           // its S word, if any, is said by a TOOL CALL
+  double speedAfterCall_ = UnsetValue;  // the S the last TOOL CALL took from later
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   bool incremental_ = false;
@@ -612,6 +869,9 @@ class ConversationalWriter {
   // offset, a block no output models) until a block gives them as
   // positions.
   std::uint32_t unplaced_ = 0;
+  // The axes a named arc moves on, whose place the output has not given
+  // again since: the output's tool is not where the source's stands.
+  std::uint32_t unreached_ = 0;
   const ResolvedMove* move_ = nullptr;  // the walk's answer for the block in hand
   double workOffset_ = kFirstWorkOffset;
   double storedCentre_[3] = {0.0, 0.0, 0.0};

@@ -140,7 +140,11 @@ std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter
   // expand: the copy would be as large as the program.
   if (!MayCallSubprograms(request.Text)) return {};
   std::string expanded;
-  if (!ExpandSubprograms(request.Text, expanded, lineMap, 0, context)) return {};
+  // A call the expansion could not follow is marked in the expanded text
+  // (a label the file lacks, a subprogram in the control's memory): the
+  // writers say it, even where no call was expanded.
+  const bool any = ExpandSubprograms(request.Text, expanded, lineMap, 0, context);
+  if (!any && expanded.find(kMarkerNotFound) == std::string::npos) return {};
   return expanded;
 }
 
@@ -207,9 +211,12 @@ ConversionWriter WriterForCase(int conversionCase) {
 }
 
 ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn) {
-  // A mill's G73 is a drilling cycle (chip-breaking pecks): its Z is the
-  // hole's bottom, not a position.
-  ReaderOptions options = kConversionMode | ReaderOptionBits::G73Cycle;
+  // A mill's G73, G74 and G76 are drilling cycles (chip-breaking pecks, a
+  // left-hand tap, fine boring): a Z is the hole's bottom, not a position
+  // (a fine bore's bottom is no rapid's end).
+  constexpr ReaderOptions kMillCycles =
+      ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle | ReaderOptionBits::G76Cycle;
+  ReaderOptions options = kConversionMode | kMillCycles;
   if (arcOverride == ArcOverrideRelative) options |= ReaderOptionBits::ArcCentreRelative;
   if (arcOverride == ArcOverrideAbsolute) options |= ReaderOptionBits::ArcCentreAbsolute;
   if (arcOverride == ArcOverrideRelativeInverse)
@@ -246,7 +253,8 @@ ReaderOptions ConversionReaderOptionsFor(std::string_view text, const NcContext&
     at = end + 1;
   }
   if (!turning) return options;
-  options &= ~ReaderOptionBits::G73Cycle;
+  options &=
+      ~(ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle | ReaderOptionBits::G76Cycle);
   options |= ReaderOptionBits::Lathe | ReaderOptionBits::DefaultPlaneG18 |
              ReaderOptionBits::IncrementalUVW;
   if (diameter) options |= ReaderOptionBits::DiameterX;
@@ -399,6 +407,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
     input.Notice = TurningWritingText(input.Turning);
   }
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
+  if (request.FileType == FileTypeGCode) input.Ledger = request.Ledger;
 
   TextSink* const sink = destination(NewFileTypeOf(writer));
   if (sink == nullptr) return result;

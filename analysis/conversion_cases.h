@@ -123,6 +123,9 @@ struct ConversionRequest {
   // Lines that a conversational program's label calls and repeats may add
   // to its reading; a program that asks for more is not converted.
   std::size_t MaxRepeatedLines = kDefaultMaxRepeatedLines;
+  // The account of every word of a G-code source through the writer (see
+  // analysis/word_ledger.h): the tests give one; null for none.
+  WordLedger* Ledger = nullptr;
 };
 
 // The reader options the converter reads a G-code program with: those

@@ -1,5 +1,7 @@
 #include "analysis/conversion_text.h"
 
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/parse_block_words.h"
 #include "ncmodel/subprogram_expansion.h"
 
 namespace corvelle::analysis {
@@ -73,10 +75,33 @@ std::string_view UnfollowedCallLine(const WriterInput& input, const CorvelleExpo
                                         ErrorBits::SubprogramMaxLevel;
   if (!(r.Errors & kUnfollowed)) return {};
   const std::string_view line = input.Source->Line(r.Line);
+  const bool marker = IsExpansionMarker(line);
+  const std::string_view call = marker ? input.Source->Line(r.Line - 1) : line;
+  // A program call (M98, M198) of a subprogram the file does not hold runs
+  // one the control holds: each writer says that call where it stands. A
+  // label the file lacks (M97) stops the control.
+  if (marker && (r.Errors & kUnfollowed) == ErrorBits::SubprogramNotFound && CallsAProgram(call))
+    return {};
+  return call;
+}
+
+bool IsExpansionMarker(std::string_view line) {
   // "(xRecErr", which every marker line opens with.
   constexpr std::size_t kMarkerHead = 8;
-  const bool marker = line.starts_with(kMarkerCallsItself.substr(0, kMarkerHead));
-  return marker ? input.Source->Line(r.Line - 1) : line;
+  return line.starts_with(kMarkerCallsItself.substr(0, kMarkerHead));
+}
+
+bool CallsAProgram(std::string_view block) {
+  ParsedBlockRecord words;
+  ParseBlockWords(block, 0, NcContext(), words);
+  bool program = false;
+  for (int i = 1; i <= words.WordCount; ++i) {
+    if (AsciiUpper(words.WordLetter[i]) != 'M' || (words.WordFlags[i] & NoNumberFollows)) continue;
+    const double v = words.WordValue[i];
+    if (v == 97) return false;
+    program = program || v == 98 || v == 198;
+  }
+  return program;
 }
 
 }  // namespace corvelle::analysis

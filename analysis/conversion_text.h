@@ -15,6 +15,8 @@
 
 namespace corvelle::analysis {
 
+class WordLedger;
+
 // Receives the output as it is produced, in order. Writers hand over one
 // record's text at a time, so a long program never sits in a second copy
 // inside the writer.
@@ -135,6 +137,8 @@ struct WriterInput {
   // program: the G-code written from it is one again (the ZX plane, no Y,
   // X in the source's notation, G50 for G92).
   TurningX Turning = TurningX::None;
+  // The account of the G-code source's words (tests): null for none.
+  WordLedger* Ledger = nullptr;
 };
 
 // The source name of the header lines: the file path, or for an untitled
@@ -186,6 +190,12 @@ void EchoSourceLines(const WriterInput& input, SourceEcho& echo, const CorvelleE
 // line for such a record (an expanded G-code program marks the failure on a
 // line of its own right after the call), else empty.
 std::string_view UnfollowedCallLine(const WriterInput& input, const CorvelleExportRecMemory& r);
+// Is the line one the calls' expansion put in (a call it could not follow
+// is marked so)? It is no block of the program.
+bool IsExpansionMarker(std::string_view line);
+// Does the G-code block call a subprogram by its program number (M98,
+// M198), not a label of the program (M97)?
+bool CallsAProgram(std::string_view block);
 
 inline constexpr std::string_view kCrLf = "\r\n";
 

@@ -10,6 +10,7 @@
 #include "analysis/gcode_arc_words.h"
 #include "analysis/placed_axes.h"
 #include "analysis/record_walk.h"
+#include "analysis/word_ledger.h"
 #include "analysis/writer_called_arcs.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/coordinate_rotation.h"
@@ -35,7 +36,11 @@ constexpr std::string_view kAxisLetter[3] = {"X", "Y", "Z"};
 class GCodeWriter {
  public:
   GCodeWriter(const WriterInput& in, TextSink& sink)
-      : in_(in), sink_(sink), arcBlock_(in.OutputContext), centreWords_(in.OutputContext) {
+      : in_(in),
+        sink_(sink),
+        ledger_(in.Ledger),
+        arcBlock_(in.OutputContext),
+        centreWords_(in.OutputContext) {
     // Where the control stands is unknown until the program says: the first
     // move writes every axis it gives, and none it does not.
     for (double& v : last_) v = UnsetValue;
@@ -160,6 +165,7 @@ class GCodeWriter {
     }
     const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
+    if (Case(kCaseGCode)) ledger_.Open(r.Line, src.Line(r.Line));
     if (Case(kCaseGCode)) FollowRotation(r);
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
@@ -204,6 +210,10 @@ class GCodeWriter {
     if (g & GCodeBits::G99) block_ += "G99 ";
     if (r.GCodes2 & GCode2Bits::G20) block_ += "G20 ";
     if (r.GCodes2 & GCode2Bits::G21) block_ += "G21 ";
+    // APT CL's FEDRAT and CYCLE name how their feed is read (MMPR, MMPM),
+    // which a lathe names with G98 and G99.
+    if (Case(kCaseAptCl) && (g & GCodeBits::G94)) block_ += Turning() ? "G98 " : "G94 ";
+    if (Case(kCaseAptCl) && (g & GCodeBits::G95)) block_ += Turning() ? "G99 " : "G95 ";
     if (!Case(kCaseGCode)) FollowUnits(r);
     if ((g & GCodeBits::G54to59) && !Case(kCaseGCode)) {
       // A new frame: where the tool stands in it is the control's to know,
@@ -242,7 +252,6 @@ class GCodeWriter {
     if ((g & GCodeBits::G28) && Case(kCaseAptCl)) {
       block_ += "G28 ";
       HomeAxes(r);
-      motion = false;
     }
     // A move in machine coordinates (APT CL after ORIGIN/ FIXTUR, OFF, a
     // conversational M91 line) is written as one.
@@ -260,10 +269,7 @@ class GCodeWriter {
       // APT CL's FROM / ORIGIN and a conversational datum shift carry the
       // point the tool stands at in the new frame; G-code's own G92 line
       // goes out as written.
-      if (Case(kCaseAptCl) || Case(kCaseConversational)) {
-        DatumAxes(r);
-        motion = false;
-      }
+      if (Case(kCaseAptCl) || Case(kCaseConversational)) DatumAxes(r);
     }
     if (Case(kCaseGCode)) placed_.Enter(move);
     if (motion) {
@@ -945,6 +951,9 @@ class GCodeWriter {
     const bool dropN = dropN_;
     dropN_ = false;
     if (Case(kCaseGCode)) {
+      // The block stands in the output as the source wrote it: copied, or
+      // with its arc words written anew and every other word kept.
+      ledger_.Carried();
       if (arcWritten_) {
         arcWritten_ = false;
         CopyLines(r.Line - 1);
@@ -972,6 +981,7 @@ class GCodeWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  LedgerHand ledger_;
   const WriterLookAhead* ahead_ = nullptr;
   ArcBlockRewriter arcBlock_;
   std::string block_;

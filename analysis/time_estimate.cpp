@@ -149,6 +149,7 @@ class Estimator {
   // Walk state: the modes of the block in hand come from the modal walker.
   int motionMode_ = -1;  // none
   bool incremental_ = false, perRevolution_ = false, css_ = false;
+  bool inverseTime_ = false;  // G93 in force
   bool simpleCycle_ = false;
   double initialLevel_ = UnsetValue;
   bool firstMovePending_ = true;
@@ -241,6 +242,7 @@ void Estimator::Step(const ResolvedMove& move) {
   // Feed and speed modes, as the walker read them (a lathe's G98/G99 and
   // G96/G97 with the page's defaults forced at every block).
   perRevolution_ = move.Feed == FeedRateMode::PerRevolution;
+  inverseTime_ = move.Feed == FeedRateMode::InverseTime;
   css_ = lathe_ && move.ConstantSurfaceSpeed;
   if (lathe_ && !in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
   // G96 S.. D..: D is the top spindle speed, as G50 S gives it.
@@ -312,6 +314,16 @@ void Estimator::Report(TimedMoveKind kind, const ResolvedMove& move, const Point
 double Estimator::FeedTime(const CorvelleExportRecMemory& r, double length) {
   double feed = r.Feed;
   double t = 0.0;
+  // G93: F is the inverse of the move's time, whatever its length (a move
+  // of none is no move, and takes none).
+  if (inverseTime_) {
+    if (length == 0.0) return 0.0;
+    if (!(feed > 0.0) || !CheckedDivide(1.0, feed, t)) {
+      FeedError();
+      return 0.0;
+    }
+    return t;
+  }
   if ((perRevolution_ && !CheckedMultiply(r.Feed, r.Speed, feed)) || !(feed > 0.0) ||
       !CheckedDivide(length, feed, t)) {
     FeedError();

@@ -1,5 +1,6 @@
 #pragma once
 // Small pieces the program writers build their words from.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -76,6 +77,25 @@ inline bool ArcCollapsesToLine(const ResolvedMove& move, const double start[3], 
         AsWritten(move.End[a], decimals) != AsWritten(start[a], decimals))
       return false;
   return move.SweepDegrees < kHalfTurn;
+}
+
+// The length of a move as the walk resolved it: straight from start to
+// end, or along its arc (a helix's lead included); 0 where an axis is
+// unknown.
+inline double MoveLength(const ResolvedMove& move) {
+  constexpr double kDegreesPerRadian = 57.29577951308232;
+  if (move.ArcValid) {
+    const PlaneAxes& ax = move.ArcAxes;
+    const double turn = move.Radius * move.SweepDegrees / kDegreesPerRadian;
+    const double from = move.Start[ax.Third], to = move.End[ax.Third];
+    return IsUnset(from) || IsUnset(to) ? turn : std::hypot(turn, to - from);
+  }
+  double squares = 0.0;
+  for (int a = 0; a < 3; ++a) {
+    if (IsUnset(move.Start[a]) || IsUnset(move.End[a])) continue;
+    squares += (move.End[a] - move.Start[a]) * (move.End[a] - move.Start[a]);
+  }
+  return std::sqrt(squares);
 }
 
 // A conversational cycle's positioning at its second set-up clearance (the

@@ -316,6 +316,11 @@ void Reader::CompleteLine() {
     rec_.Letters |= LetterBits::Of('F');
     feedChanged_ = false;
   }
+  if (feedModeBits_ != 0) {
+    rec_.Letters |= LetterBits::Of('G');
+    rec_.GCodes |= feedModeBits_;
+    feedModeBits_ = 0;
+  }
   if (rec_.GCodes & GCodeBits::G17) recordPlane_ = 17;
   if (rec_.GCodes & GCodeBits::G18) recordPlane_ = 18;
   if (rec_.GCodes & GCodeBits::G19) recordPlane_ = 19;
@@ -388,7 +393,12 @@ void Reader::NoteOutOfMemory() noexcept {
 }  // namespace apt
 
 std::string_view AptCardText(std::string_view line) {
-  if (line.size() > apt::kCardColumns + 1 && IsAsciiAlpha(line[apt::kCardColumns]))
+  // A sequence field stands apart from the statement: where the text runs
+  // on from column 72 into 73 without a break (a block without blanks that
+  // a writer carried past the card), it is one word, read whole, never cut.
+  const auto breaks = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '$'; };
+  if (line.size() > apt::kCardColumns + 1 && IsAsciiAlpha(line[apt::kCardColumns]) &&
+      breaks(line[apt::kCardColumns - 1]))
     line = line.substr(0, apt::kCardColumns);
   return apt::TrimBlanks(line);
 }

@@ -56,8 +56,9 @@ AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& ctx,
                                std::vector<CorvelleExportRecMemory>& out);
 
 // The statement text of one line (card) as the reader takes it: a card
-// whose column 73 holds a letter carries a sequence field there and is read
-// up to column 72; blanks and control characters at either end are dropped.
+// whose column 73 holds a letter after a break in column 72 (a blank, a
+// comma, a "$") carries a sequence field there and is read up to column 72;
+// blanks and control characters at either end are dropped.
 std::string_view AptCardText(std::string_view line);
 // Does a card's text (AptCardText) go on in the next line? It ends in "$",
 // which is no continuation mark on a "$$" comment. The statement is the

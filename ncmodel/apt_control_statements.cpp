@@ -227,17 +227,35 @@ void Reader::Coolant() {
       MFunction(MCodeBits::M9);
     else if (items_[i] == "ON" || items_[i] == "FLOOD")
       MFunction(MCodeBits::M8);
+    else if (items_[i] == "MIST")
+      MFunction(MCodeBits::M7);
   }
+}
+
+namespace {
+bool IsFeedUnit(std::string_view item) {
+  return item == "IPM" || item == "IPR" || item == "MMPM" || item == "MMPR";
+}
+}  // namespace
+
+void Reader::FeedUnit(std::string_view word) {
+  const bool perRevolution = word == "IPR" || word == "MMPR";
+  if (perRevolution == perRevolution_) return;
+  perRevolution_ = perRevolution;
+  feedModeBits_ = perRevolution ? GCodeBits::G95 : GCodeBits::G94;
 }
 
 void Reader::FeedRate() {
   int at = 1;
-  if (items_.Count() >= 3 &&
-      (ItemIs(1, "IPM") || ItemIs(1, "IPR") || ItemIs(1, "MMPM") || ItemIs(1, "MMPR")))
-    at = 2;
+  if (items_.Count() >= 3 && IsFeedUnit(items_[1])) at = 2;
   double feed = 0.0;
   // A missing or unreadable feed changes nothing; the reading goes on.
   if (at >= items_.Count() || !ReadDecimalText(items_[at], feed)) return;
+  // The unit word before the feed, or after it (FEDRAT/ 0.1, MMPR).
+  if (at == 2)
+    FeedUnit(items_[1]);
+  else if (items_.Count() >= 3 && IsFeedUnit(items_[2]))
+    FeedUnit(items_[2]);
   rec_.Feed = feed;
   modalFeed_ = feed;
   feedChanged_ = true;

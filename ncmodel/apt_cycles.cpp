@@ -85,6 +85,7 @@ void Reader::Cycle() {
     else if (IsFeedUnitWord(item) && feedUnit == 0) {
       target = &cycle_.Feed;
       feedUnit = i;
+      FeedUnit(item);
     } else if (item == "STEP")
       target = &cycle_.Step;
     else if (item == "REPEAT")

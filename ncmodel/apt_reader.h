@@ -138,6 +138,10 @@ class Reader {
   void FailStatement(std::string message);
   void AppendErrorRecord();
 
+  // A feed-unit word (IPM, MMPM per minute; IPR, MMPR per revolution):
+  // the feeds after it are read that way, as a control reads them after
+  // G94 or G95.
+  void FeedUnit(std::string_view word);
   void Mark() { rec_.Errors |= ErrorBits::UnreadableValue; }
   void Complete() { recordReady_ = true; }
   void AddLetters(std::uint32_t bits) { rec_.Letters |= bits; }
@@ -154,6 +158,10 @@ class Reader {
   bool arcPending_ = false;
   bool rapidNext_ = false;
   bool feedChanged_ = false;
+  // Feeds are read per revolution (a FEDRAT or CYCLE named IPR or MMPR),
+  // and the G94 or G95 bit the next record takes where that changed.
+  bool perRevolution_ = false;
+  std::uint32_t feedModeBits_ = 0;
   bool optionalSkip_ = false;
   // ORIGIN/ FIXTUR, OFF is in force: GOTO positions are machine positions.
   bool machineFrame_ = false;

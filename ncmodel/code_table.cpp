@@ -18,10 +18,11 @@ constexpr CodeKind U = CodeKind::Unmodelled;
 // turret's mirror; its G70..G79 are the turning cycles the estimate times
 // as a lathe's holes. A mill reads G73, G74 and G76 as drilling cycles
 // where the options say so, and G70, G71, G72, G75, G77..G79 as the
-// settings older controls name with them. G5.1 is a contour-control mode
-// on some controls and a spline through its X, Y, I, J on others: no
-// output models it. G92.1 cancels the G92 shift (the walk follows it); its
-// axis words name the axes, no place.
+// settings older controls name with them. G50.1 X0 ends mirroring about
+// the axis it names: its axis words are data, as G51.1's are. G5.1 is a
+// contour-control mode on some controls and a spline through its X, Y, I,
+// J on others: no output models it. G92.1 cancels the G92 shift (the walk
+// follows it); its axis words name the axes, no place.
 // clang-format off
 constexpr CodeRow kRows[] = {
     {0, M, M},    {1, M, M},    {2, M, M},    {3, M, M},    {4, W, W},
@@ -32,7 +33,7 @@ constexpr CodeRow kRows[] = {
     {23, S, S},   {27, U, U},   {28, W, W},   {29, U, U},   {30, W, W},
     {31, U, U},   {32, U, U},   {33, U, U},   {38.2, U, U}, {38.3, U, U},
     {38.4, U, U}, {38.5, U, U}, {40, S, S},   {41, S, S},   {42, S, S},
-    {43, S, S},   {44, S, S},   {49, S, S},   {50, S, W},   {50.1, S, S},
+    {43, S, S},   {44, S, S},   {49, S, S},   {50, S, W},   {50.1, W, W},
     {51, U, U},   {51.1, U, U}, {52, W, W},   {53, W, W},   {54, S, S},
     {54.1, S, S}, {55, S, S},   {56, S, S},   {57, S, S},   {58, S, S},
     {59, S, S},   {61, S, S},   {62, S, S},   {63, S, S},   {64, S, S},

@@ -26,17 +26,18 @@ namespace RO = ReaderOptionBits;
 
 constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
 
-constexpr double kSecondReference = 30;  // G30
-constexpr double kMacroCall = 65;        // G65
-constexpr double kModalMacroCall = 66;   // G66
-constexpr double kShiftCancel = 92.1;    // G92.1
+constexpr double kMacroCall = 65;       // G65
+constexpr double kModalMacroCall = 66;  // G66
+constexpr double kShiftCancel = 92.1;   // G92.1
 
 // The most holes one block's L count drills (a control takes up to 9999).
 constexpr int kMaxHoleRepeats = 9999;
 
 // GCodes (set A), GCodes2 (set B) and the cycle bits of BlockFlags for one
-// G value. G68 and G69 are left to the caller: lathes do not know them.
-void SetGCodeBits(double v, Rec& r) {
+// G value: the bits of the record that name the code itself. A lathe knows
+// no G68 or G69, and reads G50 as its coordinate setting (a mill's G92; the
+// block's axis words decide, see Finish).
+void SetGCodeBits(double v, Rec& r, bool lathe) {
   if (v >= 54.0 && v <= 59.0) r.GCodes |= GCodeBits::G54to59;
   if (v >= 70.0 && v <= 79.0) r.GCodes |= GCodeBits::G70to79;
   if (v >= 81.0 && v <= 89.0) r.GCodes |= GCodeBits::G81to89;
@@ -82,6 +83,9 @@ void SetGCodeBits(double v, Rec& r) {
     case 28:
       r.GCodes |= G28;
       break;
+    case 30:
+      r.GCodes2 |= GCode2Bits::G30;
+      break;
     case 40:
       r.GCodes |= G40;
       break;
@@ -103,8 +107,17 @@ void SetGCodeBits(double v, Rec& r) {
     case 52:
       r.GCodes |= G52;
       break;
+    case 50:
+      if (lathe) r.GCodes |= G92;
+      break;
     case 53:
       r.GCodes |= G53;
+      break;
+    case 68:
+      if (!lathe) r.GCodes2 |= GCode2Bits::G68;
+      break;
+    case 69:
+      if (!lathe) r.GCodes2 |= GCode2Bits::G69;
       break;
     case 80:
       r.GCodes |= G80;
@@ -117,6 +130,9 @@ void SetGCodeBits(double v, Rec& r) {
       break;
     case 92:
       r.GCodes |= G92;
+      break;
+    case 93:
+      r.GCodes2 |= GCode2Bits::G93;
       break;
     case 94:
       r.GCodes |= G94;
@@ -296,6 +312,7 @@ class GCodeReader {
       rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
     dwell_ = false;
     g50_ = false;
+    g92Word_ = false;
     pWord_ = false;
     callRepeat_ = UnsetValue;
     dWord_ = UnsetValue;
@@ -514,16 +531,23 @@ class GCodeReader {
   }
 
   void GWord(double v) {
-    SetGCodeBits(v, rec_);
-    TableBits(v);
+    Rec own;
+    SetGCodeBits(v, own, lathe_);
+    rec_.GCodes |= own.GCodes;
+    rec_.GCodes2 |= own.GCodes2;
+    rec_.BlockFlags |= own.BlockFlags;
+    TableBits(v, own);
     if (v == kMacroCall || v == kModalMacroCall) macroCall_ = true;
     if (v == kShiftCancel) rec_.GCodes2 |= GCode2Bits::G92Cancel;
-    if (v == 0.0 || v == 1.0) cycle_ = false;
-    if (v == 2.0 || v == 3.0) {
+    // The motion codes are the table's G0..G3 alone: G1.01 is no code a
+    // control runs, and no mode of the blocks after it.
+    const bool motionCode = GCodeKind(v, lathe_) == CodeKind::Motion && v >= 0.0 && v <= 3.0;
+    if (motionCode && (v == 0.0 || v == 1.0)) cycle_ = false;
+    if (motionCode && (v == 2.0 || v == 3.0)) {
       cycle_ = false;
       rArc_ = false;
     }
-    if (v >= 0.0 && v <= 3.0) mode_ = v;
+    if (motionCode) mode_ = v;
     if (v == 4.0) dwell_ = true;
     if (v == 90.0) incremental_ = false;
     if (v == 91.0 && !(options_ & RO::IgnoreG91)) incremental_ = true;
@@ -533,15 +557,10 @@ class GCodeReader {
     if (named != NamedCentreReading::None) centreWords_ = named;
     if (v >= 17.0 && v <= 19.0) plane_ = static_cast<int>(v);
     if (v == 50.0) g50_ = true;
+    if (v == 92.0) g92Word_ = true;
     if (v >= 54.0 && v <= 59.0) rec_.WorkOffset = v;
-    if (v == 68.0 && !lathe_) {
-      rec_.GCodes2 |= GCode2Bits::G68;
-      rotationSeen_ = seldom_ = true;
-    }
-    if (v == 69.0 && !lathe_) {
-      rec_.GCodes2 |= GCode2Bits::G69;
-      seldom_ = true;
-    }
+    if (own.GCodes2 & GCode2Bits::G68) rotationSeen_ = true;
+    if (own.GCodes2 & (GCode2Bits::G68 | GCode2Bits::G69)) seldom_ = true;
     if (v >= 81.0 && v <= 89.0) cycle_ = true;
     if (lathe_) cycle_ = false;
     if ((v == 73.0 && (options_ & RO::G73Cycle)) || (v == 74.0 && (options_ & RO::G74Cycle)) ||
@@ -554,20 +573,21 @@ class GCodeReader {
     if (!lathe_ && v == 99.0) returnToR_ = true;
   }
 
-  // What the code table says of the code, where the bits above do not
-  // say it already.
-  void TableBits(double v) {
+  // What the code table says of the code, where the record has no bit that
+  // names the code itself (`own`, the bits SetGCodeBits gave it): a code
+  // no output models, or one whose axis words are no move.
+  void TableBits(double v, const Rec& own) {
     const CodeKind kind = GCodeKind(v, lathe_);
     if (kind == CodeKind::Unmodelled) {
       rec_.GCodes2 |= GCode2Bits::Unmodelled;
       seldom_ = true;
     } else if (kind == CodeKind::WordsNoMove) {
       seldom_ = true;
-      if (v == kSecondReference)
-        rec_.GCodes2 |= GCode2Bits::G30;
-      else if (v != 4.0 && v != 10.0 && v != 28.0 && v != 50.0 && v != 52.0 && v != 53.0 &&
-               v != 68.0 && v != 92.0)
-        rec_.GCodes2 |= GCode2Bits::WordsNoMove;
+      if (own.GCodes == 0 && own.GCodes2 == 0) rec_.GCodes2 |= GCode2Bits::WordsNoMove;
+    } else if (kind == CodeKind::Modal &&
+               ((own.GCodes == 0 && own.GCodes2 == 0) || v != std::trunc(v))) {
+      // (G54.1 shares the range bit of G54..G59.)
+      rec_.GCodes2 |= GCode2Bits::OtherSetting;
     }
   }
 
@@ -668,9 +688,10 @@ class GCodeReader {
 
     if (macroCall_) MacroArguments();
 
-    // A lathe's G50 with axis words sets coordinates, as a mill's G92 does.
+    // A lathe's G50 with axis words sets coordinates, as a mill's G92 does;
+    // without them it sets the top spindle speed.
     constexpr std::uint32_t kLatheAxes = L('X') | L('Z');
-    if (lathe_ && g50_ && (rec_.Letters & kLatheAxes)) rec_.GCodes |= GCodeBits::G92;
+    if (lathe_ && g50_ && !(rec_.Letters & kLatheAxes) && !g92Word_) rec_.GCodes &= ~GCodeBits::G92;
     if (seldom_) {
       if (rec_.GCodes & GCodeBits::G10) OffsetData();
       ChangeFrame();
@@ -745,6 +766,9 @@ class GCodeReader {
     arcStart_ = pos_;
     records_.push_back(rec_);
     ++rec_.Index;
+    // A count of none (K0, L0) is its block's own: a cycle block after it
+    // that gives no count drills its hole.
+    if (rec_.CycleL == 0.0) rec_.CycleL = UnsetValue;
     if (offsetData_) {
       // The offset values and the L of a G10 record are its own: the
       // blocks after it carry the tool's position and the cycle's L.
@@ -1052,6 +1076,7 @@ class GCodeReader {
   // Per block.
   bool dwell_ = false;
   bool g50_ = false;
+  bool g92Word_ = false;              // the block's own G92 (a lathe's G50 sets the bit too)
   bool macroCall_ = false;            // G65 / G66: the words are arguments
   Rec before_;                        // the record as the block before left it
   bool offsetData_ = false;           // a G10 block's words are in the record

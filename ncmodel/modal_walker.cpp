@@ -250,6 +250,7 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G19) move_.Plane = 19;
   if (g & G::G91) move_.Incremental = true;
   if (g & G::G90) move_.Incremental = false;
+  if (r.GCodes2 & GCode2Bits::G93) move_.Feed = FeedRateMode::InverseTime;
   if (!options_.LatheFeedCodes) {
     if (g & G::G94) move_.Feed = FeedRateMode::PerMinute;
     if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;

@@ -45,6 +45,7 @@ enum class MotionKind : std::uint8_t {
 enum class FeedRateMode : std::uint8_t {
   PerMinute,      // G94 (the state before any of these codes)
   PerRevolution,  // G95
+  InverseTime,    // G93: F is 1 / the move's minutes
 };
 
 // G40 / G41 / G42: cutter radius compensation in force.

@@ -6,14 +6,6 @@ namespace corvelle {
 
 namespace {
 
-// G words that leave a block a candidate for motion: plane, cutter
-// compensation, length offsets, work offsets, cycles, modes and returns.
-constexpr std::uint32_t kNonBlockingGCodes =
-    GCodeBits::G17 | GCodeBits::G18 | GCodeBits::G19 | GCodeBits::G40 | GCodeBits::G41 |
-    GCodeBits::G42 | GCodeBits::G43 | GCodeBits::G44 | GCodeBits::G49 | GCodeBits::G54to59 |
-    GCodeBits::G70to79 | GCodeBits::G80 | GCodeBits::G81to89 | GCodeBits::G90 | GCodeBits::G91 |
-    GCodeBits::G98 | GCodeBits::G99;
-
 constexpr std::uint32_t kXYZ = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z');
 constexpr std::uint32_t kIJK = LetterBits::Of('I') | LetterBits::Of('J') | LetterBits::Of('K');
 
@@ -46,17 +38,22 @@ bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode, bo
   // table whose words are no move, or that no output models, never moves
   // the tool in the modal motion.
   if (record.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove)) return false;
-  if (record.GCodes & GCodeBits::Motion) return true;
-  // A lathe's G28 U0 W0 names its via point in increments, and G92 U..
+  // So do the table's other codes whose words are no move and which have a
+  // bit of their own (a dwell, a reference return, a coordinate setting),
+  // whatever motion code stands beside them: G92 G0 X0 sets X, G28 G0 Z0
+  // goes home. (G53's words are a move, in machine coordinates: below.) A
+  // lathe's G28 U0 W0 names its via point in increments, and G92 U..
   // shifts the coordinates: neither is a move.
   constexpr std::uint32_t kWordsNoMove =
       GCodeBits::G4 | GCodeBits::G28 | GCodeBits::G52 | GCodeBits::G92;
-  if (incrementalUVW && (record.Letters & kUVW) && !(record.GCodes & kWordsNoMove)) return true;
-  // G53 is a move in machine coordinates, at the G0 or G1 in force.
-  if ((record.GCodes & GCodeBits::G53) && (record.Letters & kXYZ) &&
-      !(record.GCodes & (GCodeBits::G4 | GCodeBits::G28 | GCodeBits::G52 | GCodeBits::G92)))
-    return true;
-  if (record.GCodes & ~kNonBlockingGCodes) return false;
+  if (record.GCodes & kWordsNoMove) return false;
+  if (record.GCodes & GCodeBits::Motion) return true;
+  if (incrementalUVW && (record.Letters & kUVW)) return true;
+  // G53 is a move in machine coordinates, at the G0 or G1 in force, on the
+  // axes it names: centre words are no move of it.
+  if (record.GCodes & GCodeBits::G53) return (record.Letters & kXYZ) != 0;
+  // Every other code is a setting of the table (feed and speed modes among
+  // them): the block's axis words move the tool in the modal motion.
   if (record.Letters & kXYZ) return true;
   return motionMode >= 0.0 && motionMode <= 3.0 && (record.Letters & kIJK) != 0;
 }

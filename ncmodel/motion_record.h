@@ -146,6 +146,13 @@ inline constexpr std::uint32_t G30 = 0x4;
 inline constexpr std::uint32_t WordsNoMove = 0x8;
 inline constexpr std::uint32_t Unmodelled = 0x10;
 inline constexpr std::uint32_t NoMove = G30 | WordsNoMove | Unmodelled;
+// G93: the F words of the moves are inverse times (1 / minutes), until G94
+// or G95.
+inline constexpr std::uint32_t G93 = 0x20;
+// A setting of the code table that no bit above names (G15, G50 on a mill,
+// G61, G64, G67, G9, G54.1 ...): an output without words of its own for it
+// looks at the block's words.
+inline constexpr std::uint32_t OtherSetting = 0x40;
 // With Unmodelled: the block leaves no move out. Its code no output models
 // is a mode or a setting given without a place or a call (G61.1, G05 P10000,
 // G43.4 H1, a G10 offset's rotation): every move of the program is drawn and
@@ -331,10 +338,12 @@ inline std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask) 
 
 // THE motion test of the program: does the record move the tool, given the
 // modal motion G code in force (0..3; any other value, UnsetValue included,
-// means none)? A G10 or G68 block never does (their axis words are offset
-// data and a centre of rotation); nor does a block with G4, G28, G52, G92 or
-// G94..G97 unless it also holds G0..G3. A G53 block moves when it names an
-// axis (in machine coordinates, see ResolvedMove::MachineCoordinates). I/J/K words alone move
+// means none)? The code table (ncmodel/code_table.h) answers: a block of a
+// code whose axis words are no move (G4, G10, G28, G30, G52, G68, G92, the
+// codes marked WordsNoMove) or of a code no output models never does,
+// whatever motion code stands beside it; a G53 block moves when it names an
+// axis (in machine coordinates, see ResolvedMove::MachineCoordinates); the
+// axis words of any other block move the tool. I/J/K words alone move
 // only once a motion mode is in force. With `incrementalUVW` (the reader's
 // IncrementalUVW option) a U, V or W word moves too. Consumers do not call
 // it themselves: they read ResolvedMove::Moves from the modal walker.

@@ -8,6 +8,7 @@
 #include "analysis/apt_card_lines.h"
 #include "conversion_test_support.h"
 #include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/nc_chars.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -139,9 +140,12 @@ TEST(AptClWriter, CycleStatementAndHome) {
 // waits for it and goes out as one rapid, never as a plunge to Z0; a lathe
 // program, which never gives Y, keeps Y at 0.
 TEST(AptClWriter, TheFirstMoveInventsNoAxis) {
+  // (The length offset no tool change took goes to the control as it
+  // stands, before the rapid that waits for its Z.)
   EXPECT_EQ(Body(ToApt(Lines({"G54 G0 X0 Y0", "G43 H1 Z50.", "G1 Z-1. F100."}))),
-            (Statements{"ORIGIN/ FIXTURE, 54 ", "RAPID", "GOTO/  0.0000, 0.0000, 50.0000",
-                        "FEDRAT/ 100.0000 ", "GOTO/  0.0000, 0.0000, -1.0000"}));
+            (Statements{"ORIGIN/ FIXTURE, 54 ", "INSERT G43 H1", "RAPID",
+                        "GOTO/  0.0000, 0.0000, 50.0000", "FEDRAT/ 100.0000 ",
+                        "GOTO/  0.0000, 0.0000, -1.0000"}));
   // A turning program (no Y word, G18): its X is a diameter, the GOTO the
   // true position.
   EXPECT_EQ(Body(ToApt(Lines({"G18 G0 X40. Z2.", "G1 X20. F.2"}))),
@@ -363,6 +367,66 @@ TEST(AptClWriter, ConversationalBlocksThatCannotBePlacedAreNamedOnly) {
         << ::testing::PrintToString(body);
     for (const std::string& s : body) EXPECT_FALSE(s.starts_with(row.Never)) << s;
   }
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// A block an older post wrote without blanks goes on over cards broken
+// before an address letter, as a statement breaks before a minor word:
+// every card within the 72 columns a reader keeps, and the block read back
+// whole. So does one with a single blank early in it.
+TEST(AptClWriter, ABlockWithoutBlanksBreaksBeforeAnAddressLetter) {
+  const std::string block =
+      "G65P9810X123.456Y-234.567Z-345.678A1.B2.C3.D4.E5.F6.H7.I8.J9.K10.M11.Q12.R2.";
+  for (const std::string& source : {block, "G65 " + block.substr(3)}) {
+    SCOPED_TRACE(source);
+    const std::string apt = RunConversion(testing::Request(FileTypeGCode, OutputAptCl,
+                                                           Lines({"G0 X0 Y0 Z5.", source, "M30"})))
+                                .Text;
+    int cards = 0;
+    for (const std::string& line : testing::SplitCrLf(apt)) {
+      EXPECT_LE(line.size(), kAptCardColumns) << line;
+      cards += line.starts_with("INSERT G65") || line.starts_with("    ") ? 1 : 0;
+      // A continuation card starts with an address letter: no word is cut.
+      if (line.starts_with("    ")) {
+        EXPECT_TRUE(IsAsciiAlpha(line[4])) << line;
+      }
+    }
+    EXPECT_GE(cards, 2) << apt;
+    const std::vector<std::string> back = testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt);
+    EXPECT_NE(std::find(back.begin(), back.end(), source), back.end())
+        << ::testing::PrintToString(back);
+  }
+}
+
+// A long path in the head breaks between the names it is made of, never in
+// the middle of one.
+TEST(AptClWriter, ThePartNumberBreaksBetweenNames) {
+  ConversionRequest request = testing::Request(FileTypeGCode, OutputAptCl, "G0 X0 Y0 Z5.\r\nM30");
+  request.SourceName =
+      "/home/user/customers/northfield_precision_engineers/parts/2026/bracket_left_hand_rev_c.nc";
+  const std::string text = RunConversion(request).Text;
+  const std::string head = "Converted from: " + request.SourceName;
+  std::size_t at = 0;
+  for (const std::string& line : testing::SplitCrLf(text)) {
+    if (!line.starts_with("PARTNO ")) continue;
+    EXPECT_LE(line.size(), kAptCardColumns) << line;
+    // Each piece is the head's next piece, ending at a blank or after a
+    // separator of the path.
+    const std::string piece = line.substr(7);
+    ASSERT_EQ(head.compare(at, piece.size(), piece), 0) << piece;
+    at += piece.size();
+    if (at < head.size()) {
+      EXPECT_TRUE(head[at] == ' ' || std::string("/_-.").find(piece.back()) != std::string::npos)
+          << piece;
+      if (head[at] == ' ') ++at;
+    }
+  }
+  EXPECT_EQ(at, head.size());
 }
 
 }  // namespace

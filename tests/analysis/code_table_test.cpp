@@ -13,6 +13,7 @@
 #include "analysis/time_estimate.h"
 #include "analysis_test_support.h"
 #include "conversion_test_support.h"
+#include "motion_states.h"
 #include "ncmodel/modal_walker.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
@@ -55,16 +56,8 @@ constexpr Row kRows[] = {
     {"G53 Z0", true, Written::Other, Written::Other, "INSERT G53"},
 };
 
-struct State {
-  const char* Name;
-  std::vector<const char*> Lines;
-};
-const State kStates[] = {
-    {"a rapid", {"G0 X10. Y10. Z5."}},
-    {"a feed", {"G1 X20. Y10. Z5. F100."}},
-    {"an arc", {"G1 X20. Y10. Z5. F100.", "G2 X30. Y20. I10. J0"}},
-    {"a cycle", {"G0 X0 Y0 Z10.", "G98 G81 X5. Y5. Z-2. R2. F100."}},
-};
+using State = testing::MotionState;
+const auto& kStates = testing::kMotionStates;
 
 std::string ProgramOf(const State& state, const char* block) {
   std::string text = "G21 G17 G90 G94 G54 F200.\r\n";
@@ -279,6 +272,26 @@ TEST(CodeTable, TheEstimateSaysWhichBlockItDidNotTime) {
   EXPECT_NE(result.TimeError->find("block 3"), std::string::npos) << *result.TimeError;
   // 20 mm of feed at 100 mm/min: nothing of the call's (50, 30).
   EXPECT_NEAR(result.Totals.LinearDistance, 20.0, 1e-9);
+}
+
+// G1.01 is no code of the table, however near G1 it reads: no move, no
+// motion mode for the blocks after it, and every output carries or names it.
+TEST(CodeTable, AGWordWithTwoDecimalsIsNoCode) {
+  for (const bool lathe : {false, true}) EXPECT_EQ(GCodeKind(1.01, lathe), CodeKind::Unmodelled);
+  const std::string text = Lines({"G0 X0 Y0 Z5.", "G1.01 X10. F100.", "X20.", "M30"}) + "\r\n";
+  const auto records = testing::Records(text);
+  ModalWalker walker(WalkerOptionsFor(testing::kMillOptions));
+  std::vector<ResolvedMove> moves;
+  for (const CorvelleExportRecMemory& r : records) moves.push_back(walker.Step(r));
+  ASSERT_GE(moves.size(), 3u);
+  EXPECT_FALSE(moves[1].Moves);
+  EXPECT_TRUE(moves[1].Unmodelled);
+  // X20. moves in the mode the block before G1.01 left: a rapid.
+  EXPECT_EQ(moves[2].Kind, MotionKind::Rapid);
+  const auto apt = Convert(FileTypeGCode, OutputAptCl, text);
+  EXPECT_TRUE(Holds(apt, "INSERT G1.01 X10. F100.")) << ::testing::PrintToString(apt);
+  const auto conv = Convert(FileTypeGCode, OutputConversational, text);
+  EXPECT_TRUE(Holds(conv, "Not converted: G1.01 X10. F100.")) << ::testing::PrintToString(conv);
 }
 
 // Every row of the table is a value the reader tells apart: no two rows

@@ -66,9 +66,13 @@ TEST(ConversationalWriter, LinesOfSingleBlocks) {
        Lines({"G42", "G1 X1", "G40", "G1 X2"}),
        {"L X+1.0000  RR", "L X+2.0000  R0"}},
       {"dwell", "G4 P1500", {"CYCL DEF 9.0 DWELL TIME", "CYCL DEF 9.1 DWELL 1.500 ", ""}},
-      // M98 L3 runs the subprogram three times: the call and two repeats.
-      {"label call", "M98 P20 L3", {"CALL LBL 20  REP 2", ""}},
-      {"label call once", "M98 P20 L1", {"CALL LBL 20 ", ""}},
+      // A call of a subprogram the program does not hold runs one the
+      // control holds: CALL LBL would call a label of the output, which it
+      // lacks. The call is named.
+      {"call of the control's subprogram",
+       "M98 P20 L3",
+       {";( Not converted: M98 P20 L3 ***********)", ""}},
+      {"call run no times", "M98 P20 L0", {}},
       {"reference return", "G28 Z0", {";( Not converted: G28 Z0 ***********)"}},
       {"tool axis of the plane", Lines({"G18", "T1 M6"}), {"TOOL CALL 1 Y", ""}},
       {"compensation with the next move", Lines({"G41", "G1 X1"}), {"L X+1.0000  RL"}},
@@ -117,7 +121,10 @@ TEST(ConversationalWriter, ToolCallUnitsAndProgramNumbers) {
                           [](const std::string& l) { return l.starts_with("BEGIN PGM"); }),
             1);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "TOOL CALL 3 Z S1200"), lines.end());
-  const auto noSpeed = ToConv(Lines({"T3 M6 S1200", "M30"}));
+  // The tool change's own speed goes with it; none after it, none is said.
+  const auto ownSpeed = ToConv(Lines({"T3 M6 S1200", "M30"}));
+  EXPECT_NE(std::find(ownSpeed.begin(), ownSpeed.end(), "TOOL CALL 3 Z S1200"), ownSpeed.end());
+  const auto noSpeed = ToConv(Lines({"T3 M6", "M30"}));
   EXPECT_NE(std::find(noSpeed.begin(), noSpeed.end(), "TOOL CALL 3 Z"), noSpeed.end());
 }
 

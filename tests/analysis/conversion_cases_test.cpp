@@ -60,8 +60,9 @@ TEST(ConversionCaseTable, SameFormatAndTextDocumentsCreateNothing) {
 }
 
 TEST(ConversionReaderOptions, ArcOverrideAndNonModalIjkAddTheirBits) {
-  // Conversion mode, and a mill's G73 read as the drilling cycle it is.
-  constexpr ReaderOptions kMode = 0x80000 | 0x10000;
+  // Conversion mode, and a mill's G73, G74 and G76 read as the drilling
+  // cycles they are.
+  constexpr ReaderOptions kMode = 0x80000 | 0x10000 | 0x20000 | 0x40000;
   EXPECT_EQ(ConversionReaderOptions(ArcOverrideAuto, false), kMode);
   EXPECT_EQ(ConversionReaderOptions(ArcOverrideRelative, false), kMode + 1);
   EXPECT_EQ(ConversionReaderOptions(ArcOverrideAbsolute, false), kMode + 2);

@@ -21,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/time_estimate.h"
+#include "analysis_test_support.h"
 #include "conversion_test_support.h"
 #include "random_program.h"
 #include "readback_path.h"
+#include "rs274_batch.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
 
@@ -35,9 +38,6 @@ using corvelle::testing::Rs274Run;
 
 constexpr std::uint64_t kCiSeeds = 300;
 constexpr std::uint64_t kCiLatheSeeds = 100;
-constexpr std::size_t kBatch = 50;
-// A dwell of this many seconds and more marks the start of a program.
-constexpr double kMarkerSeconds = 100000.0;
 // Four decimals are written, rs274 prints four of its own; a G20 section's
 // numbers are read back in inches.
 constexpr double kTolerance = 2.6e-3;
@@ -101,7 +101,90 @@ std::string Convert(int fileType, int kind, const std::string& text) {
 // program is not run through it.
 bool ConversationalTakes(const random_program::Program& p) {
   return !p.UsesOffsets && !p.UsesG28 && !p.UsesG53 && !p.UsesCycles && !p.UsesG30 && !p.UsesG10 &&
-         !p.UsesG65;
+         !p.UsesG65 && !p.UsesG54P;
+}
+
+// The words a mode, an offset of the extended set, a numbered reference
+// point and a call of the control's own subprogram are written with, in the
+// order the text holds them (outside comments): `named` takes them from
+// the lines that name a block for the user instead.
+std::vector<std::string> CarriedWords(const std::string& text, bool named, bool rotation) {
+  static const char* const kTracked[] = {"G15",   "G16",   "G50", "G50.1", "G51",
+                                         "G51.1", "G54.1", "G66", "G67",   "M198"};
+  std::vector<std::string> words;
+  for (const std::string& line : testing::SplitCrLf(text)) {
+    std::vector<std::string> tokens;
+    if (named) {
+      const std::size_t at = line.find("Not converted: ");
+      if (at == std::string::npos) continue;
+      std::string rest = line.substr(at + 15);
+      for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::istringstream in(rest);
+      for (std::string t; in >> t;) tokens.push_back(t);
+    } else {
+      tokens = rs274::WordsOf(line);
+    }
+    const bool reference = std::find(tokens.begin(), tokens.end(), "G30") != tokens.end();
+    for (const std::string& t : tokens) {
+      bool tracked = reference && t.starts_with("P");
+      for (const char* w : kTracked) tracked = tracked || t == w;
+      if (rotation && (t == "G68" || t == "G69")) tracked = true;
+      if (tracked) words.push_back(reference && t.starts_with("P") ? "G30 " + t : t);
+    }
+  }
+  return words;
+}
+
+// Empty when the output carries (or, conversational, names) every mode with
+// its cancel, the offset, the reference point's number and the call of the
+// source, in order. The rotation goes into the positions of APT CL and
+// conversational output; the G-code kinds copy it.
+std::string CarriedDifference(const std::string& source, const std::string& output, bool named,
+                              bool copies) {
+  const std::vector<std::string> want = CarriedWords(source, false, copies);
+  const std::vector<std::string> got = CarriedWords(output, named, copies);
+  if (want == got) return {};
+  std::string text = "carries";
+  for (const std::string& w : got) text += " " + w;
+  text += " for the source's";
+  for (const std::string& w : want) text += " " + w;
+  return text;
+}
+
+// Does the text name a block with a feed word ("Not converted: G1 X5. F20.")?
+bool NamesAFeed(const std::string& text) {
+  for (const std::string& line : testing::SplitCrLf(text)) {
+    const std::size_t at = line.find("Not converted: ");
+    if (at != std::string::npos && line.find(" F", at) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Does the text name an arc ("Not converted: G3 X-16. Y7. I0. J-25.")?
+bool NamesAnArc(const std::string& text) {
+  for (const std::string& line : testing::SplitCrLf(text)) {
+    const std::size_t at = line.find("Not converted: ");
+    if (at == std::string::npos) continue;
+    std::istringstream in(line.substr(at + 15));
+    for (std::string t; in >> t;)
+      if (t == "G2" || t == "G3" || t == "G02" || t == "G03" || t[0] == 'I' || t[0] == 'J' ||
+          t[0] == 'K')
+        return true;
+  }
+  return false;
+}
+
+// The minutes of a program's feed moves, as the estimate times them.
+double FeedMinutes(const std::string& text, bool absoluteCentres) {
+  const auto records =
+      testing::Records(text, (absoluteCentres ? ReaderOptionBits::ArcCentreAbsolute
+                                              : ReaderOptionBits::ArcCentreRelative) |
+                                 ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle |
+                                 ReaderOptionBits::G76Cycle);
+  EstimateInput in;
+  in.Records = records;
+  const EstimateResult result = EstimateTime(in);
+  return result.Totals.LinearTime + result.Totals.ArcTime;
 }
 
 void Fill(Case& c) {
@@ -121,83 +204,6 @@ void Fill(Case& c) {
     c.Outputs[RouteConversational] =
         Convert(FileTypeConversational, OutputGCodeRelative, c.Between[RouteConversational]);
   }
-}
-
-// A program made ready to run behind others: its main part (up to its M2 or
-// M30) and the subprograms behind it. "%" lines go.
-struct Parts {
-  std::string Main, Tail;
-};
-Parts Split(const std::string& program) {
-  Parts parts;
-  std::istringstream in(program);
-  std::string line;
-  bool ended = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == "%") continue;
-    // rs274 knows no G65: the macro a program calls is an empty one, and
-    // a call (in the source, copied or inserted into an output) is left out.
-    if (line.find("G65") != std::string::npos) continue;
-    if (!ended) {
-      std::string words;
-      int depth = 0;
-      for (const char c : line) {
-        if (c == '(') ++depth;
-        if (depth == 0) words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (c == ')' && depth > 0) --depth;
-      }
-      std::istringstream tokens(words);
-      std::string t;
-      bool end = false;
-      while (tokens >> t) end = end || t == "M30" || t == "M2" || t == "M02";
-      if (end) {
-        ended = true;
-        continue;
-      }
-      parts.Main += line + "\n";
-    } else {
-      parts.Tail += line + "\n";
-    }
-  }
-  return parts;
-}
-
-// One rs274 run of several programs, each after a reset and a marker.
-std::string BatchText(const std::vector<std::string>& programs, const std::vector<int>& marks,
-                      bool absoluteCentres) {
-  std::string text, tails;
-  // The work offsets as each program starts: one before may have set them.
-  std::string offsets;
-  const auto apart = rs274::OffsetsSetApart();
-  for (int k = 0; k < 6; ++k)
-    offsets += "G10 L2 P" + std::to_string(k + 1) + " X" +
-               random_program::Number(apart.Value[k][0]) + " Y" +
-               random_program::Number(apart.Value[k][1]) + " Z" +
-               random_program::Number(apart.Value[k][2]) + "\n";
-  for (std::size_t i = 0; i < programs.size(); ++i) {
-    const Parts parts = Split(programs[i]);
-    text += "G21 G17 G90 G91.1 G40 G80 G54 G94 G92.1\n" + offsets;
-    text += "G4 P" + std::to_string(static_cast<long long>(kMarkerSeconds) + marks[i]) + "\n";
-    if (absoluteCentres) text += "G90.1\n";
-    text += parts.Main;
-    tails += parts.Tail;
-  }
-  return text + "G21 G91.1 G92.1\nM30\n" + tails;
-}
-
-// The moves of each program of a batch run, by its marker.
-std::map<int, std::vector<CanonMove>> ByProgram(const Rs274Run& run) {
-  std::map<int, std::vector<CanonMove>> moves;
-  int current = -1;
-  for (const CanonMove& m : run.Moves) {
-    if (m.Type == CanonMove::Kind::Dwell) {
-      if (m.Seconds >= kMarkerSeconds) current = static_cast<int>(m.Seconds - kMarkerSeconds + 0.5);
-      continue;
-    }
-    if (current >= 0) moves[current].push_back(m);
-  }
-  return moves;
 }
 
 // Empty when the output moves as the source does, else what differs.
@@ -224,55 +230,6 @@ std::string Difference(const std::vector<CanonMove>& want, const std::vector<Can
         return at + "centre differs on " + std::string(1, "XYZ"[x]);
   }
   return {};
-}
-
-// Runs the programs (the meanings, or one route's outputs) of `cases` and
-// gives each program's moves; a batch that stopped on an error is run again
-// one program at a time, and a program rs274 refuses gives its message.
-struct ProgramRun {
-  std::vector<CanonMove> Moves;
-  std::string Error;
-};
-std::vector<ProgramRun> RunAll(const std::vector<const std::string*>& programs,
-                               bool absoluteCentres) {
-  const auto offsets = rs274::OffsetsSetApart();
-  std::vector<ProgramRun> runs(programs.size());
-  std::vector<std::pair<std::size_t, std::size_t>> batches;
-  for (std::size_t first = 0; first < programs.size(); first += kBatch)
-    batches.push_back({first, std::min(programs.size(), first + kBatch)});
-  std::vector<std::future<void>> work;
-  for (const auto& [first, last] : batches) {
-    work.push_back(std::async(std::launch::async, [&, first = first, last = last] {
-      std::vector<std::string> texts;
-      std::vector<int> marks;
-      for (std::size_t i = first; i < last; ++i)
-        if (programs[i] != nullptr) {
-          texts.push_back(*programs[i]);
-          marks.push_back(static_cast<int>(i - first));
-        }
-      const Rs274Run run =
-          corvelle::testing::RunRs274WithOffsets(BatchText(texts, marks, absoluteCentres), offsets);
-      if (run.Error.empty()) {
-        auto moves = ByProgram(run);
-        for (std::size_t i = first; i < last; ++i) runs[i].Moves = std::move(moves[i - first]);
-        return;
-      }
-      for (std::size_t i = first; i < last; ++i) {
-        if (programs[i] == nullptr) continue;
-        const Rs274Run one = corvelle::testing::RunRs274WithOffsets(
-            BatchText({*programs[i]}, {0}, absoluteCentres), offsets);
-        runs[i].Moves = std::move(ByProgram(one)[0]);
-        runs[i].Error = one.Error;
-      }
-    }));
-    // Two batches side by side: the tests run on two cores.
-    if (work.size() == 2) {
-      for (auto& w : work) w.get();
-      work.clear();
-    }
-  }
-  for (auto& w : work) w.get();
-  return runs;
 }
 
 // A lathe program: diameter X and Z, feeds and R arcs, a reference return
@@ -469,14 +426,16 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     // keeps to what conversational output can carry.
     random_program::Random draw(seed + 0x5EED);
     random_program::Features f;
-    for (bool* on : {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls,
-                     &f.AbsoluteCentres, &f.Units, &f.Planes, &f.Cycles, &f.Incremental,
-                     &f.SecondReference, &f.OffsetValues, &f.MacroCalls})
+    for (bool* on :
+         {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls, &f.AbsoluteCentres,
+          &f.Units, &f.Planes, &f.Cycles, &f.Incremental, &f.SecondReference, &f.OffsetValues,
+          &f.MacroCalls, &f.ModePairs, &f.ExtendedOffsets, &f.ExternalCalls, &f.InverseTime,
+          &f.FineBoring, &f.DefinedCycles})
       *on = draw.Chance(50);
     const bool plain = seed % 3 == 0;
     if (plain)
       f.WorkOffsets = f.MachineRetracts = f.HomeReturns = f.Cycles = f.SecondReference =
-          f.OffsetValues = f.MacroCalls = false;
+          f.OffsetValues = f.MacroCalls = f.ExtendedOffsets = false;
     add("G-code seed " + n, FileTypeGCode, random_program::RandomGCode(seed, f, offsets));
     add("APT CL seed " + n, FileTypeAptCl,
         random_program::RandomAptCl(seed, !plain, f.CircleAfterCircle));
@@ -487,7 +446,7 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
 
   std::vector<const std::string*> meanings;
   for (const Case& c : cases) meanings.push_back(&c.Source.Meaning);
-  const std::vector<ProgramRun> want = RunAll(meanings, false);
+  const std::vector<rs274::ProgramRun> want = rs274::RunAll(meanings, false);
   for (std::size_t i = 0; i < cases.size(); ++i)
     ASSERT_TRUE(want[i].Error.empty())
         << cases[i].Name << ": rs274 refuses the source: " << want[i].Error << "\n"
@@ -500,14 +459,44 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     for (const Case& c : cases)
       outputs.push_back(c.Outputs[route].empty() || c.Outputs[route] == "-" ? nullptr
                                                                             : &c.Outputs[route]);
-    const std::vector<ProgramRun> got = RunAll(outputs, route == RouteAbsolute);
+    const std::vector<rs274::ProgramRun> got = rs274::RunAll(outputs, route == RouteAbsolute);
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const Case& c = cases[i];
       const std::string kind = c.Name.substr(0, c.Name.find(" seed"));
       if (c.Outputs[route] == "-") ++switchedOff[kind + " -> " + kRouteNames[route]];
       if (outputs[i] == nullptr) continue;
-      std::string difference = got[i].Error.empty() ? Difference(want[i].Moves, got[i].Moves)
-                                                    : "rs274 refuses it: " + got[i].Error;
+      // Where a mode no output models (scaling, a mirror, polar points, a
+      // modal call) has left the tool where only the control knows,
+      // conversational output names the arcs that start there: the
+      // program's moves are not compared, its named words are.
+      const bool arcsNamed =
+          route == RouteConversational && c.Source.UsesModes && NamesAnArc(c.Between[route]);
+      std::string difference = !got[i].Error.empty() ? "rs274 refuses it: " + got[i].Error
+                               : arcsNamed           ? std::string()
+                                                     : Difference(want[i].Moves, got[i].Moves);
+      if (difference.empty() && c.FileType == FileTypeGCode) {
+        // Every mode with its cancel, offset, reference point and call is
+        // carried (named on the way through conversational output).
+        const bool conversational = route == RouteConversational;
+        difference =
+            CarriedDifference(c.Source.Text, conversational ? c.Between[route] : c.Outputs[route],
+                              conversational, route <= RouteRadius);
+      }
+      // (Where a cycle is drilled, the estimate times the way to its first
+      // hole in the motion mode before it, which outputs state apart; after
+      // a G10 of the offset in force it takes the move from where the
+      // reading, not the control, has the tool.)
+      // A feed the output could not say is named on the way, and so is an
+      // arc above: not compared.
+      if (difference.empty() && c.Source.UsesG93 && !c.Source.UsesCycles && !c.Source.UsesG10 &&
+          !NamesAFeed(c.Between[route]) && !arcsNamed) {
+        // Inverse-time feeds come back as the times the control takes.
+        const double a = FeedMinutes(c.Source.Text, false);
+        const double b = FeedMinutes(c.Outputs[route], route == RouteAbsolute);
+        if (std::fabs(a - b) > 1e-3 * std::max(1.0, a))
+          difference =
+              "feeds take " + std::to_string(b) + " min for the source's " + std::to_string(a);
+      }
       auto& [passed, checked] = tally[kind + " -> " + kRouteNames[route]];
       ++checked;
       if (difference.empty()) {

@@ -1233,6 +1233,43 @@ TEST(ConversionRoundTrip, PlacesOnlyTheControlKnowsComeBackAsTheSourceRunsThem) 
          "",
          {";( Not converted: G2 X20. Y5. R10. ***********)"},
          {"CC "}});
+  // A named arc leaves the output's tool where it was: the increments of
+  // the arc after it start where only the control knows, and are named too.
+  Check({"a G91 arc after an arc named in conversational",
+         FileTypeGCode,
+         Lines({"G21 G17 G90 G54 F200.", "G0 X0 Y0 Z5.", "G31 X50. F100.", "G3 X10. Y0 I5. J0",
+                "G91 G2 X10. Y0 I5. J0", "G90 G0 Z10.", "M30"}),
+         {kConversational},
+         "",
+         {";( Not converted: G3 X10. Y0 I5. J0 ***********)",
+          ";( Not converted: G91 G2 X10. Y0 I5. J0 ***********)"},
+         {"CC "}});
+  // After a probe (G31) only the control knows where Y stands: the
+  // increments on Y go as increments, and an arc in ZX, which does not move
+  // Y, names no Y (run as if the probe stopped where it started).
+  const std::string probeThenArcs = Lines(
+      {"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G31 Y20. F100.", "G0 X10. Z5.", "G91 G1 X5. Y6.",
+       "G18 G3 X-8. Z4. I0. K10.", "G1 X5. Y6.", "G3 X-8. Z4. I0. K10.", "G90 G17 G0 Z20.", "M30"});
+  const std::string probeLeftOut = Lines(
+      {"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G0 X10. Z5.", "G91 G1 X5. Y6.",
+       "G18 G3 X-8. Z4. I0. K10.", "G1 X5. Y6.", "G3 X-8. Z4. I0. K10.", "G90 G17 G0 Z20.", "M30"});
+  Check({"arcs in ZX after a probe, in conversational",
+         FileTypeGCode,
+         probeThenArcs,
+         {kConversational, kRelative},
+         probeLeftOut,
+         {},
+         {"Y-", "Y+1"}});
+  // A mode given without a place (G61.1) moves nothing: the arc after it
+  // starts where the output said, and is written.
+  Check({"a G91 arc after a mode no output models, in conversational",
+         FileTypeGCode,
+         Lines({"G21 G17 G90 F200.", "G0 X0 Y0 Z5.", "G61.1", "G91 G2 X10. Y0 I5. J0 F100.",
+                "G90 G0 Z10.", "M30"}),
+         {kConversational, kRelative},
+         "=",
+         {},
+         {"Not converted: G91 G2"}});
   // In every G-code kind: an arc that names its depth again after a return
   // home runs at that depth, not at the home height; the start of an arc
   // after a G10 of the offset in force is the control's to know, and the R
@@ -1384,6 +1421,18 @@ TEST(ConversionRoundTrip, BlocksRunInTheFormTheControlTakesThem) {
        drilledAtTheFirstHole,
        {},
        {"GOTO/  40."}},
+      // A cycle APT CL has no statement for goes to the control as its
+      // blocks: the K0 block too, or the holes after it name no cycle.
+      {"K0 of a cycle without a statement through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 F200.", "G0 X10. Y0 Z20.", "G99 G73 X40. Y0 Z-3. R2. Q1. K0 F100.",
+              "X20.", "G80", "G0 Z30.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G99 G73 X40. Y0 Z-3. R2. Q1. K0 F100."},
+       {"Not converted"},
+       // (rs274 takes no K in a cycle: our reader runs both.)
+       false},
   };
   for (const Trip& trip : trips) Check(trip);
   CheckInEveryGCodeKind({"a called circle of increments about a placed centre",

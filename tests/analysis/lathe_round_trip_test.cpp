@@ -65,7 +65,6 @@ TEST(LatheRoundTrip, TheGCodeReadBackIsTheSourcesDiameterProgram) {
                              "G18 G90",
                              "G0 X40.0000 Z5.0000",
                              "X36.0000 Z7.0000",
-                             "G1 X12.0000 Z3.0000 F0.200",
                              "G50 X148.0000 Z87.0000",
                              "G0 X60.0000 Z6.0000"};
   struct Row {
@@ -80,11 +79,18 @@ TEST(LatheRoundTrip, TheGCodeReadBackIsTheSourcesDiameterProgram) {
     EXPECT_FALSE(AnyHolds(back, "Y")) << ::testing::PrintToString(back);
     EXPECT_FALSE(AnyHolds(back, "G92")) << ::testing::PrintToString(back);
     EXPECT_FALSE(AnyHolds(back, "G17")) << ::testing::PrintToString(back);
-    if (row.Kind == OutputAptCl)
-      EXPECT_TRUE(
-          InOrder(back, {"G0 X40.0000 Z5.0000", "G28 X40.0000 Z5.0000", "X36.0000 Z7.0000"}));
-    else
-      EXPECT_TRUE(AnyHolds(testing::SplitCrLf(between), "Not converted: G28 U0 W0")) << between;
+    // The feed is per revolution (G99): APT CL says so (FEDRAT/ MMPR), and
+    // it comes back so; conversational output knows no spindle speed to
+    // make it a feed per minute, and names the block.
+    if (row.Kind == OutputAptCl) {
+      EXPECT_TRUE(InOrder(back, {"G0 X40.0000 Z5.0000", "G28 X40.0000 Z5.0000", "X36.0000 Z7.0000",
+                                 "G1 G99 X12.0000 Z3.0000 F0.200"}));
+    } else {
+      const Statements lines = testing::SplitCrLf(between);
+      EXPECT_TRUE(AnyHolds(lines, "Not converted: G28 U0 W0")) << between;
+      EXPECT_TRUE(AnyHolds(lines, "Not converted: G1 X12. Z3. F0.2")) << between;
+      EXPECT_TRUE(InOrder(back, {"X36.0000 Z7.0000", "G1 X12.0000 Z3.0000"}));
+    }
   }
 }
 

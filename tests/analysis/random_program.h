@@ -2,13 +2,25 @@
 // A seeded generator of small random programs for the converter's property
 // test: G-code with work offsets, G53 retracts, G28 returns, subprogram
 // calls, G90.1/G91.1 sections, G20/G21 sections (one right after the
-// program sets an offset's values), the three planes and drilling cycles;
-// APT CL programs (a CIRCLE in the ZX or YZ plane before drilled holes) and
-// conversational programs with the G-code they mean. Every arc is exact at three decimals (its ends
-// and centre lie on integer Pythagorean points from its start), so that a control's radius check
-// never refuses a source and any difference is the converter's. The same seed gives the same
-// program on every machine: the numbers come from a generator of our own, not from a library
-// distribution.
+// program sets an offset's values), the three planes and drilling cycles,
+// modes with their cancels, the extended offsets (G54.1 P), reference
+// points by number (G30 P3), calls of the control's own subprograms
+// (M198), inverse-time feeds (G93), fine boring (G76) and cycles defined
+// with K0; APT CL programs
+// (a CIRCLE in the ZX or YZ plane before drilled holes) and conversational
+// programs with the G-code they mean.
+//
+// rs274 runs a mill's dialect only in part: the modes are written so that
+// they move nothing the control would move otherwise (a scale of 1, a
+// rotation of 0, a mirror about the line the moves keep to, polar points on
+// the X axis, a modal call of an empty macro), and the batch runner reads
+// each program in rs274's words (see rs274_batch.h). What the modes are
+// for, their words reaching every output, the test checks in the text.
+// Every arc is exact at three decimals (its ends and centre lie on integer
+// Pythagorean points from its start), so that a control's radius check
+// never refuses a source and any difference is the converter's. The same
+// seed gives the same program on every machine: the numbers come from a
+// generator of our own, not from a library distribution.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +49,15 @@ struct Features {
   bool SecondReference = true;  // G91 G30 Z0, G30 Z.. (often right after an arc)
   bool OffsetValues = true;     // G10 L2 / G10 L20 of a work offset, the one in force too
   bool MacroCalls = true;       // G65 P.. with argument words a control never moves to
+  // G16/G15, G51/G50, G51.1/G50.1, G66/G67 and G68/G69 around a few moves.
+  bool ModePairs = true;
+  bool ExtendedOffsets = true;  // G54.1 P.. sections
+  bool ExternalCalls = true;    // M198 P.. of a subprogram the control holds
+  bool InverseTime = true;      // G93 moves, each with its F, then G94
+  bool FineBoring = true;       // G76 as the program's first cycle
+  // A cycle block with K0: the cycle defined away from the tool, no hole
+  // drilled there and no move; the holes after it are drilled.
+  bool DefinedCycles = true;
 };
 
 struct Program {
@@ -47,6 +68,8 @@ struct Program {
   bool UsesOffsets = false, UsesG53 = false, UsesG28 = false, UsesCycles = false;
   bool UsesCalls = false, UsesAbsoluteCentres = false, UsesUnits = false;
   bool UsesG30 = false, UsesG10 = false, UsesG65 = false;
+  bool UsesModes = false, UsesG54P = false, UsesM198 = false, UsesG93 = false, UsesG76 = false;
+  bool UsesK0 = false;
   std::string Uses() const {
     std::string s;
     const std::pair<bool, const char*> all[] = {{UsesOffsets, "offsets"},
@@ -58,7 +81,13 @@ struct Program {
                                                 {UsesAbsoluteCentres, "G90.1"},
                                                 {UsesG30, "G30"},
                                                 {UsesG10, "G10"},
-                                                {UsesG65, "G65"}};
+                                                {UsesG65, "G65"},
+                                                {UsesModes, "modes"},
+                                                {UsesG54P, "G54.1 P"},
+                                                {UsesM198, "M198"},
+                                                {UsesG93, "G93"},
+                                                {UsesG76, "G76"},
+                                                {UsesK0, "K0"}};
     for (const auto& [on, name] : all)
       if (on) s += std::string(s.empty() ? "" : " ") + name;
     return s.empty() ? "moves and arcs" : s;
@@ -172,6 +201,10 @@ class GCodeProgram {
   }
 
   void Pick(int pick) {
+    if (pick < 4 && features_.ModePairs) return ModePair();
+    if (pick < 6 && features_.ExtendedOffsets) return ExtendedOffset();
+    if (pick < 7 && features_.ExternalCalls) return ExternalCall();
+    if (pick < 9 && features_.InverseTime) return InverseTime();
     if (pick < 30) return Straight();
     if (pick < 55) return Arc(false);
     if (pick < 60 && features_.Planes) return Plane();
@@ -189,13 +222,90 @@ class GCodeProgram {
     Straight();
   }
 
+  // A mode and its cancel around moves it leaves where they are.
+  void ModePair() {
+    p_.UsesModes = true;
+    const int z = random_.Int(2, 10);
+    // Polar coordinates and the mirror about X are the XY plane's.
+    const int mode = plane_ == 17 ? random_.Int(0, 4) : 2 * random_.Int(0, 1) + 1;
+    switch (mode) {
+      case 0: {
+        // Polar points on the X axis: radius X at angle 0.
+        Line("G16");
+        const int r = random_.Int(0, 30);
+        Line("G90 G1 X" + Number(r) + " Y0 Z" + Number(z));
+        SetProgram(0, r);
+        SetProgram(1, 0);
+        SetProgram(2, z);
+        Line("G15");
+        break;
+      }
+      case 1:
+        Line("G51 X0 Y0 P1000");
+        Straight(false);
+        Line("G50");
+        break;
+      case 2: {
+        // Mirrored about the line X = x, the moves keep to.
+        const int x = random_.Int(-20, 20);
+        Line("G51.1 X" + Number(x));
+        Line("G90 G1 X" + Number(x) + " Y" + Number(random_.Int(-20, 20)) + " Z" + Number(z));
+        SetProgram(0, x);
+        SetProgram(1, Value(lines_.back(), 'Y'));
+        SetProgram(2, z);
+        Line("G50.1 X" + Number(x));
+        break;
+      }
+      case 3:
+        Line("G66 P9010 R2. Z-5.");
+        Straight(false);
+        Line("G67");
+        break;
+      default:
+        Line("G68 X0 Y0 R0");
+        Straight(false);
+        Line("G69");
+        break;
+    }
+  }
+
+  // An offset of the extended set, a move in it, and back to the offset in
+  // force.
+  void ExtendedOffset() {
+    p_.UsesG54P = true;
+    Line("G54.1 P" + std::to_string(random_.Int(1, 48)));
+    Straight(false);
+    Line("G" + std::to_string(54 + workOffset_));
+  }
+
+  // A call of a subprogram in the control's memory (the file holds none:
+  // its own subprograms are numbered from 1000 to 8999).
+  void ExternalCall() {
+    p_.UsesM198 = true;
+    Line("M198 P" + std::to_string(random_.Int(9100, 9899)));
+  }
+
+  // Moves whose F is the inverse of their time, each with its own.
+  void InverseTime() {
+    p_.UsesG93 = true;
+    Line("G93");
+    for (int m = random_.Int(1, 2); m > 0; --m) {
+      Straight(false);
+      if (lines_.back().starts_with("G0")) lines_.back().replace(0, 2, "G1");
+      lines_.back() += " F" + Number(random_.Int(2, 40));
+    }
+    Line("G94 F200.");
+  }
+
   // The second reference point is machine zero in rs274's parameters, as
   // home is: Z goes there through the via point, from where the tool
   // stands (G91 Z0) or through a point above it.
   void SecondReference() {
     p_.UsesG30 = true;
     if (random_.Chance(60)) {
-      Line("G91 G30 Z0");
+      // The second reference point, or named by its number (P2, P3).
+      const int p = random_.Int(0, 3);
+      Line(p < 2 ? "G91 G30 Z0" : "G91 G30 P" + std::to_string(p) + " Z0");
       Line("G90");
     } else {
       Line("G30 Z" + Number(std::ceil(At(2)) + random_.Int(1, 5)));
@@ -237,9 +347,9 @@ class GCodeProgram {
 
   // A move of some axes, absolute or (G91) incremental: an increment only
   // from a round position, so that the source stays exact.
-  void Straight() {
+  void Straight(bool mayIncrement = true) {
     const bool rapid = random_.Chance(30);
-    bool incremental = features_.Incremental && random_.Chance(30);
+    bool incremental = mayIncrement && features_.Incremental && random_.Chance(30);
     for (int a = 0; a < 3; ++a) incremental = incremental && Round(At(a));
     std::string l = std::string(rapid ? "G0" : "G1") + (incremental ? " G91" : "");
     const int given = random_.Int(1, 7);  // a set of the three axes
@@ -373,14 +483,32 @@ class GCodeProgram {
     Line("G0 Z" + Number(10 * k));
     SetProgram(2, 10 * k);
     const bool deep = random_.Chance(40);
-    std::string l = std::string(random_.Chance(50) ? "G98" : "G99") + (deep ? " G83" : " G81");
+    // A fine bore as the program's first cycle: its Z the bottom, its Q
+    // the shift off the wall.
+    const bool bore = features_.FineBoring && !cycled_ && random_.Chance(50);
+    cycled_ = true;
+    std::string l = std::string(random_.Chance(50) ? "G98" : "G99") + (bore   ? " G76"
+                                                                       : deep ? " G83"
+                                                                              : " G81");
+    if (bore) p_.UsesG76 = true;
     const double x = random_.Int(-30, 30) * k, y = random_.Int(-30, 30) * k;
     l += " X" + Number(x) + " Y" + Number(y) + " Z" + Number(-random_.Int(2, 8) * k) + " R" +
          Number(2 * k);
-    if (deep) l += " Q" + Number(1 * k);
-    Line(l + " F100.");
-    SetProgram(0, x);
-    SetProgram(1, y);
+    if (deep || bore) l += " Q" + Number((bore ? 0.1 : 1) * k);
+    // K0: the tool stays where it is; the first hole after it names its
+    // place on both axes.
+    const bool defined = features_.DefinedCycles && random_.Chance(40);
+    if (defined) p_.UsesK0 = true;
+    Line(l + (defined ? " K0" : "") + " F100.");
+    if (defined) {
+      const double hx = random_.Int(-30, 30) * k, hy = random_.Int(-30, 30) * k;
+      Line("X" + Number(hx) + " Y" + Number(hy));
+      SetProgram(0, hx);
+      SetProgram(1, hy);
+    } else {
+      SetProgram(0, x);
+      SetProgram(1, y);
+    }
     for (int h = random_.Int(0, 2); h > 0; --h) {
       const double hx = random_.Int(-30, 30) * k;
       Line("X" + Number(hx));
@@ -405,6 +533,7 @@ class GCodeProgram {
   bool absolute_ = false;
   bool inch_ = false;
   bool lastWasCircle_ = false;
+  bool cycled_ = false;  // a drilling cycle was written
 };
 
 inline Program RandomGCode(std::uint64_t seed, const Features& features,

@@ -430,6 +430,24 @@ const std::vector<Case>& Cases() {
        {{10, 0, 20}, {20, 0, 20}, {20, 0, 2}, {20, 0, -3}, {20, 0, 2}},
        {{kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23}},
        false},
+      // The count is the K0 block's own: a cycle named again later without
+      // one drills its hole.
+      {"a cycle named again after a K0 block drills its hole",
+       "G0 X10 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 K0 F100\nX20\nG80\nG98 G81 X30 Y0 Z-3 R2\nG80\nM2",
+       {{10, 0, 20},
+        {20, 0, 20},
+        {20, 0, 2},
+        {20, 0, -3},
+        {20, 0, 20},
+        {30, 0, 20},
+        {30, 0, 2},
+        {30, 0, -3},
+        {30, 0, 20}},
+       {{kRapid, {20, 0, 20}, 10},
+        {kHole, {20, 0, -3}, 23},
+        {kRapid, {30, 0, 20}, 10},
+        {kHole, {30, 0, -3}, 23}},
+       false},
       // Under G91 a G10 L2 adds its values to the offset (rs274 takes them
       // as they stand): X0 is drawn 15 from the machine's zero.
       {"G91 G10 L2 adds to the offset",

@@ -278,7 +278,8 @@ TEST(MotionTest, BlocksThatMoveTheTool) {
       {"G4 X2", GCodeBits::G4, "GX", false, false},
       {"G28 Y0", GCodeBits::G28, "GY", false, false},
       {"G53 X0", GCodeBits::G53, "GX", true, false},  // a move in machine coordinates
-      {"G94 X1", GCodeBits::G94, "GX", false, false},
+      // A feed mode is a setting: its block's X moves in the mode in force.
+      {"G94 X1", GCodeBits::G94, "GX", true, false},
       {"F100", 0, "F", false, false},
       {"G17 X1", GCodeBits::G17, "GX", true, false},
   };

@@ -86,6 +86,13 @@ TEST(AptReader, CardColumns) {
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.line).records.size(), c.records) << c.name;
   }
+  // A word that runs from column 72 into 73 is one word: a block carried
+  // past the card (G65P9810...R2.) keeps its last argument.
+  const std::string insert = "INSERT G65P9810X123.456Y-234.567Z-345.678A1.B2.C3.D4.E5.F6.H7.I8.J9.";
+  const std::string runOn = std::string(insert).append(72 - insert.size(), '1') + "R2.";
+  EXPECT_EQ(AptCardText(runOn), runOn);
+  // A letter after a break in column 72 starts a sequence field.
+  EXPECT_EQ(AptCardText(pad72 + "ABCD0010"), "GOTO/1,2,3");
   // A value that runs on into column 73 is kept when the line stays whole.
   const Reading whole = Read(std::string("GOTO/1,2,").append(63, ' ') + "30000010");
   ASSERT_EQ(whole.records.size(), 1u);

@@ -97,7 +97,12 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
       {"G43", G43, 0, 0},
       {"G44", G44, 0, 0},
       {"G49", G49, 0, 0},
-      {"G50", 0, 0, 0},
+      // A setting no bit names: an output looks at the block's words.
+      {"G50", 0, GCode2Bits::OtherSetting, 0},
+      {"G15", 0, GCode2Bits::OtherSetting, 0},
+      {"G54.1", G54to59, GCode2Bits::OtherSetting, 0},
+      {"G50.1", 0, GCode2Bits::WordsNoMove, 0},
+      {"G93", 0, GCode2Bits::G93, 0},
       {"G52", G52, 0, 0},
       {"G53", G53, 0, 0},
       {"G54", G54to59, 0, 0},
@@ -154,7 +159,7 @@ TEST(GCodeReaderTables, EveryGCodeToItsBit) {
   // Lathes know no rotation: their G68 (a turret's mirror) is no code any
   // output models.
   EXPECT_EQ(ReadBlock("G68", ReaderOptionBits::Lathe).GCodes2, kUnmodelledInPlace);
-  EXPECT_EQ(ReadBlock("G69", ReaderOptionBits::Lathe).GCodes2, 0u);
+  EXPECT_EQ(ReadBlock("G69", ReaderOptionBits::Lathe).GCodes2, GCode2Bits::OtherSetting);
   // Several G words of a block add up.
   EXPECT_EQ(ReadBlock("G90 G17 G41 G1").GCodes, G90 | G17 | G41 | G1);
 }

@@ -51,11 +51,14 @@ std::vector<ResolvedMove> WalkGCode(const std::vector<std::string>& lines,
   return Walk(keep.back(), WalkerOptionsFor(options));
 }
 
-// How each G code of the pair table bears on motion, told apart from the
-// record bits: a motion code moves, offset data never does, a "blocking"
-// code makes the block's words no motion, the rest leave the words to decide.
-// G53 moves in machine coordinates when the block names an axis.
-enum class CodeClass { Motion, Never, Blocking, Neutral, Machine };
+// How each G code of the pair table bears on motion, as the code table
+// says it, told apart from the record bits: a motion code moves; a code
+// whose axis words are data (offset values, a centre of rotation, a dwell
+// time, a via point, a coordinate setting) never does, whatever motion code
+// stands beside it; any other code is a setting and leaves the words to
+// decide (G94 X5 moves X). G53 moves in machine coordinates when the block
+// names an axis.
+enum class CodeClass { Motion, Never, Neutral, Machine };
 CodeClass ClassOf(int g) {
   switch (g) {
     case 0:
@@ -63,18 +66,15 @@ CodeClass ClassOf(int g) {
     case 2:
     case 3:
       return CodeClass::Motion;
-    case 10:
-    case 68:  // its words are the centre of rotation
+    case 4:   // X is the dwell's time
+    case 10:  // offset values
+    case 28:  // the via point of the way home
+    case 52:  // the local origin
+    case 68:  // the centre of rotation
+    case 92:  // the coordinates the tool's place takes
       return CodeClass::Never;
     case 53:
       return CodeClass::Machine;
-    case 4:
-    case 28:
-    case 52:
-    case 92:
-    case 94:
-    case 95:
-      return CodeClass::Blocking;
     default:
       return CodeClass::Neutral;
   }
@@ -84,12 +84,7 @@ bool ExpectedMoves(const testing::PairCase& c) {
   const CodeClass a = ClassOf(c.First), b = ClassOf(c.Second);
   if (a == CodeClass::Never || b == CodeClass::Never) return false;
   if (a == CodeClass::Motion || b == CodeClass::Motion) return true;
-  if (a == CodeClass::Machine || b == CodeClass::Machine) {
-    const int other = a == CodeClass::Machine ? c.Second : c.First;
-    const bool keepsStill = other == 4 || other == 28 || other == 52 || other == 92;
-    return !keepsStill && c.Word == 'X';
-  }
-  if (a == CodeClass::Blocking || b == CodeClass::Blocking) return false;
+  if (a == CodeClass::Machine || b == CodeClass::Machine) return c.Word == 'X';
   if (c.Word == 'X') return true;
   if (c.Word == 'I') return c.MotionMode;  // centre words alone move only in a motion mode
   return false;                            // a feed word alone
