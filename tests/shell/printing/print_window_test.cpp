@@ -296,7 +296,9 @@ class PrintWindowTest : public QObject {
         const PrintPreviewControls preview(window);
         const QImage first = preview.imgPreview->pixmap().toImage();
         const QTime drawn = QTime::currentTime();
-        QTest::qWaitFor([&] { return QTime::currentTime().second() != drawn.second(); });
+        const bool secondPassed =
+            QTest::qWaitFor([&] { return QTime::currentTime().second() != drawn.second(); });
+        QVERIFY(secondPassed);
         QTest::keyClick(preview.updownPage, Qt::Key_Up);
         captions << preview.Panel2Caption->text();
         QTest::keyClick(preview.updownPage, Qt::Key_Down);
