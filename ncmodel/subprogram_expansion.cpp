@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ncmodel/block_lines.h"
+#include "ncmodel/macro_expression.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/nc_word_tests.h"
 #include "ncmodel/parse_block_words.h"
@@ -116,7 +117,15 @@ bool ContainsWordOutsideComments(std::string_view text, std::string_view word,
     std::size_t at = FindFrom(text, word, from, true);
     if (at == std::string_view::npos) at = FindFrom(text, word, from, false);
     if (at == std::string_view::npos) return false;
-    if (!CommentStartsBeforeOnLine(context, text, static_cast<int>(at) + 1)) return true;
+    // The word's line, with its macro expressions blanked: a "[" among the
+    // comment starters that an expression opens hides no call after it.
+    std::size_t start = at;
+    while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::string blanked;
+    const std::string_view line = WithExpressionsBlanked(text.substr(start, end - start), blanked);
+    if (!CommentStartsBeforeOnLine(context, line, static_cast<int>(at - start) + 1)) return true;
     from = at + 3;
   }
 }
@@ -143,12 +152,18 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   if (subprogramOfLine) subprogramOfLine->clear();
   const std::vector<std::string_view> lines = SplitLines(text, implicitFinalBreak);
   ParsedBlockRecord pb;
+  // Calls and labels are read past a macro statement's brackets, whatever
+  // the comment starters ("#1=[#2+1] M98 P100" calls O100).
+  std::string blanked;
+  const auto parse = [&](std::string_view line) {
+    ParseBlockWords(WithExpressionsBlanked(line, blanked), 0, context, pb);
+  };
 
   // 1. The calls of the program.
   std::vector<SubCallBlock> calls;
   for (std::string_view line : lines) {
     if (abandoned()) return false;
-    ParseBlockWords(line, 0, context, pb);
+    parse(line);
     for (int w = 1; w <= pb.WordCount; ++w) {
       if (!IsMValue(pb.WordLetter[w], pb.WordValue[w], {98.0, 97.0, 198.0})) continue;
       for (int k = 1; k <= pb.WordCount; ++k)
@@ -174,7 +189,7 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (abandoned()) return false;
-    ParseBlockWords(lines[i], 0, context, pb);
+    parse(lines[i]);
     for (int w = 1; w <= pb.WordCount; ++w) {
       const int letter = AsciiUpper(pb.WordLetter[w]);
       const double v = pb.WordValue[w];
@@ -236,7 +251,7 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
       emit(kMarkerTooLarge, i + 1);
       break;
     }
-    ParseBlockWords(lines[i], 0, context, pb);
+    parse(lines[i]);
     emit(lines[i], i + 1);
     bool jump = false;
     std::size_t next = i + 1;

@@ -1,8 +1,8 @@
 #include "editing/engines/called_labels.h"
 
-#include "editing/engines/macro_expression.h"
 #include "editing/engines/text_lines.h"
 #include "ncmodel/comment_end.h"
+#include "ncmodel/macro_expression.h"
 #include "ncmodel/nc_chars.h"
 
 namespace corvelle {

@@ -11,7 +11,7 @@
 //
 // Words inside comments are no calls; a macro statement's brackets hold an
 // expression, not a comment, whatever the comment starters
-// (editing/engines/macro_expression.h). A jump whose target is computed
+// (ncmodel/macro_expression.h). A jump whose target is computed
 // (GOTO #1, GOTO [#1+10], M97 P#5) names no number it can be held to.
 #include <set>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,22 @@ TEST(GCodeReader, SubprogramCallKeepsItsCount) {
   EXPECT_EQ(r[0].P, 100);
   EXPECT_EQ(r[0].CycleL, 3);
   EXPECT_TRUE(r[0].Letters & L('L'));
+}
+
+// The drawing follows a call written after a macro expression, with the
+// shipped comment starters ("[" among them): the subprogram's move runs
+// before the program's end, not only as the text after it.
+TEST(GCodeReader, ACallAfterAMacroExpressionIsFollowed) {
+  constexpr double kSubprogramX = 5.0;
+  constexpr int kEndLine = 3;
+  const Records r = Read({"G0 X0", "#1=[#2+1] M98 P100", "M30", "O100", "G1 X5. F100", "M99"});
+  const auto sub = std::find_if(r.begin(), r.end(), [&](const auto& rec) {
+    return (rec.Letters & L('X')) && rec.X == kSubprogramX;
+  });
+  const auto end =
+      std::find_if(r.begin(), r.end(), [&](const auto& rec) { return rec.Line == kEndLine; });
+  ASSERT_NE(sub, r.end());
+  EXPECT_LT(sub - r.begin(), end - r.begin());
 }
 
 // A control that reads absolute centres takes them as positions under G91

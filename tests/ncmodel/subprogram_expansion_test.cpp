@@ -165,6 +165,29 @@ TEST(SubprogramExpansion, M97JumpsToAnNLabel) {
             (std::vector<std::int32_t>{1, 3, 4, 2}));
 }
 
+// With the shipped comment starters "[" opens a comment, but a macro
+// statement's brackets hold an expression: the call after it is followed.
+// What a bracket holds is no call.
+TEST(SubprogramExpansion, CallsAreReadPastAMacroStatementsBrackets) {
+  const std::string kSubprogramMove = "G1 X5";
+  const struct {
+    const char* Call;
+    int Runs;
+  } rows[] = {
+      {"#1=[#2+1] M98 P100", 1},
+      {"#1=[#2*[#3+1]] M98 P100", 1},
+      {"IF [#1 LT 5] M97 P100", 1},
+      {"#1=[#2 M98 P100", 1},  // a bracket the block never closes hides nothing
+      {"[M98 P100]", 0},
+      {"(M98 P100)", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Call);
+    const Expanded r = Expand({"G0 X0", row.Call, "M30", "O100", "N100", kSubprogramMove, "M99"});
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), kSubprogramMove), row.Runs);
+  }
+}
+
 TEST(SubprogramExpansion, RunawayExpansionStopsWithAMarker) {
   const Expanded r = Expand(RunawayProgram(), 0, 10000);
   ASSERT_FALSE(r.lines.empty());

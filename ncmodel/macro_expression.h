@@ -1,6 +1,7 @@
 #pragma once
 // Where a bracketed expression of a macro statement ends, for the readings
-// that decide where a program jumps (the labels Resequence keeps).
+// that decide where a program jumps (the labels Resequence keeps, the calls
+// the readers follow into their subprograms).
 //
 // "[" is among the comment starters a program may be shown with, since some
 // controls write comments in brackets. A macro program's "[" opens an
@@ -17,6 +18,8 @@
 // block keeps its number), a jump missed sends the control to another block
 // or none. What a bracket holds is passed over as a comment's text would be.
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace corvelle {
@@ -31,6 +34,27 @@ inline std::size_t MacroExpressionEnd(std::string_view block, std::size_t at) {
     if (block[i] == ']' && --depth == 0) return i + 1;
   }
   return std::string_view::npos;
+}
+
+// The block as the readings of jumps take it: every bracketed expression
+// blanked out, so that a "[" among the comment starters hides no call or
+// label after it ("#1=[#2+1] M98 P100" calls O100). A "[" its block never
+// closes is blanked alone and the words after it are read. The block itself
+// when it holds no "["; else a copy kept in `scratch`.
+inline std::string_view WithExpressionsBlanked(std::string_view block, std::string& scratch) {
+  if (block.empty() || std::memchr(block.data(), '[', block.size()) == nullptr) return block;
+  scratch.assign(block);
+  for (std::size_t i = 0; i < scratch.size();) {
+    if (scratch[i] != '[') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = MacroExpressionEnd(scratch, i);
+    const std::size_t stop = end != std::string_view::npos ? end : i + 1;
+    scratch.replace(i, stop - i, stop - i, ' ');
+    i = stop;
+  }
+  return scratch;
 }
 
 }  // namespace corvelle
