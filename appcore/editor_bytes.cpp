@@ -155,15 +155,24 @@ bool ReportsOutOfMemory(QsciScintilla* editor) {
 
 // Bytes the text takes in without moving to a larger block: the gap of the
 // component's buffer, measured from the addresses of the bytes on either
-// side of it. A gap at the very start cannot be measured: none is counted.
+// side of it. A gap at the very start (where reading the first line leaves
+// it) is measured from the address the buffer's first byte would have
+// before it: the component hands out that address without moving the gap
+// or reading anything. Counted as none where it cannot be measured, which
+// costs a move of the text, never a write past its end.
 std::size_t FreeRoom(const QsciScintilla* editor) {
   const long gap = editor->SendScintilla(Sci::SCI_GETGAPPOSITION);
-  if (gap <= 0) return 0;
-  const auto before = static_cast<std::uintptr_t>(
-      editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap - 1), 1L));
-  const auto after = static_cast<std::uintptr_t>(
-      editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), 0L));
-  return after > before ? static_cast<std::size_t>(after - before - 1) : 0;
+  if (gap < 0) return 0;
+  const auto pointer = [editor](long position, long length) {
+    return static_cast<std::uintptr_t>(editor->SendScintilla(
+        Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+  };
+  // The byte before the gap: the buffer's own, or the one the buffer's
+  // first byte would follow.
+  const std::uintptr_t before = pointer(gap - 1, gap > 0 ? 1L : 0L);
+  const std::uintptr_t after = pointer(gap, 0L);
+  if (before == 0 || after <= before) return 0;
+  return static_cast<std::size_t>(after - before - 1);
 }
 
 // A text whose buffers failed to grow and could not be moved to new ones:

@@ -15,6 +15,9 @@
 //   memory figures, and what reached the screen meanwhile: when a progress
 //   was first drawn, how often it was drawn, the longest the screen stood
 //   still while it stood, and how long before the end it was drawn last.
+// - A key typed at the program's start: the first (which moves the editor's
+//   gap to the caret) and the next, each timed from the key to the window's
+//   first drawing after it, with the processor and the memory it took.
 // A figure off a target is reported, never an error. Run it under xvfb-run;
 // CORVELLE_BENCH_FILE names another program, CORVELLE_BENCH_DRAVON another
 // build of the editor (to measure one before and after a change); pin the
@@ -153,6 +156,37 @@ Figures UndoAfterTypedWord(const std::vector<std::string>& argv,
   }
   corvelle::bench::EndProcess(s.pid);
   return f;
+}
+
+// The first two keys of a word typed at the program's start, each measured
+// from the key to the window's first drawing after it.
+struct KeyFigures {
+  Figures First, Next;
+};
+
+KeyFigures KeysTypedAtTheStart(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& environment) {
+  KeyFigures k;
+  Started s = Start(argv, environment);
+  k.First.Error = k.Next.Error = s.error;
+  if (s.error.empty()) {
+    s.typing->Type("ctrl+Home");
+    WaitForRest(s.pid, kCommandWaitMs);
+    for (Figures* f : {&k.First, &k.Next}) {
+      const double before = corvelle::bench::ResidentBytes(s.pid);
+      const PeakMemory peak(s.pid);
+      const long long ticks = CpuTicks(s.pid);
+      f->Ms = s.typing->MsToDrawing(f == &k.First ? kWord[0] : kWord[1], kBlinkMs, kCommandWaitMs);
+      WaitForRest(s.pid, kCommandWaitMs);
+      f->CpuMs = CpuMsSince(s.pid, ticks);
+      f->PeakMB = std::max(0.0, peak.Bytes() - before) / 1e6;
+      f->HeldMB = (corvelle::bench::ResidentBytes(s.pid) - before) / 1e6;
+      f->Ok = f->Ms >= 0;
+      if (!f->Ok) f->Error = argv[0] + " drew nothing after a key";
+    }
+  }
+  corvelle::bench::EndProcess(s.pid);
+  return k;
 }
 
 // The editor's Replace All through its window, typed as a user types it.
@@ -339,6 +373,38 @@ void BM_UndoTypedWordBesideSciTE(benchmark::State& state) {
   Report(state, "Ctrl+Z after a typed word", ours, theirs, scite);
 }
 BENCHMARK(BM_UndoTypedWordBesideSciTE)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_KeyTypedBesideSciTE(benchmark::State& state) {
+  const Copies copies("corvelle-key");
+  const std::string config = corvelle::bench::EditorConfig("corvelle-key");
+  const bool scite = corvelle::bench::OnPath("SciTE");
+  const bool next = state.range(0) != 0;
+  KeyFigures ours, theirs;
+  for (auto _ : state) {
+    ours = KeysTypedAtTheStart(
+        {Dravon(), copies.ours.string()},
+        {"CORVELLE_CONFIG_DIR=" + config, "CORVELLE_MESSAGES=stderr", "QT_QPA_PLATFORM=xcb"});
+    if (scite)
+      theirs = KeysTypedAtTheStart({"SciTE", "-caret.period=0", "-check.if.already.open=0",
+                                    "-save.session=0", copies.theirs.string()},
+                                   {});
+    state.SetIterationTime(std::max((next ? ours.Next : ours.First).Ms, 0.0) / 1000.0);
+  }
+  fs::remove_all(config);
+  const Figures& mine = next ? ours.Next : ours.First;
+  if (!mine.Ok) {
+    state.SkipWithError(mine.Error.c_str());
+    return;
+  }
+  Report(state, next ? "The next key" : "The first key at the start", mine,
+         next ? theirs.Next : theirs.First, scite);
+}
+BENCHMARK(BM_KeyTypedBesideSciTE)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -219,6 +219,7 @@ class ComponentMemoryWindowTest : public QObject {
   void blockDeleteOverAWholeProgramIsWholeOrNothing();
   void keysInTheDocumentAreWholeOrNothing_data();
   void keysInTheDocumentAreWholeOrNothing();
+  void keysOnTheFirstLineNeedNoCopyOfTheProgram();
   void ctrlZWithMemoryRunningOutInsideTheComponent_data();
   void ctrlZWithMemoryRunningOutInsideTheComponent();
   void keysThatChangeTextAreTheWindowsCommands();
@@ -476,6 +477,33 @@ void ComponentMemoryWindowTest::keysInTheDocumentAreWholeOrNothing() {
   }
   QVERIFY(failed > 0);
   QVERIFY(failed < kRefusedFrom.size());
+}
+
+// Letters typed one after another at the start of a program go into the
+// room the text already has: with no memory for a second copy of the program
+// (or an eighth of it), each goes in with no message, as the editor took
+// them before every key was guarded.
+void ComponentMemoryWindowTest::keysOnTheFirstLineNeedNoCopyOfTheProgram() {
+  const QByteArray program = HitsProgram();
+  TMDIChild* child = Open(program);
+  child->Editor()->setCursorPosition(0, 0);
+  Key(child, Qt::Key_Q);
+  // Drawing the first line leaves the editor's gap at the very start of the
+  // text, as it stands when a user types on.
+  const auto gapAtStart = [child] {
+    return child->Editor()->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION) == 0;
+  };
+  QVERIFY(QTest::qWaitFor(gapAtStart));
+  {
+    const RefusingLargeBlocks refused(program.size() / 8);
+    for (const Qt::Key key : {Qt::Key_W, Qt::Key_E, Qt::Key_R}) {
+      Key(child, key);
+      QVERIFY(QTest::qWaitFor(gapAtStart));
+    }
+  }
+  QVERIFY2(messages_.Texts().isEmpty(), qPrintable(messages_.Texts().join('|')));
+  QCOMPARE(BytesOf(child), "QWER" + program);
+  CloseAfterMargin(child, program.size() / 8);
 }
 
 // Ctrl+Z with memory running out inside the component's own changes (at
