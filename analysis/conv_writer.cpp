@@ -281,8 +281,19 @@ class ConversationalWriter {
       named_ = true;
     }
     // G92 and a G52 local offset move the origin the positions are given
-    // from: both are the datum shift of the whole displacement.
-    if (g & (GCodeBits::G92 | GCodeBits::G52)) DatumShift(move);
+    // from: both are the datum shift of the whole displacement. A lathe's
+    // G92 is a threading cycle on many controls: it is named, and where it
+    // leaves the tool is the control's to know.
+    if ((g & GCodeBits::G92) && (r.GCodes2 & GCode2Bits::LatheG92)) {
+      text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+      ledger_.Named();
+      named_ = true;
+      for (double& v : lastOut_.V) v = UnsetValue;
+      known_ = 0;
+      unplaced_ = kEveryAxis;
+    } else if (g & (GCodeBits::G92 | GCodeBits::G52)) {
+      DatumShift(move);
+    }
     // A reference return (G28, G30) has no conversational form: it is
     // named, and so is a block whose code no output here models (offset
     // data, a macro call, scaling, a mirror): a macro may move the tool
@@ -319,6 +330,15 @@ class ConversationalWriter {
           known_ &= ~(1u << a);
           unplaced_ |= 1u << a;
         }
+    }
+    // The first and last block of a turning cycle's contour: the label its
+    // P and Q name stands before the block's line (the cycle itself is
+    // named for the user, who finds its contour so).
+    if (gcode && !sameBlock && HasLetter(r, 'N') && !IsUnset(r.SequenceNumber) &&
+        ahead_->IsContourLabel(r.SequenceNumber)) {
+      text_ += "; ";
+      AppendWord(text_, "N", r.SequenceNumber, 0, "");
+      text_ += kCrLf;
     }
     if (motion) {
       position_ = AxisSix::Walked(move);
@@ -371,12 +391,14 @@ class ConversationalWriter {
         {MCodeBits::M3, "M03"}, {MCodeBits::M4, "M04"}, {MCodeBits::M5, "M05"},
         {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}, {MCodeBits::M13, "M13"},
         {MCodeBits::M14, "M14"}};
+    const std::uint32_t spindleStart = StartNamed(move) ? MCodeBits::M3 | MCodeBits::M4 : 0u;
     for (const auto& f : kMFunctions) {
-      if (!(m & f.Bits)) continue;
+      if (!(m & f.Bits & ~spindleStart)) continue;
       Separated(f.Line);
       text_ += kCrLf;
     }
-    ledger_.WrittenCodes('M', [](double v) {
+    ledger_.WrittenCodes('M', [spindleStart](double v) {
+      if ((v == 3 || v == 4) && spindleStart != 0) return false;
       return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 8 || v == 9 ||
              v == 13 || v == 14 || v == 30;
     });
@@ -487,7 +509,16 @@ class ConversationalWriter {
     if (v == 95) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
     return false;
   }
+  // A spindle start at a speed the output cannot say (a surface speed, a
+  // lathe's top speed) would turn it at another: it is named with its
+  // block, as the speed is.
+  bool StartNamed(const ResolvedMove& move) const {
+    const CorvelleExportRecMemory& r = *move.Record;
+    return in_.ConversionCase == kCaseGCode &&
+           (move.ConstantSurfaceSpeed || (r.BlockFlags & BlockFlagBits::SpeedLimit));
+  }
   bool WritesM(double v, const ResolvedMove& move) const {
+    if ((v == 3 || v == 4) && StartNamed(move)) return false;
     for (const double own : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 8.0, 9.0, 13.0, 14.0, 30.0})
       if (v == own) return true;
     if (v == 6) return !IsUnset(move.Record->Tool);
@@ -666,9 +697,9 @@ class ConversationalWriter {
   bool ArcPlaced(const ResolvedMove& move) const {
     const PlaneAxes axes = AxesOfPlane(move.Plane);
     std::uint32_t needed = (1u << axes.First) | (1u << axes.Second);
-    if (move.Incremental)
-      for (int a = 0; a < 3; ++a)
-        if (HasLetter(*move.Record, kAxis[a])) needed |= 1u << a;
+    for (int a = 0; a < 3; ++a)
+      if ((move.Incremental && HasLetter(*move.Record, kAxis[a])) || ByLatheIncrement(a))
+        needed |= 1u << a;
     return ((unplaced_ | unreached_) & needed) == 0;
   }
 
@@ -690,12 +721,19 @@ class ConversationalWriter {
   // give, stays where it is: no word of the block names it (a number
   // written for it would be a guess, an increment one from a stale place).
   bool Stays(int a) const {
-    return (unplaced_ & (1u << a)) && !HasLetter(*move_->Record, kAxis[a]);
+    return (unplaced_ & (1u << a)) && !HasLetter(*move_->Record, kAxis[a]) && !ByLatheIncrement(a);
+  }
+  // A lathe's U, V or W moves X, Y or Z by an increment, whatever the mode.
+  bool ByLatheIncrement(int a) const {
+    static constexpr char kIncrement[3] = {'U', 'V', 'W'};
+    return (in_.ReadOptions & ReaderOptionBits::IncrementalUVW) &&
+           HasLetter(*move_->Record, kIncrement[a]);
   }
   // (A hole's Z word is its bottom, no move of the tool.)
   bool IncrementOnly(int a) const {
-    return incremental_ && (unplaced_ & (1u << a)) && HasLetter(*move_->Record, kAxis[a]) &&
-           !(a == 2 && move_->Cycle.Code != 0);
+    const bool increment =
+        (incremental_ && HasLetter(*move_->Record, kAxis[a])) || ByLatheIncrement(a);
+    return increment && (unplaced_ & (1u << a)) && !(a == 2 && move_->Cycle.Code != 0);
   }
 
   // G53 G0 Z0.: the move in machine coordinates, the axes its block gives,

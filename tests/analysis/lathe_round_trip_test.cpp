@@ -62,7 +62,7 @@ TEST(LatheRoundTrip, AptClHoldsRadiiAndEveryAxisByItsPlace) {
 // it for the user.
 TEST(LatheRoundTrip, TheGCodeReadBackIsTheSourcesDiameterProgram) {
   const Statements common = {"( Turning program: X words written as diameters. )",
-                             "G18 G90",
+                             "G18 G7 G90",
                              "G0 X40.0000 Z5.0000",
                              "X36.0000 Z7.0000",
                              "G50 X148.0000 Z87.0000",
@@ -112,7 +112,8 @@ TEST(LatheRoundTrip, ARadiusProgramComesBackInRadii) {
 
 // A program that sets diameter programming itself (G7) has the control told
 // again: APT CL has no statement for it, and the G-code read back, which
-// writes diameters, says G7 before its first move.
+// writes diameters, says G7 before its first move, as it does for every
+// diameter program.
 TEST(LatheRoundTrip, DiameterProgrammingTheSourceNamesComesBack) {
   const std::string apt =
       RunConversion(
@@ -122,7 +123,7 @@ TEST(LatheRoundTrip, DiameterProgrammingTheSourceNamesComesBack) {
   EXPECT_TRUE(InOrder(Trimmed(testing::SplitCrLf(apt)),
                       {"MODE/ ZXPLAN", "INSERT G7", "GOTO/  20.0000, 0.0000, 2.0000"}));
   EXPECT_TRUE(InOrder(Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt)),
-                      {"G18 G90", "G7", "G0 X40.0000 Z2.0000", "G1 Z-20.0000 F0.200"}));
+                      {"G18 G7 G90", "G0 X40.0000 Z2.0000", "G1 Z-20.0000 F0.200"}));
 }
 
 // A head with two notes may carry the turning one over two APT CL cards
@@ -135,7 +136,7 @@ TEST(LatheRoundTrip, TheNoteIsFoundOverTwoCards) {
              "GOTO/  20.0000, 0.0000, 5.0000", "END", "FINI"});
   EXPECT_TRUE(InOrder(
       Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt)),
-      {"( Turning program: X words written as diameters. )", "G18 G90", "G0 X40.0000 Z5.0000"}));
+      {"( Turning program: X words written as diameters. )", "G18 G7 G90", "G0 X40.0000 Z5.0000"}));
 }
 
 // U and W pass a point that far from where the tool stands (U a diameter):
