@@ -178,9 +178,13 @@ class AptClWriter {
     // names the place whatever mode the source moved in), the output's own
     // arc centres, the plane statements below, feed per minute until a
     // FEDRAT says otherwise, and the return level of the cycle statements.
-    ledger_.WrittenCodes('G', [](double v) {
+    // (A lathe's G68 and G69 are a turret's mirror and its end: no reading
+    // works them into the positions, and the G69 goes as its code.)
+    const bool lathe = Lathe();
+    ledger_.WrittenCodes('G', [lathe](double v) {
       return v == 17 || v == 18 || v == 19 || v == 90 || v == 91 || v == 90.1 || v == 91.1 ||
-             v == 94 || v == 98 || v == 99 || v == 80 || v == 20 || v == 21 || v == 68 || v == 69;
+             v == 94 || v == 98 || v == 99 || v == 80 || v == 20 || v == 21 ||
+             (!lathe && (v == 68 || v == 69));
     });
 
     const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
@@ -595,7 +599,7 @@ class AptClWriter {
       {44, "H", Held::WaitsWithoutZ}, {49, "", Held::WaitsWithoutZ}, {50, "", Held::GoesFirst},
       {61, "", Held::Waits},          {62, "", Held::Waits},         {63, "", Held::Waits},
       {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},     {96, "S", Held::Waits},
-      {97, "", Held::Waits},
+      {97, "", Held::Waits},          {69, "", Held::GoesFirst},
   };
   // (G5.1 is a code no output models: its block goes whole, see
   // InsertedSource.)
@@ -621,6 +625,7 @@ class AptClWriter {
       // A lathe's G7 and G8 are told above; its G50 with axes is a datum,
       // with S its top speed (MAXRPM).
       if (lathe && (c.Code == 7 || c.Code == 8)) continue;
+      if (!lathe && c.Code == 69) continue;
       if (lathe && c.Code == 50 && ((r.GCodes & GCodeBits::G92) || topSpeed_)) continue;
       if (c.Code == 43 && lengthOffsetWritten_) continue;
       // The speed modes are SPINDL's to say where it keeps the spindle
@@ -650,6 +655,7 @@ class AptClWriter {
     // (a turning cycle's, a thread's lead): no FEDRAT says it again, and
     // the control's feed is that one.
     if (carriedWhole_) {
+      LatheFeedMode(move, false, false);
       if (HasLetter(r, 'F') && !IsUnset(r.Feed)) lastFeed_ = r.Feed;
       return;
     }
@@ -666,7 +672,9 @@ class AptClWriter {
       lastFeed_ = UnsetValue;
     }
     const bool modeChanged = move.Feed != feedWritten_;
-    if (!IsUnset(r.Feed) && (r.Feed != lastFeed_ || modeChanged)) {
+    const bool fedrat = !IsUnset(r.Feed) && (r.Feed != lastFeed_ || modeChanged);
+    LatheFeedMode(move, fedrat, fedrat && modeChanged);
+    if (fedrat) {
       text_ += "FEDRAT/ ";
       if (move.Feed == FeedRateMode::PerRevolution)
         text_ += inch_ ? "IPR, " : "MMPR, ";
@@ -680,6 +688,36 @@ class AptClWriter {
     }
     ledger_.Written('F');
     if (feedWritten_ == move.Feed) ledger_.WrittenCodes('G', [](double v) { return v == 95; });
+  }
+
+  // A lathe's feed mode, as its source names it, is said to the control
+  // with the first feed given in it where no FEDRAT unit does (the APT CL
+  // reading starts per minute and says nothing of a MMPM there) and ahead
+  // of a block carried whole with a feed of its own (a turning cycle's, a
+  // program's first, whose G99 came with no feed): a control that starts in
+  // the other mode runs the feeds as the source meant them.
+  void LatheFeedMode(const ResolvedMove& move, bool fedrat, bool unitSaysIt) {
+    if (!Lathe() || in_.ConversionCase != kCaseGCode) return;
+    const CorvelleExportRecMemory& r = *move.Record;
+    const bool perRevolution = move.Feed == FeedRateMode::PerRevolution;
+    if (r.GCodes & (GCodeBits::G98 | GCodeBits::G99 | GCodeBits::G94 | GCodeBits::G95))
+      sourceFeedMode_ = (r.GCodes & GCodeBits::G99)   ? 99
+                        : (r.GCodes & GCodeBits::G98) ? 98
+                        : perRevolution               ? 95
+                                                      : 94;
+    const bool perRevolutionWord = sourceFeedMode_ == 99 || sourceFeedMode_ == 95;
+    if (sourceFeedMode_ == 0 || perRevolutionWord != perRevolution) return;
+    const bool carriedFeed = carriedWhole_ && HasLetter(r, 'F');
+    if (!fedrat && !carriedFeed) return;
+    if (!unitSaysIt && controlFeedMode_ != sourceFeedMode_) {
+      const std::string insert = "INSERT G" + std::to_string(sourceFeedMode_) + "\r\n";
+      // (Ahead of the block it goes with.)
+      if (carriedFeed)
+        text_.insert(0, insert);
+      else
+        text_ += insert;
+    }
+    controlFeedMode_ = sourceFeedMode_;
   }
 
   // The feed of a G93 move: its length over its time (1 / F minutes).
@@ -1068,12 +1106,16 @@ class AptClWriter {
 
   // A move passed to the control as a G-code block: `head` and the words of
   // the `axes` of `at`.
+  // (X in the source's notation: a diameter program's control reads a
+  // diameter.)
   std::string InsertedMove(std::string_view head, std::uint32_t axes, const AxisSix& at) const {
     std::string insert(head);
+    const double xScale = Lathe() && (in_.ReadOptions & ReaderOptionBits::DiameterX) ? 2.0 : 1.0;
     for (int a = 0; a < 3; ++a) {
       if (!(axes & (1u << a)) || IsUnset(at.V[a])) continue;
       insert += ' ';
-      AppendWord(insert, std::string(1, static_cast<char>('X' + a)), at.V[a], D(), "");
+      AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
+                 a == 0 ? at.V[a] * xScale : at.V[a], D(), "");
     }
     return insert;
   }
@@ -1384,6 +1426,8 @@ class AptClWriter {
   bool topSpeed_ = false;              // the block is a lathe's top speed (MAXRPM)
   bool spindleSaysSpeed_ = false;      // its speed goes with the SPINDL of a turning spindle
   bool lastSpeedSurface_ = false;      // the last speed given was a surface speed
+  int sourceFeedMode_ = 0;             // a lathe's last feed mode word (94, 95, 98, 99)
+  int controlFeedMode_ = 0;            // ... the one the output has said (0: none)
   double perMinuteFeed_ = UnsetValue;  // the last feed per minute a FEDRAT named
   bool dataInput_ = false;             // between G10 L50 and G11: blocks of control data
   // The block in hand is read for its words for the first time (not a

@@ -391,11 +391,16 @@ class GCodeWriter {
     } else {
       // A feed the program set before the inserted block is the feed it
       // moves at: written ahead of it, the block is never left without one.
-      if (!IsUnset(r.Feed) && r.Feed != writtenF_ && r.Feed != 0.0) {
+      // The feed's mode goes with it: a lathe may run in the other one.
+      const std::uint32_t mode = r.GCodes & (GCodeBits::G94 | GCodeBits::G95);
+      const bool latheFeedCodes = Turning() && !in_.TurningFeedCodesG94G95;
+      if (mode & GCodeBits::G94) text += latheFeedCodes ? "G98 " : "G94 ";
+      if (mode & GCodeBits::G95) text += latheFeedCodes ? "G99 " : "G95 ";
+      if (!IsUnset(r.Feed) && (r.Feed != writtenF_ || mode != 0) && r.Feed != 0.0) {
         AppendWord(text, "F", r.Feed, D() - 1, "");
-        text += kCrLf;
         writtenF_ = r.Feed;
       }
+      if (!text.empty()) text += kCrLf;
       // An inserted block's centre words are its own: its arc is read in
       // the centre mode it names, and the output's own mode is named again
       // before the next block the writer writes (see RestoreOwnCentres).
@@ -619,6 +624,13 @@ class GCodeWriter {
         words.insert(0, "G43 ");
         pendingH_ = UnsetValue;
       }
+    }
+    // A labelled block (the first or last of a turning cycle's contour,
+    // which the cycle's P and Q name) keeps its move where the tool stands
+    // there already: a label alone is no contour's block.
+    if (!inCycle_ && words.empty() && Case(kCaseAptCl) && HasLetter(r, 'N')) {
+      AxisWord(words, 0, relative);
+      moving = true;
     }
     if (moving && !inCycle_ && motionCode_ != writtenMotion_) {
       block_.insert(0, motionCode_ == 0 ? "G0 " : "G1 ");
