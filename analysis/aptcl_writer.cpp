@@ -687,7 +687,9 @@ class AptClWriter {
       if (move.Feed == FeedRateMode::PerMinute) perMinuteFeed_ = r.Feed;
     }
     ledger_.Written('F');
-    if (feedWritten_ == move.Feed) ledger_.WrittenCodes('G', [](double v) { return v == 95; });
+    // (A lathe's feed mode is said with the first feed given in it.)
+    if (feedWritten_ == move.Feed || Lathe())
+      ledger_.WrittenCodes('G', [](double v) { return v == 95; });
   }
 
   // A lathe's feed mode, as its source names it, is said to the control
@@ -700,11 +702,19 @@ class AptClWriter {
     if (!Lathe() || in_.ConversionCase != kCaseGCode) return;
     const CorvelleExportRecMemory& r = *move.Record;
     const bool perRevolution = move.Feed == FeedRateMode::PerRevolution;
-    if (r.GCodes & (GCodeBits::G98 | GCodeBits::G99 | GCodeBits::G94 | GCodeBits::G95))
-      sourceFeedMode_ = (r.GCodes & GCodeBits::G99)   ? 99
-                        : (r.GCodes & GCodeBits::G98) ? 98
-                        : perRevolution               ? 95
-                                                      : 94;
+    // (A G94 that gives a place is the facing cycle of the lathes that
+    // name their feed modes G98 and G99, no feed mode.)
+    constexpr std::uint32_t kPlaces =
+        LetterBits::Of('X') | LetterBits::Of('Z') | LetterBits::Of('U') | LetterBits::Of('W');
+    if (r.GCodes & GCodeBits::G99)
+      sourceFeedMode_ = 99;
+    else if (r.GCodes & GCodeBits::G98)
+      sourceFeedMode_ = 98;
+    else if (r.GCodes & GCodeBits::G95)
+      sourceFeedMode_ = 95;
+    else if ((r.GCodes & GCodeBits::G94) &&
+             (!(r.Letters & kPlaces) || (r.GCodes & GCodeBits::Motion)))
+      sourceFeedMode_ = 94;
     const bool perRevolutionWord = sourceFeedMode_ == 99 || sourceFeedMode_ == 95;
     if (sourceFeedMode_ == 0 || perRevolutionWord != perRevolution) return;
     const bool carriedFeed = carriedWhole_ && HasLetter(r, 'F');

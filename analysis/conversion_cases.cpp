@@ -171,7 +171,8 @@ std::string TurningReadingText(ReaderOptions options, bool feedCodesG94G95) {
 }
 
 // Does a turning program name its feed modes G94 and G95? A G94 that gives
-// a place is the facing cycle of the lathes that take G98 and G99.
+// a place without a motion code is the facing cycle of the lathes that take
+// G98 and G99.
 bool NamesFeedCodesG94G95(std::string_view text, const NcContext& context) {
   NcContext gcode = context;
   gcode.SetFileType(FileTypeGCode);
@@ -181,7 +182,7 @@ bool NamesFeedCodesG94G95(std::string_view text, const NcContext& context) {
     std::size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
     ParseBlockWords(text.substr(at, end - at), 0, gcode, words);
-    bool place = false, g94 = false;
+    bool place = false, g94 = false, motion = false;
     for (int i = 1; i <= words.WordCount; ++i) {
       const int letter = AsciiUpper(words.WordLetter[i]);
       const double v = words.WordValue[i];
@@ -190,8 +191,9 @@ bool NamesFeedCodesG94G95(std::string_view text, const NcContext& context) {
       if (v == 98 || v == 99) return false;
       if (v == 95) return true;
       if (v == 94) g94 = true;
+      if (v == 0 || v == 1 || v == 2 || v == 3) motion = true;
     }
-    if (g94 && !place) return true;
+    if (g94 && (!place || motion)) return true;
     at = end + 1;
   }
   return false;

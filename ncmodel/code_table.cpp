@@ -19,12 +19,14 @@ constexpr CodeKind U = CodeKind::Unmodelled;
 // removal, pattern repeat, grooving, threading): their words are the
 // cycle's data and the contour's labels, and the tool ends where the cycle
 // started, so no output models them and every output carries them whole.
-// Its G77..G79 are the box cycles of the controls that name them so. A mill reads G73, G74 and G76
-// as drilling cycles where the options say so, and G70, G71, G72, G75, G77..G79 as the settings
-// older controls name with them. G50.1 X0 ends mirroring about the axis it names: its axis words
-// are data, as G51.1's are. G5.1 is a contour-control mode on some controls and a spline through
-// its X, Y, I, J on others: no output models it. G92.1 cancels the G92 shift (the walk follows it);
-// its axis words name the axes, no place.
+// Its G77..G79 are the box cycles of the controls that name them so. A
+// mill reads G73, G74 and G76 as drilling cycles where the options say so,
+// and G70, G71, G72, G75, G77..G79 as the settings older controls name with
+// them. G50.1 X0 ends mirroring about the axis it names: its axis words are
+// data, as G51.1's are. G5.1 is a contour-control mode on some controls and
+// a spline through its X, Y, I, J on others: no output models it. G92.1
+// cancels the G92 shift (the walk follows it); its axis words name the
+// axes, no place.
 // clang-format off
 constexpr CodeRow kRows[] = {
     {0, M, M},    {1, M, M},    {2, M, M},    {3, M, M},    {4, W, W},

@@ -160,6 +160,22 @@ TEST(LatheRoundTrip, AReturnHomeByUAndWPassesItsPoint) {
         << row.Program;
 }
 
+// A lathe that names its feed modes G94 and G95 gets them back under those
+// words (G98 and G99 are other codes there), a move on G94's block among
+// them: the mode changes where the source's does.
+TEST(LatheRoundTrip, FeedModesComeBackUnderTheSourcesWords) {
+  const std::string apt =
+      RunConversion(testing::Request(FileTypeGCode, OutputAptCl,
+                                     Lines({"G18 G21 G95", "G0 X40. Z2.", "G1 X30. Z-5. F0.2",
+                                            "G94 G1 X20. F100.", "G95 G1 Z-10. F0.1", "M30"})))
+          .Text;
+  const Statements back = Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt));
+  EXPECT_TRUE(InOrder(
+      back, {"G1 G95 X30.0000 Z-5.0000 F0.200", "G94 X20.0000 F100.000", "G95 Z-10.0000 F0.100"}))
+      << apt;
+  EXPECT_FALSE(AnyHolds(back, "G98") || AnyHolds(back, "G99")) << apt;
+}
+
 // A mill's G92 that leaves out an axis before one it gives: the DATUM names
 // the tool's place on it, or, where the control alone knows that place,
 // the block goes to the control as it stands. A mill program read back
