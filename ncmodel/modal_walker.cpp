@@ -262,10 +262,11 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G97) move_.ConstantSurfaceSpeed = false;
   if (options_.LatheFeedCodes) {
     // The lathes that name their feed modes G94 and G95 (G98 and G99 on
-    // the others) are read alike; a G94 that gives a place is the facing
-    // cycle of the others, no feed mode.
+    // the others) are read alike; a G94 that gives a place without a motion
+    // code is the facing cycle of the others, no feed mode.
     constexpr std::uint32_t kPlaces = L('X') | L('Z') | L('U') | L('W');
-    if ((g & G::G94) && !(r.Letters & kPlaces)) move_.Feed = FeedRateMode::PerMinute;
+    if ((g & G::G94) && (!(r.Letters & kPlaces) || (g & G::Motion)))
+      move_.Feed = FeedRateMode::PerMinute;
     if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;
     if (g & G::G98) move_.Feed = FeedRateMode::PerMinute;
     if (g & G::G99) move_.Feed = FeedRateMode::PerRevolution;
