@@ -101,6 +101,7 @@ class AptClWriter {
     carriedWhole_ = false;
     speedCarried_ = false;
     oneShot_.clear();
+    pendingLabel_ = UnsetValue;
     // What the block means comes from the walk: whether it moves, the plane,
     // the motion mode and the cycle in force.
     bool motion = move.Moves;
@@ -160,13 +161,30 @@ class AptClWriter {
         LetterBits::Of('A') | LetterBits::Of('B') | LetterBits::Of('C');
     rotary_.clear();
     if (sourceStatements_ && (r.Letters & kRotary)) rotary_ = sourceWords_.TextsOf("ABC");
+    // The first and last block of a turning cycle's contour keep the labels
+    // its P and Q name: the statement of the block's move carries it.
+    if (sourceStatements_ && HasLetter(r, 'N') && !IsUnset(r.SequenceNumber) &&
+        ahead_->IsContourLabel(r.SequenceNumber))
+      pendingLabel_ = r.SequenceNumber;
+    // The speed of the block goes with the SPINDL that keeps the spindle
+    // turning (its mode, surface or revolutions, named there); a lathe's top
+    // speed is its MAXRPM.
+    topSpeed_ = Lathe() && (r.BlockFlags & BlockFlagBits::SpeedLimit) && HasLetter(r, 'S') &&
+                !IsUnset(r.Speed);
+    spindleSaysSpeed_ = HasLetter(r, 'S') && !IsUnset(r.Speed) && !topSpeed_ &&
+                        SpindleAfter(m) != 0 &&
+                        !(r.ContentFlags & ContentFlagBits::TopSpindleSpeed);
     // The modes every statement holds as its own: absolute values (a GOTO
     // names the place whatever mode the source moved in), the output's own
     // arc centres, the plane statements below, feed per minute until a
     // FEDRAT says otherwise, and the return level of the cycle statements.
-    ledger_.WrittenCodes('G', [](double v) {
+    // (A lathe's G68 and G69 are a turret's mirror and its end: no reading
+    // works them into the positions, and the G69 goes as its code.)
+    const bool lathe = Lathe();
+    ledger_.WrittenCodes('G', [lathe](double v) {
       return v == 17 || v == 18 || v == 19 || v == 90 || v == 91 || v == 90.1 || v == 91.1 ||
-             v == 94 || v == 98 || v == 99 || v == 80 || v == 20 || v == 21 || v == 68 || v == 69;
+             v == 94 || v == 98 || v == 99 || v == 80 || v == 20 || v == 21 ||
+             (!lathe && (v == 68 || v == 69));
     });
 
     const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
@@ -287,7 +305,13 @@ class AptClWriter {
         Carry("G", r.WorkOffset, "P");
       }
     }
-    if (g & GCodeBits::G92) {
+    if ((g & GCodeBits::G92) && (r.GCodes2 & GCode2Bits::LatheG92)) {
+      // A lathe's G92 is a threading cycle on many controls: it goes as the
+      // source wrote it, and where it leaves the tool is the control's to
+      // know.
+      InsertedSource(r, source);
+      known_ = 0;
+    } else if (g & GCodeBits::G92) {
       // The datum names where the tool stands on the given axes.
       Datum(r, source);
     }
@@ -301,9 +325,15 @@ class AptClWriter {
     else if (sourceStatements_ && HasLetter(r, 'G'))
       CarriedCodes(r);
     Feed(move);
-    if (HasLetter(r, 'S') && !IsUnset(r.Speed) && !speedCarried_) {
-      SpeedStatement(r, m);
+    if (topSpeed_) {
+      AppendWord(text_, "MAXRPM/ ", r.Speed, 0);
+      EndLine();
+      ledger_.WrittenCode('G', 50);
+      ledger_.Written('S');
+    } else if (HasLetter(r, 'S') && !IsUnset(r.Speed)) {
+      if (!speedCarried_) SpeedStatement(move, m);
       lastSpeed_ = r.Speed;
+      lastSpeedSurface_ = move.ConstantSurfaceSpeed;
     }
     // A conversational cycle call's own block stands where the cycle left
     // the tool: above the drilled hole at its retract level.
@@ -328,9 +358,13 @@ class AptClWriter {
         MachineMove(r);
       else
         Move(source);
-      // The move's words are its GOTO, CIRCLE or inserted block; a hole's
-      // Z and R its CYCLE statement's or its inserted block's.
+      CloseLabel();
+      // The move's words are its GOTO, CIRCLE or inserted block (a lathe's
+      // U and W moves among them); a hole's Z and R its CYCLE statement's
+      // or its inserted block's.
       for (const char letter : {'X', 'Y', 'Z', 'I', 'J', 'K'}) ledger_.Written(letter);
+      if (in_.ReadOptions & ReaderOptionBits::IncrementalUVW)
+        for (const char letter : {'U', 'V', 'W'}) ledger_.Written(letter);
       if (!inCycle_) ledger_.Written('R');
       if (machineBlock) ledger_.WrittenCode('G', 53);
     } else if (!rotary_.empty() && !carriedWhole_) {
@@ -344,7 +378,7 @@ class AptClWriter {
     ledger_.WrittenCodes('G', [](double v) { return v == 0 || v == 1 || v == 2 || v == 3; });
     // ... and before a stop or the end of the program.
     if (m & (MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30)) WriteHeldRapid();
-    MachineFunctions(r, m);
+    MachineFunctions(move, m);
     // Blocks the reader could not convert stay visible as APT comments, which
     // the APT reader skips.
     if (r.Errors & ErrorBits::EmptyDatumShift) Line(NotConvertedLine(source));
@@ -415,27 +449,55 @@ class AptClWriter {
   // M3 where it names no direction): a speed the source sets while the
   // spindle stands goes to the control as its word; one while it turns
   // keeps it turning its way.
-  void SpeedStatement(const CorvelleExportRecMemory& r, std::uint32_t m) {
-    std::uint32_t turning = m & (MCodeBits::M3 | MCodeBits::M4);
-    if (turning == 0 && !(m & MCodeBits::M5)) turning = spindle_;
+  // The direction the spindle turns in after a block of M codes `m`: M3 or
+  // M4, or 0 where it stands.
+  std::uint32_t SpindleAfter(std::uint32_t m) const {
+    const std::uint32_t turning = m & (MCodeBits::M3 | MCodeBits::M4);
+    if (turning != 0 || (m & MCodeBits::M5)) return turning;
+    return spindle_;
+  }
+  bool Lathe() const { return (in_.ReadOptions & ReaderOptionBits::Lathe) != 0; }
+
+  void SpeedStatement(const ResolvedMove& move, std::uint32_t m) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    const std::uint32_t turning = SpindleAfter(m);
     if (turning == 0 && in_.ConversionCase == kCaseGCode) {
       const std::string insert = "INSERT" + sourceWords_.TextsOf("S");
       Line(insert);
       ledger_.CarriedIn(insert);
       return;
     }
-    Spindle(r.Speed, turning);
+    Spindle(r.Speed, turning, SpeedMode(move, true));
     ledger_.Written('S');
   }
 
-  void Spindle(double speed, std::uint32_t m) {
+  // How SPINDL's speed is read: a surface speed under G96 (SMM, SFM), the
+  // revolutions a G97 on the block names with its speed (RPM), else as the
+  // speed before.
+  std::string_view SpeedMode(const ResolvedMove& move, bool speedOnBlock) {
+    if (move.ConstantSurfaceSpeed) {
+      ledger_.WrittenCode('G', 96);
+      return inch_ ? "SFM" : "SMM";
+    }
+    if ((move.Record->GCodes & GCodeBits::G97) && speedOnBlock) {
+      ledger_.WrittenCode('G', 97);
+      return "RPM";
+    }
+    return {};
+  }
+
+  void Spindle(double speed, std::uint32_t m, std::string_view mode = {}) {
     text_ += "SPINDL/ ";
-    const bool hasSpeed = !IsUnset(speed);
-    if (hasSpeed) AppendFixed(text_, speed, 0);
-    if (m & MCodeBits::M3)
-      text_ += hasSpeed ? ", CLW" : "CLW";
-    else if (m & MCodeBits::M4)
-      text_ += hasSpeed ? ", CCLW" : "CCLW";
+    std::string items;
+    if (!IsUnset(speed)) AppendFixed(items, speed, 0);
+    for (const std::string_view item : {mode, (m & MCodeBits::M3)   ? std::string_view("CLW")
+                                              : (m & MCodeBits::M4) ? std::string_view("CCLW")
+                                                                    : std::string_view()}) {
+      if (item.empty()) continue;
+      if (!items.empty()) items += ", ";
+      items += item;
+    }
+    text_ += items;
     EndLine();
   }
 
@@ -537,7 +599,7 @@ class AptClWriter {
       {44, "H", Held::WaitsWithoutZ}, {49, "", Held::WaitsWithoutZ}, {50, "", Held::GoesFirst},
       {61, "", Held::Waits},          {62, "", Held::Waits},         {63, "", Held::Waits},
       {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},     {96, "S", Held::Waits},
-      {97, "", Held::Waits},
+      {97, "", Held::Waits},          {69, "", Held::GoesFirst},
   };
   // (G5.1 is a code no output models: its block goes whole, see
   // InsertedSource.)
@@ -560,15 +622,24 @@ class AptClWriter {
     for (std::size_t k = 0; any && k < std::size(kCarriedCodes); ++k) {
       const CarriedCode& c = kCarriedCodes[k];
       if (!inBlock[k]) continue;
-      // A lathe's G7 and G8 are told above; its G50 with axes is a datum.
+      // A lathe's G7 and G8 are told above; its G50 with axes is a datum,
+      // with S its top speed (MAXRPM).
       if (lathe && (c.Code == 7 || c.Code == 8)) continue;
-      if (lathe && c.Code == 50 && (r.GCodes & GCodeBits::G92)) continue;
+      if (!lathe && c.Code == 69) continue;
+      if (lathe && c.Code == 50 && ((r.GCodes & GCodeBits::G92) || topSpeed_)) continue;
       if (c.Code == 43 && lengthOffsetWritten_) continue;
+      // The speed modes are SPINDL's to say where it keeps the spindle
+      // turning at the block's speed.
+      if ((c.Code == 96 || c.Code == 97) && spindleSaysSpeed_) continue;
       const bool heldZ = heldRapid_ && (heldKnown_ & kZAxis);
-      // A surface speed goes with its G96, and the spindle it starts with
-      // it (SPINDL would name a speed); a lathe's top speed with its G50.
-      const bool speed = c.Code == 96 || (lathe && c.Code == 50);
-      Carry("G", c.Code, speed ? "S" : c.Arguments,
+      // A speed mode goes with its speed while the spindle stands (SPINDL
+      // would start it), and G96 with its top speed (D) where it names one.
+      const bool speed = (c.Code == 96 || c.Code == 97) && HasLetter(r, 'S');
+      const bool topSpeed = c.Code == 96 && (r.ContentFlags & ContentFlagBits::TopSpindleSpeed);
+      Carry("G", c.Code,
+            topSpeed ? "SD"
+            : speed  ? "S"
+                     : c.Arguments,
             c.Rapid == Held::Waits || (c.Rapid == Held::WaitsWithoutZ && !heldZ));
       if (speed) speedCarried_ = true;
     }
@@ -580,6 +651,14 @@ class AptClWriter {
   // feed that takes that time over its length (see InverseTimeFeed).
   void Feed(const ResolvedMove& move) {
     const CorvelleExportRecMemory& r = *move.Record;
+    // A block that went to the control as it stands gave it its feed
+    // (a turning cycle's, a thread's lead): no FEDRAT says it again, and
+    // the control's feed is that one.
+    if (carriedWhole_) {
+      LatheFeedMode(move, false, false);
+      if (HasLetter(r, 'F') && !IsUnset(r.Feed)) lastFeed_ = r.Feed;
+      return;
+    }
     if (move.Feed == FeedRateMode::InverseTime) {
       if (feedWritten_ != FeedRateMode::InverseTime) lastFeed_ = UnsetValue;
       feedWritten_ = FeedRateMode::InverseTime;
@@ -593,7 +672,9 @@ class AptClWriter {
       lastFeed_ = UnsetValue;
     }
     const bool modeChanged = move.Feed != feedWritten_;
-    if (!IsUnset(r.Feed) && (r.Feed != lastFeed_ || modeChanged)) {
+    const bool fedrat = !IsUnset(r.Feed) && (r.Feed != lastFeed_ || modeChanged);
+    LatheFeedMode(move, fedrat, fedrat && modeChanged);
+    if (fedrat) {
       text_ += "FEDRAT/ ";
       if (move.Feed == FeedRateMode::PerRevolution)
         text_ += inch_ ? "IPR, " : "MMPR, ";
@@ -606,7 +687,47 @@ class AptClWriter {
       if (move.Feed == FeedRateMode::PerMinute) perMinuteFeed_ = r.Feed;
     }
     ledger_.Written('F');
-    if (feedWritten_ == move.Feed) ledger_.WrittenCodes('G', [](double v) { return v == 95; });
+    // (A lathe's feed mode is said with the first feed given in it.)
+    if (feedWritten_ == move.Feed || Lathe())
+      ledger_.WrittenCodes('G', [](double v) { return v == 95; });
+  }
+
+  // A lathe's feed mode, as its source names it, is said to the control
+  // with the first feed given in it where no FEDRAT unit does (the APT CL
+  // reading starts per minute and says nothing of a MMPM there) and ahead
+  // of a block carried whole with a feed of its own (a turning cycle's, a
+  // program's first, whose G99 came with no feed): a control that starts in
+  // the other mode runs the feeds as the source meant them.
+  void LatheFeedMode(const ResolvedMove& move, bool fedrat, bool unitSaysIt) {
+    if (!Lathe() || in_.ConversionCase != kCaseGCode) return;
+    const CorvelleExportRecMemory& r = *move.Record;
+    const bool perRevolution = move.Feed == FeedRateMode::PerRevolution;
+    // (A G94 that gives a place is the facing cycle of the lathes that
+    // name their feed modes G98 and G99, no feed mode.)
+    constexpr std::uint32_t kPlaces =
+        LetterBits::Of('X') | LetterBits::Of('Z') | LetterBits::Of('U') | LetterBits::Of('W');
+    if (r.GCodes & GCodeBits::G99)
+      sourceFeedMode_ = 99;
+    else if (r.GCodes & GCodeBits::G98)
+      sourceFeedMode_ = 98;
+    else if (r.GCodes & GCodeBits::G95)
+      sourceFeedMode_ = 95;
+    else if ((r.GCodes & GCodeBits::G94) &&
+             (!(r.Letters & kPlaces) || (r.GCodes & GCodeBits::Motion)))
+      sourceFeedMode_ = 94;
+    const bool perRevolutionWord = sourceFeedMode_ == 99 || sourceFeedMode_ == 95;
+    if (sourceFeedMode_ == 0 || perRevolutionWord != perRevolution) return;
+    const bool carriedFeed = carriedWhole_ && HasLetter(r, 'F');
+    if (!fedrat && !carriedFeed) return;
+    if (!unitSaysIt && controlFeedMode_ != sourceFeedMode_) {
+      const std::string insert = "INSERT G" + std::to_string(sourceFeedMode_) + "\r\n";
+      // (Ahead of the block it goes with.)
+      if (carriedFeed)
+        text_.insert(0, insert);
+      else
+        text_ += insert;
+    }
+    controlFeedMode_ = sourceFeedMode_;
   }
 
   // The feed of a G93 move: its length over its time (1 / F minutes).
@@ -623,7 +744,8 @@ class AptClWriter {
   // The M functions: a statement where APT CL has one, AUXFUN for the rest
   // (the control's own numbers, M19 an oriented stop on one control and
   // something else on another). A block that went whole as INSERT said them.
-  void MachineFunctions(const CorvelleExportRecMemory& r, std::uint32_t m) {
+  void MachineFunctions(const ResolvedMove& move, std::uint32_t m) {
+    const CorvelleExportRecMemory& r = *move.Record;
     if (m & (MCodeBits::M3 | MCodeBits::M13)) spindle_ = MCodeBits::M3;
     if (m & (MCodeBits::M4 | MCodeBits::M14)) spindle_ = MCodeBits::M4;
     if (m & (MCodeBits::M5 | MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30))
@@ -635,7 +757,14 @@ class AptClWriter {
       Line((m & MCodeBits::M13) ? "SPINDL/ ON" : "SPINDL/ CCLW");
       Line("COOLNT/ ON");
     }
-    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && speedCarried_) {
+    // A start without a speed of its own turns at the last one given, in
+    // the mode in force; where the mode changed since, only the control
+    // knows the speed, and the start goes to it as its word.
+    const bool startsAtLast = (m & (MCodeBits::M3 | MCodeBits::M4)) &&
+                              (!HasLetter(r, 'S') || topSpeed_) && !speedCarried_;
+    const bool speedOfMode = IsUnset(lastSpeed_) || lastSpeedSurface_ == move.ConstantSurfaceSpeed;
+    if ((m & (MCodeBits::M3 | MCodeBits::M4)) &&
+        (speedCarried_ || (startsAtLast && !speedOfMode && in_.ConversionCase == kCaseGCode))) {
       // The spindle starts at the speed its G96 carried: SPINDL would name
       // a speed of its own.
       std::string start = "INSERT";
@@ -646,8 +775,8 @@ class AptClWriter {
       }
       Line(start);
       ledger_.CarriedIn(start);
-    } else if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) {
-      Spindle(lastSpeed_, m);
+    } else if (startsAtLast) {
+      Spindle(lastSpeed_, m, SpeedMode(move, false));
     }
     if (m & MCodeBits::M5) Line("SPINDL/ OFF");
     if (m & MCodeBits::M0) Line("STOP");
@@ -868,7 +997,24 @@ class AptClWriter {
     known_ &= ~given;
   }
 
-  void Goto() { GotoAt(position_); }
+  void Goto() {
+    OpenLabel();
+    GotoAt(position_);
+  }
+  // SEQNO/ n before the statement of a labelled block's move, SEQNO/ OFF
+  // after it: that record alone is the block N n.
+  void OpenLabel() {
+    if (IsUnset(pendingLabel_)) return;
+    AppendWord(text_, "SEQNO/ ", pendingLabel_, 0);
+    EndLine();
+    pendingLabel_ = UnsetValue;
+    labelOpen_ = true;
+  }
+  void CloseLabel() {
+    if (!labelOpen_) return;
+    Line("SEQNO/ OFF");
+    labelOpen_ = false;
+  }
   void GotoAt(const AxisSix& at) {
     std::string line = "GOTO/  ";
     for (int a = 0; a < 3; ++a) {
@@ -891,6 +1037,10 @@ class AptClWriter {
     const CorvelleExportRecMemory& r = *move.Record;
     WriteHeldRapid();
     sourceWords_.Read(source);
+    if (Lathe() && in_.ConversionCase == kCaseGCode) {
+      LatheSecondReference(move);
+      return;
+    }
     std::string insert = move.Incremental ? "INSERT G91 G30" : "INSERT G90 G30";
     std::uint32_t given = 0;
     const std::uint32_t named = AxesGiven(r);
@@ -913,6 +1063,25 @@ class AptClWriter {
     known_ &= ~(given == 0 ? kEveryAxis : given);
   }
 
+  // A lathe's G30 in the source's words (G30 U0 W0: X and Z go to the
+  // tool-change position from where they stand): no G90 or G91 of the
+  // writer's, which some lathes read as cycles or not at all; the source's
+  // own G91 where it moved so.
+  void LatheSecondReference(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    const bool ownG91 = move.Incremental && !sourceWords_.Has('G', 91);
+    std::string insert = ownG91 ? "INSERT G91 G30" : "INSERT G30";
+    insert += sourceWords_.TextsOf("XYZUVWP");
+    Line(insert);
+    if (ownG91) Line("INSERT G90");
+    ledger_.CarriedIn(insert);
+    std::uint32_t given = AxesGiven(r);
+    if (HasLetter(r, 'U')) given |= 1u;
+    if (HasLetter(r, 'V')) given |= 2u;
+    if (HasLetter(r, 'W')) given |= 4u;
+    known_ &= ~(given == 0 ? kEveryAxis : given);
+  }
+
   // A block whose code APT CL has no statement for (offset data, a macro
   // call, a code no output models) goes to the control as it stands. What
   // it does to the tool's place is the control's to know: every axis is
@@ -925,7 +1094,12 @@ class AptClWriter {
     // Block delete is OPSKIP's to say.
     if ((r.Letters & LetterBits::BlockDelete) && source.front() == '/') source.remove_prefix(1);
     Line("INSERT " + std::string(source));
-    if (!(r.GCodes2 & GCode2Bits::WordsNoMove)) known_ = 0;
+    // A code whose words are no move, or one that leaves the tool where it
+    // stands (a mode, a lathe's turning cycle, which ends where it began),
+    // keeps the places known; any other may have moved the tool anywhere.
+    const bool inPlace =
+        (r.GCodes2 & GCode2Bits::UnmodelledInPlace) && !(r.GCodes & GCodeBits::G10);
+    if (!(r.GCodes2 & GCode2Bits::WordsNoMove) && !inPlace) known_ = 0;
     ledger_.Carried();
     carriedWhole_ = true;
   }
@@ -942,12 +1116,16 @@ class AptClWriter {
 
   // A move passed to the control as a G-code block: `head` and the words of
   // the `axes` of `at`.
+  // (X in the source's notation: a diameter program's control reads a
+  // diameter.)
   std::string InsertedMove(std::string_view head, std::uint32_t axes, const AxisSix& at) const {
     std::string insert(head);
+    const double xScale = Lathe() && (in_.ReadOptions & ReaderOptionBits::DiameterX) ? 2.0 : 1.0;
     for (int a = 0; a < 3; ++a) {
       if (!(axes & (1u << a)) || IsUnset(at.V[a])) continue;
       insert += ' ';
-      AppendWord(insert, std::string(1, static_cast<char>('X' + a)), at.V[a], D(), "");
+      AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
+                 a == 0 ? at.V[a] * xScale : at.V[a], D(), "");
     }
     return insert;
   }
@@ -1015,36 +1193,57 @@ class AptClWriter {
   // in the form the source gave it, named on a line of its own: from its
   // start (G91.1), or where the words place it (G90.1), for the control
   // alone knows the start and so the other form.
+  static constexpr std::string_view kMotion[4] = {"G0", "G1", "G2", "G3"};
+
+  // "INSERT " and the label the block keeps, if any.
+  std::string InsertHead() {
+    std::string head = "INSERT ";
+    if (!IsUnset(pendingLabel_)) AppendWord(head, "N", pendingLabel_, 0);
+    pendingLabel_ = UnsetValue;
+    return head;
+  }
+
   void InsertedBlock() {
     const ResolvedMove& m = *move_;
     const CorvelleExportRecMemory& r = *m.Record;
-    static constexpr std::string_view kMotion[4] = {"G0", "G1", "G2", "G3"};
+    // A turning program's block goes in the source's own words and notation
+    // (X a diameter where the program writes diameters, U and W the
+    // increments they are, an arc's R or centre words as given): the block
+    // as the control reads it, once (a corner's second record went with
+    // it).
+    const bool ownWords = Lathe() && in_.ConversionCase == kCaseGCode;
+    if (ownWords && !sourceStatements_) return;
     const bool arc = motionMode_ == 2 || motionMode_ == 3;
     const bool placed = (r.ContentFlags & ContentFlagBits::AbsoluteCentre) != 0;
     // An R arc to positions has its centre where the control's start puts
     // it, which no centre word from the reader's start says: its R goes.
-    const bool radius = arc && !m.Incremental && in_.ConversionCase == kCaseGCode &&
-                        HasLetter(r, 'R') && !IsUnset(r.R);
+    const bool radius = arc && in_.ConversionCase == kCaseGCode && HasLetter(r, 'R') &&
+                        (ownWords || (!m.Incremental && !IsUnset(r.R)));
     if (arc && !radius) Line(placed ? "INSERT G90.1" : "INSERT G91.1");
-    std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
+    std::string insert = InsertHead();
+    if (m.Incremental) insert += "G91 ";
     // A G93 move from where the control alone knows the tool: its length,
     // and so a feed per minute, is the control's to know. It goes with its
     // inverse time, and the feeds after it are per minute again.
     if (inverseFeed_) insert += "G93 ";
     if (!oneShot_.empty()) insert += oneShot_ + " ";
     insert += kMotion[static_cast<int>(motionMode_)];
-    for (int a = 0; a < 3; ++a) {
-      if (!(AxesGiven(r) & (1u << a)) || IsUnset(m.End[a])) continue;
-      insert += ' ';
-      AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
-                 m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");
+    if (ownWords) {
+      insert += sourceWords_.TextsOf("XYZUVWIJKR");
+    } else {
+      for (int a = 0; a < 3; ++a) {
+        if (!(AxesGiven(r) & (1u << a)) || IsUnset(m.End[a])) continue;
+        insert += ' ';
+        AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
+                   m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");
+      }
     }
     insert += rotary_;
     for (const char letter : {'A', 'B', 'C'}) ledger_.Written(letter);
     if (inverseFeed_) AppendWord(insert, " F", r.Feed, D(), "");
-    if (radius) {
+    if (radius && !ownWords) {
       AppendWord(insert, " R", r.R, D(), "");
-    } else if (arc) {
+    } else if (arc && !ownWords) {
       static constexpr char kCentre[3] = {'I', 'J', 'K'};
       const PlaneAxes axes = AxesOfPlane(m.Plane);
       for (const int a : {axes.First, axes.Second}) {
@@ -1054,6 +1253,7 @@ class AptClWriter {
       }
     }
     Line(insert);
+    if (ownWords) ledger_.CarriedIn(insert);
     if (m.Incremental) Line("INSERT G90");
     if (inverseFeed_) {
       // G94 leaves the feed to be named again: the one in force before.
@@ -1075,12 +1275,21 @@ class AptClWriter {
   void WriteHeldRapid() {
     if (!heldRapid_) return;
     heldRapid_ = false;
+    // The held block's label goes with it.
+    const double label = pendingLabel_;
+    pendingLabel_ = heldLabel_;
+    heldLabel_ = UnsetValue;
     if (heldKnown_ != kEveryAxis) {
-      Line(InsertedMove("INSERT G0", heldKnown_, held_));
-      return;
+      std::string head = InsertHead();
+      head += "G0";
+      Line(InsertedMove(head, heldKnown_, held_));
+    } else {
+      OpenLabel();
+      Line("RAPID");
+      GotoAt(held_);
+      CloseLabel();
     }
-    Line("RAPID");
-    GotoAt(held_);
+    pendingLabel_ = label;
   }
 
   // A GOTO names every axis. Before the program has given one, a rapid is
@@ -1118,6 +1327,8 @@ class AptClWriter {
       heldRapid_ = true;
       held_ = position_;
       heldKnown_ = known_;
+      heldLabel_ = pendingLabel_;
+      pendingLabel_ = UnsetValue;
       // Once the tool has moved, or gone to a reference point, a later
       // rapid makes its own way: it goes out at once, as the control makes
       // it (from home, `G0 X Y` then `Z50.` is a move across at home height
@@ -1132,6 +1343,7 @@ class AptClWriter {
     // time over its length.
     if (inverseFeed_) InverseTimeFeed(*move_);
     if (motionMode_ == 0 || motionMode_ == 1) {
+      OpenLabel();
       if (rapid) Line("RAPID");
       Goto();
       return;
@@ -1175,6 +1387,7 @@ class AptClWriter {
     // The radius in the plane: a helix's lead does not lengthen it.
     const double radius = std::hypot(position_.V[axes.First] - centre[axes.First],
                                      position_.V[axes.Second] - centre[axes.Second]);
+    OpenLabel();
     std::string line = "CIRCLE/  ";
     const double values[7] = {centre[0], centre[1], centre[2], normal[0],
                               normal[1], normal[2], radius};
@@ -1217,6 +1430,14 @@ class AptClWriter {
   std::string oneShot_;                // a one-block code that goes with the block's move
   std::string rotary_;                 // the block's rotary axis words, as the source wrote them
   bool inverseFeed_ = false;           // the move in hand is a G93 feed move
+  double pendingLabel_ = UnsetValue;   // the label of the block in hand's move, until said
+  double heldLabel_ = UnsetValue;      // ... of the held rapid's block
+  bool labelOpen_ = false;             // a SEQNO waits for its OFF
+  bool topSpeed_ = false;              // the block is a lathe's top speed (MAXRPM)
+  bool spindleSaysSpeed_ = false;      // its speed goes with the SPINDL of a turning spindle
+  bool lastSpeedSurface_ = false;      // the last speed given was a surface speed
+  int sourceFeedMode_ = 0;             // a lathe's last feed mode word (94, 95, 98, 99)
+  int controlFeedMode_ = 0;            // ... the one the output has said (0: none)
   double perMinuteFeed_ = UnsetValue;  // the last feed per minute a FEDRAT named
   bool dataInput_ = false;             // between G10 L50 and G11: blocks of control data
   // The block in hand is read for its words for the first time (not a

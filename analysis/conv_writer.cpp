@@ -189,11 +189,15 @@ class ConversationalWriter {
     // The modes the output keeps on its own: X or IX words, the plane of
     // each arc's letters and of TOOL CALL, its units, its arc centres, the
     // cycle's end, feed per minute, L and C lines for the motion codes.
-    ledger_.WrittenCodes('G', [](double v) {
+    const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
+    ledger_.WrittenCodes('G', [lathe](double v) {
       return v == 0 || v == 1 || v == 2 || v == 3 || v == 17 || v == 18 || v == 19 || v == 20 ||
              v == 21 || v == 80 || v == 90 || v == 91 || v == 90.1 || v == 91.1 || v == 94 ||
-             v == 68 || v == 69;
+             (!lathe && (v == 68 || v == 69));
     });
+    // A turning program's notation is the head's note, and its feed per
+    // minute (G98) the output's own.
+    if (lathe) ledger_.WrittenCodes('G', [](double v) { return v == 7 || v == 8 || v == 98; });
     if (conversionCase == kCaseGCode && (r.ContentFlags & ContentFlagBits::Comment)) {
       const std::size_t open = source.find('(');
       if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
@@ -281,8 +285,25 @@ class ConversationalWriter {
       named_ = true;
     }
     // G92 and a G52 local offset move the origin the positions are given
-    // from: both are the datum shift of the whole displacement.
-    if (g & (GCodeBits::G92 | GCodeBits::G52)) DatumShift(move);
+    // from: both are the datum shift of the whole displacement. A lathe's
+    // G92 is a threading cycle on many controls: it is named, and where it
+    // leaves the tool is the control's to know.
+    if ((g & GCodeBits::G92) && (r.GCodes2 & GCode2Bits::LatheG92)) {
+      text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+      ledger_.Named();
+      named_ = true;
+      for (double& v : lastOut_.V) v = UnsetValue;
+      known_ = 0;
+      unplaced_ = kEveryAxis;
+      // The reading's frame moved and this output's did not: a datum shift
+      // after it is written from this output's own frame.
+      for (int a = 0; a < 3; ++a)
+        if (!IsUnset(move.ShiftOf(a))) unwrittenShift_[a] += move.ShiftOf(a) - lastShift_[a];
+    } else if (g & (GCodeBits::G92 | GCodeBits::G52)) {
+      DatumShift(move);
+    }
+    for (int a = 0; a < 3; ++a)
+      if (!IsUnset(move.ShiftOf(a))) lastShift_[a] = move.ShiftOf(a);
     // A reference return (G28, G30) has no conversational form: it is
     // named, and so is a block whose code no output here models (offset
     // data, a macro call, scaling, a mirror): a macro may move the tool
@@ -320,6 +341,15 @@ class ConversationalWriter {
           unplaced_ |= 1u << a;
         }
     }
+    // The first and last block of a turning cycle's contour: the label its
+    // P and Q name stands before the block's line (the cycle itself is
+    // named for the user, who finds its contour so).
+    if (gcode && !sameBlock && HasLetter(r, 'N') && !IsUnset(r.SequenceNumber) &&
+        ahead_->IsContourLabel(r.SequenceNumber)) {
+      text_ += "; ";
+      AppendWord(text_, "N", r.SequenceNumber, 0, "");
+      text_ += kCrLf;
+    }
     if (motion) {
       position_ = AxisSix::Walked(move);
       for (double& v : position_.V) v = InProgramUnits(v);
@@ -353,6 +383,9 @@ class ConversationalWriter {
         ArcMove(source, Feed(move));
       }
       for (const char letter : {'X', 'Y', 'Z', 'I', 'J', 'K', 'R', 'F'}) ledger_.Written(letter);
+      // (A lathe's U and W are the increments the move's L line says.)
+      if (in_.ReadOptions & ReaderOptionBits::IncrementalUVW)
+        for (const char letter : {'U', 'V', 'W'}) ledger_.Written(letter);
       if (machineMove) ledger_.WrittenCode('G', 53);
       // Feeds per revolution or inverse times, written as feeds per minute.
       if (!IsUnset(Feed(move)))
@@ -371,12 +404,14 @@ class ConversationalWriter {
         {MCodeBits::M3, "M03"}, {MCodeBits::M4, "M04"}, {MCodeBits::M5, "M05"},
         {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}, {MCodeBits::M13, "M13"},
         {MCodeBits::M14, "M14"}};
+    const std::uint32_t spindleStart = StartNamed(move) ? MCodeBits::M3 | MCodeBits::M4 : 0u;
     for (const auto& f : kMFunctions) {
-      if (!(m & f.Bits)) continue;
+      if (!(m & f.Bits & ~spindleStart)) continue;
       Separated(f.Line);
       text_ += kCrLf;
     }
-    ledger_.WrittenCodes('M', [](double v) {
+    ledger_.WrittenCodes('M', [spindleStart](double v) {
+      if ((v == 3 || v == 4) && spindleStart != 0) return false;
       return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 8 || v == 9 ||
              v == 13 || v == 14 || v == 30;
     });
@@ -477,6 +512,8 @@ class ConversationalWriter {
     const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
     if (lathe && (v == 7 || v == 8 || v == 98)) return true;
     if (lathe && v == 99) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
+    // (A lathe's G68 and G69 are a turret's mirror and its end: named.)
+    if (lathe && (v == 68 || v == 69)) return false;
     for (const double own :
          {0.0,  1.0,  2.0,  3.0,  17.0, 18.0, 19.0, 20.0, 21.0, 40.0, 41.0, 42.0,
           52.0, 53.0, 68.0, 69.0, 80.0, 90.0, 91.0, 90.1, 91.1, 92.0, 93.0, 94.0})
@@ -487,7 +524,17 @@ class ConversationalWriter {
     if (v == 95) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
     return false;
   }
+  // A spindle start at a speed the output cannot say (a surface speed, a
+  // lathe's top speed, a speed outside TOOL CALL) would turn it at another:
+  // it is named with its block, as the speed is.
+  bool StartNamed(const ResolvedMove& move) const {
+    const CorvelleExportRecMemory& r = *move.Record;
+    return in_.ConversionCase == kCaseGCode &&
+           (move.ConstantSurfaceSpeed || (r.BlockFlags & BlockFlagBits::SpeedLimit) ||
+            (HasLetter(r, 'S') && !speedWritten_));
+  }
   bool WritesM(double v, const ResolvedMove& move) const {
+    if ((v == 3 || v == 4) && StartNamed(move)) return false;
     for (const double own : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 8.0, 9.0, 13.0, 14.0, 30.0})
       if (v == own) return true;
     if (v == 6) return !IsUnset(move.Record->Tool);
@@ -649,7 +696,8 @@ class ConversationalWriter {
     for (int a = 0; a < 3; ++a) {
       if (!HasLetter(r, kAxis[a]) || IsUnset(move.ShiftOf(a))) continue;
       text_ += kHead[a];
-      AppendSignedFixed(text_, AsWritten(InProgramUnits(move.ShiftOf(a)), D()), D());
+      AppendSignedFixed(text_, AsWritten(InProgramUnits(move.ShiftOf(a) - unwrittenShift_[a]), D()),
+                        D());
       text_ += kCrLf;
       lastOut_.V[a] = UnsetValue;
       known_ |= 1u << a;
@@ -666,9 +714,9 @@ class ConversationalWriter {
   bool ArcPlaced(const ResolvedMove& move) const {
     const PlaneAxes axes = AxesOfPlane(move.Plane);
     std::uint32_t needed = (1u << axes.First) | (1u << axes.Second);
-    if (move.Incremental)
-      for (int a = 0; a < 3; ++a)
-        if (HasLetter(*move.Record, kAxis[a])) needed |= 1u << a;
+    for (int a = 0; a < 3; ++a)
+      if ((move.Incremental && HasLetter(*move.Record, kAxis[a])) || ByLatheIncrement(a))
+        needed |= 1u << a;
     return ((unplaced_ | unreached_) & needed) == 0;
   }
 
@@ -690,12 +738,19 @@ class ConversationalWriter {
   // give, stays where it is: no word of the block names it (a number
   // written for it would be a guess, an increment one from a stale place).
   bool Stays(int a) const {
-    return (unplaced_ & (1u << a)) && !HasLetter(*move_->Record, kAxis[a]);
+    return (unplaced_ & (1u << a)) && !HasLetter(*move_->Record, kAxis[a]) && !ByLatheIncrement(a);
+  }
+  // A lathe's U, V or W moves X, Y or Z by an increment, whatever the mode.
+  bool ByLatheIncrement(int a) const {
+    static constexpr char kIncrement[3] = {'U', 'V', 'W'};
+    return (in_.ReadOptions & ReaderOptionBits::IncrementalUVW) &&
+           HasLetter(*move_->Record, kIncrement[a]);
   }
   // (A hole's Z word is its bottom, no move of the tool.)
   bool IncrementOnly(int a) const {
-    return incremental_ && (unplaced_ & (1u << a)) && HasLetter(*move_->Record, kAxis[a]) &&
-           !(a == 2 && move_->Cycle.Code != 0);
+    const bool increment =
+        (incremental_ && HasLetter(*move_->Record, kAxis[a])) || ByLatheIncrement(a);
+    return increment && (unplaced_ & (1u << a)) && !(a == 2 && move_->Cycle.Code != 0);
   }
 
   // G53 G0 Z0.: the move in machine coordinates, the axes its block gives,
@@ -839,13 +894,15 @@ class ConversationalWriter {
   const WriterInput& in_;
   TextSink& sink_;
   LedgerHand ledger_;
-  SourceBlockWords sourceWords_;        // the G-code block in hand
-  bool named_ = false;                  // the block in hand is named for the user
-  bool dataInput_ = false;              // between G10 L50 and G11: blocks of control data
-  int lastLine_ = 0;                    // the line of the record before
-  bool startKnown_ = false;             // the output named where the move in hand starts
-  bool speedWritten_ = false;           // its S word, if any, is said by a TOOL CALL
-  double speedAfterCall_ = UnsetValue;  // the S the last TOOL CALL took from later
+  SourceBlockWords sourceWords_;          // the G-code block in hand
+  bool named_ = false;                    // the block in hand is named for the user
+  double lastShift_[3] = {0, 0, 0};       // the reading's shift of the origin, by axis
+  double unwrittenShift_[3] = {0, 0, 0};  // ... of it, what a named lathe G92 moved
+  bool dataInput_ = false;                // between G10 L50 and G11: blocks of control data
+  int lastLine_ = 0;                      // the line of the record before
+  bool startKnown_ = false;               // the output named where the move in hand starts
+  bool speedWritten_ = false;             // its S word, if any, is said by a TOOL CALL
+  double speedAfterCall_ = UnsetValue;    // the S the last TOOL CALL took from later
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   bool incremental_ = false;

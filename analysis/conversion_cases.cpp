@@ -160,9 +160,43 @@ int DocumentLine(int readLine, const std::vector<std::int32_t>& lineMap) {
 // converts to X20 or X40 by that reading, so the output says which it took.
 constexpr std::string_view kReadAsDiameters = "Turning program: X words read as diameters.";
 constexpr std::string_view kReadAsRadii = "Turning program: X words read as radii.";
-std::string TurningReadingText(ReaderOptions options) {
+// ... and its feed modes' words, where they are not the G98 and G99 most
+// lathes take: a feed per revolution comes back under the source's word.
+constexpr std::string_view kFeedCodesG94G95 = "Feed modes named G94 and G95.";
+std::string TurningReadingText(ReaderOptions options, bool feedCodesG94G95) {
   if (!(options & ReaderOptionBits::Lathe)) return {};
-  return std::string((options & ReaderOptionBits::DiameterX) ? kReadAsDiameters : kReadAsRadii);
+  std::string text((options & ReaderOptionBits::DiameterX) ? kReadAsDiameters : kReadAsRadii);
+  if (feedCodesG94G95) text += " " + std::string(kFeedCodesG94G95);
+  return text;
+}
+
+// Does a turning program name its feed modes G94 and G95? A G94 that gives
+// a place without a motion code is the facing cycle of the lathes that take
+// G98 and G99.
+bool NamesFeedCodesG94G95(std::string_view text, const NcContext& context) {
+  NcContext gcode = context;
+  gcode.SetFileType(FileTypeGCode);
+  ParsedBlockRecord words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    ParseBlockWords(text.substr(at, end - at), 0, gcode, words);
+    bool place = false, g94 = false, motion = false;
+    for (int i = 1; i <= words.WordCount; ++i) {
+      const int letter = AsciiUpper(words.WordLetter[i]);
+      const double v = words.WordValue[i];
+      if (letter == 'X' || letter == 'Z' || letter == 'U' || letter == 'W') place = true;
+      if (letter != 'G') continue;
+      if (v == 98 || v == 99) return false;
+      if (v == 95) return true;
+      if (v == 94) g94 = true;
+      if (v == 0 || v == 1 || v == 2 || v == 3) motion = true;
+    }
+    if (g94 && (!place || motion)) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 // APT CL and conversational positions are the tool's own (an X is a
@@ -170,7 +204,7 @@ std::string TurningReadingText(ReaderOptions options) {
 // the G-code written back writes X the same way. The note stands in the
 // comment lines of the head (APT CL cards may carry it over two).
 constexpr int kHeadLinesWithNote = 6;
-TurningX TurningNoteOf(const SourceLines& source) {
+TurningX TurningNoteOf(const SourceLines& source, bool* feedCodesG94G95 = nullptr) {
   std::string head;
   for (int n = 1; n <= kHeadLinesWithNote && n <= source.LineCount(); ++n) {
     std::string_view line = source.Line(n);
@@ -184,15 +218,19 @@ TurningX TurningNoteOf(const SourceLines& source) {
     head += ' ';
     head += line;
   }
+  if (feedCodesG94G95 != nullptr)
+    *feedCodesG94G95 = head.find(kFeedCodesG94G95) != std::string::npos;
   if (head.find(kReadAsDiameters) != std::string::npos) return TurningX::Diameters;
   if (head.find(kReadAsRadii) != std::string::npos) return TurningX::Radii;
   return TurningX::None;
 }
 
-std::string TurningWritingText(TurningX x) {
+std::string TurningWritingText(TurningX x, bool feedCodesG94G95) {
   if (x == TurningX::None) return {};
-  return x == TurningX::Diameters ? "Turning program: X words written as diameters."
-                                  : "Turning program: X words written as radii.";
+  std::string text = x == TurningX::Diameters ? "Turning program: X words written as diameters."
+                                              : "Turning program: X words written as radii.";
+  if (feedCodesG94G95) text += " " + std::string(kFeedCodesG94G95);
+  return text;
 }
 
 }  // namespace
@@ -400,11 +438,13 @@ ConversionResult RunConversion(const ConversionRequest& request,
   if (request.FileType == FileTypeGCode && ahead.AnyWithoutDecimalPoint())
     input.Notice = DecimalsAssumedRuleText(request.Settings.DecimalsAssumed);
   if (request.FileType == FileTypeGCode) {
-    const std::string turning = TurningReadingText(input.ReadOptions);
+    const bool lathe = (input.ReadOptions & ReaderOptionBits::Lathe) != 0;
+    const std::string turning = TurningReadingText(
+        input.ReadOptions, lathe && NamesFeedCodesG94G95(request.Text, request.Context));
     if (!turning.empty()) input.Notice += (input.Notice.empty() ? "" : " ") + turning;
   } else if (writer == ConversionWriter::GCode) {
-    input.Turning = TurningNoteOf(source);
-    input.Notice = TurningWritingText(input.Turning);
+    input.Turning = TurningNoteOf(source, &input.TurningFeedCodesG94G95);
+    input.Notice = TurningWritingText(input.Turning, input.TurningFeedCodesG94G95);
   }
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
   if (request.FileType == FileTypeGCode) input.Ledger = request.Ledger;

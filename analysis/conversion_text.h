@@ -137,6 +137,9 @@ struct WriterInput {
   // program: the G-code written from it is one again (the ZX plane, no Y,
   // X in the source's notation, G50 for G92).
   TurningX Turning = TurningX::None;
+  // ... and it named its feed modes G94 and G95 (the lathes that do so read
+  // G98, G99 and G50 otherwise): the G-code written back names them so.
+  bool TurningFeedCodesG94G95 = false;
   // The account of the G-code source's words (tests): null for none.
   WordLedger* Ledger = nullptr;
 };

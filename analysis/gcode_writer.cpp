@@ -10,6 +10,7 @@
 #include "analysis/gcode_arc_words.h"
 #include "analysis/placed_axes.h"
 #include "analysis/record_walk.h"
+#include "analysis/source_block_words.h"
 #include "analysis/word_ledger.h"
 #include "analysis/writer_called_arcs.h"
 #include "analysis/writer_words.h"
@@ -40,7 +41,8 @@ class GCodeWriter {
         sink_(sink),
         ledger_(in.Ledger),
         arcBlock_(in.OutputContext),
-        centreWords_(in.OutputContext) {
+        centreWords_(in.OutputContext),
+        insertedWords_(in.OutputContext, 0) {
     // Where the control stands is unknown until the program says: the first
     // move writes every axis it gives, and none it does not.
     for (double& v : last_) v = UnsetValue;
@@ -58,7 +60,10 @@ class GCodeWriter {
     // program before must not run them as increments or in another plane.
     // A turning program (the converter wrote it from one) works in the ZX
     // plane from its start, as the lathe does.
-    if (!Case(kCaseGCode)) head += Turning() ? "G18 G90\r\n" : "G17 G90\r\n";
+    // Its X words are diameters where the note says so, which a control
+    // that reads radii unless told is told (G7).
+    if (!Case(kCaseGCode))
+      head += !Turning() ? "G17 G90\r\n" : DiameterX() ? "G18 G7 G90\r\n" : "G18 G90\r\n";
     if (Turning()) plane_ = 18;
     sink_.Write(head);
     WriterLookAhead own;
@@ -212,8 +217,9 @@ class GCodeWriter {
     if (r.GCodes2 & GCode2Bits::G21) block_ += "G21 ";
     // APT CL's FEDRAT and CYCLE name how their feed is read (MMPR, MMPM),
     // which a lathe names with G98 and G99.
-    if (Case(kCaseAptCl) && (g & GCodeBits::G94)) block_ += Turning() ? "G98 " : "G94 ";
-    if (Case(kCaseAptCl) && (g & GCodeBits::G95)) block_ += Turning() ? "G99 " : "G95 ";
+    const bool latheFeedCodes = Turning() && !in_.TurningFeedCodesG94G95;
+    if (Case(kCaseAptCl) && (g & GCodeBits::G94)) block_ += latheFeedCodes ? "G98 " : "G94 ";
+    if (Case(kCaseAptCl) && (g & GCodeBits::G95)) block_ += latheFeedCodes ? "G99 " : "G95 ";
     if (!Case(kCaseGCode)) FollowUnits(r);
     if ((g & GCodeBits::G54to59) && !Case(kCaseGCode)) {
       // A new frame: where the tool stands in it is the control's to know,
@@ -385,11 +391,16 @@ class GCodeWriter {
     } else {
       // A feed the program set before the inserted block is the feed it
       // moves at: written ahead of it, the block is never left without one.
-      if (!IsUnset(r.Feed) && r.Feed != writtenF_ && r.Feed != 0.0) {
+      // The feed's mode goes with it: a lathe may run in the other one.
+      const std::uint32_t mode = r.GCodes & (GCodeBits::G94 | GCodeBits::G95);
+      const bool latheFeedCodes = Turning() && !in_.TurningFeedCodesG94G95;
+      if (mode & GCodeBits::G94) text += latheFeedCodes ? "G98 " : "G94 ";
+      if (mode & GCodeBits::G95) text += latheFeedCodes ? "G99 " : "G95 ";
+      if (!IsUnset(r.Feed) && (r.Feed != writtenF_ || mode != 0) && r.Feed != 0.0) {
         AppendWord(text, "F", r.Feed, D() - 1, "");
-        text += kCrLf;
         writtenF_ = r.Feed;
       }
+      if (!text.empty()) text += kCrLf;
       // An inserted block's centre words are its own: its arc is read in
       // the centre mode it names, and the output's own mode is named again
       // before the next block the writer writes (see RestoreOwnCentres).
@@ -402,11 +413,27 @@ class GCodeWriter {
     sink_.Write(text);
     // An inserted block may name a motion code of its own, and move the tool
     // anywhere: the next move names its motion code and every axis again.
+    // A turning program's cycle ends where it started: the tool is where it
+    // was, and the contour's first block names only what it moves (a
+    // control takes a Z there for another kind of cycle).
     if (!print) {
       writtenMotion_ = UnsetValue;
-      ForgetPosition();
+      if (!(Turning() && TurningCycleOnly(rest))) ForgetPosition();
     }
     return true;
+  }
+
+  // Is every G word of the block a lathe's turning cycle (G70..G76)?
+  bool TurningCycleOnly(std::string_view block) {
+    insertedWords_.Read(block);
+    bool cycle = false;
+    for (int i = 1; i <= insertedWords_.Count(); ++i) {
+      if (insertedWords_.Letter(i) != 'G') continue;
+      const std::optional<double> v = insertedWords_.Code(i);
+      if (!v || !(*v >= 70 && *v <= 76 && *v == std::floor(*v))) return false;
+      cycle = true;
+    }
+    return cycle;
   }
 
   // APT CL and conversational input give positions in the units in force.
@@ -597,6 +624,13 @@ class GCodeWriter {
         words.insert(0, "G43 ");
         pendingH_ = UnsetValue;
       }
+    }
+    // A labelled block (the first or last of a turning cycle's contour,
+    // which the cycle's P and Q name) keeps its move where the tool stands
+    // there already: a label alone is no contour's block.
+    if (!inCycle_ && words.empty() && Case(kCaseAptCl) && HasLetter(r, 'N')) {
+      AxisWord(words, 0, relative);
+      moving = true;
     }
     if (moving && !inCycle_ && motionCode_ != writtenMotion_) {
       block_.insert(0, motionCode_ == 0 ? "G0 " : "G1 ");
@@ -899,6 +933,10 @@ class GCodeWriter {
       if (Case(kCaseAptCl) && (r.ContentFlags & ContentFlagBits::HValue))
         pendingH_ = r.OffsetNumber;
     }
+    // APT CL's SPINDL names how its speed is read (SMM, SFM: a surface
+    // speed; RPM).
+    if (Case(kCaseAptCl) && (g & GCodeBits::G96)) block_ += "G96 ";
+    if (Case(kCaseAptCl) && (g & GCodeBits::G97)) block_ += "G97 ";
     if (m & MCodeBits::M3) block_ += "M3 ";
     if (m & MCodeBits::M4) block_ += "M4 ";
     if (m & MCodeBits::M5) block_ += "M5 ";
@@ -916,7 +954,17 @@ class GCodeWriter {
                    {MCodeBits::M198, "M198 "}, {MCodeBits::M99, "M99 "}, {MCodeBits::M30, "M30 "}};
     for (const auto& w : kLaterM)
       if (m & w.Bit) block_ += w.Word;
-    if (HasLetter(r, 'S')) AppendWord(block_, "S", r.Speed, 0, "");
+    if (HasLetter(r, 'S')) {
+      // APT CL's MAXRPM: a lathe's top speed is its G50 S; a mill has no
+      // word every control reads so, and the statement is named.
+      if (Case(kCaseAptCl) && (r.BlockFlags & BlockFlagBits::SpeedLimit)) {
+        if (Turning())
+          block_ += "G50 ";
+        else
+          unwritable_ = true;
+      }
+      AppendWord(block_, "S", r.Speed, 0, "");
+    }
     // A feed of 0 (APT FEDRAT/ 0) is no feed a control can move at: it is
     // left out, and the moves keep the feed in force.
     if (!IsUnset(r.Feed) && r.Feed != writtenF_ && r.Feed != 0.0) {
@@ -993,6 +1041,7 @@ class GCodeWriter {
     double Angle = 0.0, C1 = 0.0, C2 = 0.0;
   } rotation_;
   CentreModeWords centreWords_;
+  SourceBlockWords insertedWords_;                       // an APT CL INSERT's block
   CentreModeWord sourceCentres_ = CentreModeWord::None;  // the source's last G90.1 / G91.1
   // The centre mode an APT INSERT statement last named; None once the
   // output's own is in force again.

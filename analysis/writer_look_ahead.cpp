@@ -30,6 +30,12 @@ bool Writable(const CorvelleExportRecMemory& r) {
   return true;
 }
 
+// The turning cycles whose P and Q name the first and last block of the
+// contour they cut (finishing, stock removal along Z and along X, pattern
+// repeat); G74..G76 take P and Q as depths.
+constexpr std::uint32_t kContourCycles = BlockFlagBits::G7x(70) | BlockFlagBits::G7x(71) |
+                                         BlockFlagBits::G7x(72) | BlockFlagBits::G7x(73);
+
 bool Contains(const std::vector<double>& list, double v) {
   return std::find(list.begin(), list.end(), v) != list.end();
 }
@@ -73,6 +79,16 @@ void WriterLookAhead::Take(const CorvelleExportRecMemory& r) {
   if (firstUnits_ == 0 && (r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21)))
     firstUnits_ = (r.GCodes2 & GCode2Bits::G20) ? 20 : 21;
   if (r.Errors & ErrorBits::NoDecimalPoint) withoutPoint_ = true;
+  if ((r.BlockFlags & kContourCycles) && (r.GCodes2 & GCode2Bits::Unmodelled)) {
+    if (HasLetter(r, 'P') && !IsUnset(r.P)) contourLabels_.push_back(r.P);
+    if (HasLetter(r, 'Q') && !IsUnset(r.Q)) contourLabels_.push_back(r.Q);
+  }
+  // A speed the spindle turns at: not a lathe's top speed, nor a surface
+  // speed.
+  if (r.GCodes & GCodeBits::G96) surfaceSpeed_ = true;
+  if (r.GCodes & GCodeBits::G97) surfaceSpeed_ = false;
+  const bool turningSpeed =
+      HasLetter(r, 'S') && !surfaceSpeed_ && !(r.BlockFlags & BlockFlagBits::SpeedLimit);
 
   if (r.MCodes & MCodeBits::M6) {
     // A tool change ends the look-ahead of the one before it.
@@ -88,7 +104,7 @@ void WriterLookAhead::Take(const CorvelleExportRecMemory& r) {
       f.Offset = r.OffsetNumber;
       f.OffsetAt = index;
     }
-    if (!f.HasSpeed && HasLetter(r, 'S')) {
+    if (!f.HasSpeed && turningSpeed) {
       f.HasSpeed = true;
       f.Speed = r.Speed;
       f.SpeedAt = index;
@@ -116,6 +132,7 @@ void WriterLookAhead::Finish() {
   // what they hold.
   follows_.shrink_to_fit();
   cycleRuns_.shrink_to_fit();
+  std::sort(contourLabels_.begin(), contourLabels_.end());
   // The last record is never looked at: a value found there follows nothing.
   if (count_ == 0) return;
   const std::size_t last = count_ - 1;
@@ -145,6 +162,10 @@ double WriterLookAhead::OffsetAfterToolChange(std::size_t index) const {
 double WriterLookAhead::SpeedAfterToolChange(std::size_t index) const {
   const Follow* f = FollowOf(index);
   return f && f->HasSpeed ? f->Speed : kNothingFollows;
+}
+
+bool WriterLookAhead::IsContourLabel(double n) const {
+  return std::binary_search(contourLabels_.begin(), contourLabels_.end(), n);
 }
 
 bool WriterLookAhead::InSubprogram(std::size_t index) const {

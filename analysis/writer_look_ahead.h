@@ -31,7 +31,9 @@ class WriterLookAhead {
   // kNothingFollows when there is none.
   double OffsetAfterToolChange(std::size_t index) const;
   // The S of the first record with an S word after the tool change in record
-  // `index`, under the same bounds; kNothingFollows when there is none.
+  // `index`, under the same bounds; kNothingFollows when there is none. A
+  // lathe's top speed (G50 S) and a surface speed (S under G96) are no
+  // spindle speed: they are passed over.
   double SpeedAfterToolChange(std::size_t index) const;
   // Does a cycle record that the conversational reader could not turn into a
   // G-code cycle (cycle number 1, 2 or 200..208) follow record `index` among
@@ -60,6 +62,9 @@ class WriterLookAhead {
   // The axes (bit 0 X, 1 Y, 2 Z) that some block of the program gives; a
   // lathe program never gives Y.
   std::uint32_t AxesGiven() const { return axesGiven_; }
+  // Is `n` the label (N) of a block a lathe's turning cycle names with its
+  // P or Q (the first and last block of the contour it cuts)?
+  bool IsContourLabel(double n) const;
 
   static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
 
@@ -104,6 +109,8 @@ class WriterLookAhead {
   int runLine_ = 0;
   int firstUnits_ = 0;
   bool withoutPoint_ = false;
+  bool surfaceSpeed_ = false;          // G96 in force
+  std::vector<double> contourLabels_;  // sorted once the reading is done
 };
 
 // The look-ahead of a program: through `reading` when there is one, else of

@@ -47,6 +47,10 @@ constexpr std::string_view kNotDrawnText =
 // what the code changes in how the control runs it is not shown.
 constexpr std::string_view kDrawnWithoutText =
     "Drawn without a code the backplot does not model in block ";
+// A lathe's G92, which some controls run as a threading cycle: the drawing
+// says which reading it took.
+constexpr std::string_view kLatheG92Text =
+    "Drawn with G92 read as a coordinate setting (a threading cycle on some lathes) in block ";
 
 // The cycle number the path carries for a drilling cycle's G code.
 int PathCycleNumber(int code) {
@@ -263,6 +267,8 @@ class BackplotPath::Walker : public MotionRecordSink {
       m_.BuildStatusText = std::string(kNotDrawnText) + std::to_string(r.Line);
     else if (mv.UnmodelledInPlace && m_.BuildStatusText.empty())
       m_.BuildStatusText = std::string(kDrawnWithoutText) + std::to_string(r.Line);
+    else if ((r.GCodes2 & GCode2Bits::LatheG92) && m_.BuildStatusText.empty())
+      m_.BuildStatusText = std::string(kLatheG92Text) + std::to_string(r.Line);
     // 4.
     bool draw = mv.Moves;
     if (draw && (r.Letters & L('Y'))) m_.YSeen = true;

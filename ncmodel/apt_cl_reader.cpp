@@ -53,6 +53,8 @@ enum class MajorWord {
   MovArc,
   Circle,
   End,
+  MaxRpm,
+  SeqNo,
 };
 
 struct MajorWordEntry {
@@ -73,6 +75,7 @@ constexpr MajorWordEntry kMajorWords[] = {
     {"OPSKIP", MajorWord::OpSkip}, {"SPINDL", MajorWord::Spindl}, {"UNITS", MajorWord::Units},
     {"ORIGIN", MajorWord::Origin}, {"MODE", MajorWord::Mode},     {"COOLNT", MajorWord::Coolnt},
     {"FROM", MajorWord::From},     {"END", MajorWord::End},       {"GODLTA", MajorWord::GoDelta},
+    {"MAXRPM", MajorWord::MaxRpm}, {"SEQNO", MajorWord::SeqNo},
 };
 
 // Major words are matched without regard to letter case.
@@ -306,6 +309,12 @@ void Reader::Dispatch() {
     case MajorWord::End:
       MFunction(MCodeBits::M30);
       break;
+    case MajorWord::MaxRpm:
+      TopSpeed();
+      break;
+    case MajorWord::SeqNo:
+      SequenceNumber();
+      break;
   }
 }
 
@@ -324,8 +333,20 @@ void Reader::CompleteLine() {
   if (rec_.GCodes & GCodeBits::G17) recordPlane_ = 17;
   if (rec_.GCodes & GCodeBits::G18) recordPlane_ = 18;
   if (rec_.GCodes & GCodeBits::G19) recordPlane_ = 19;
+  const bool labelled = !IsUnset(label_);
+  if (labelled) {
+    rec_.SequenceNumber = label_;
+    rec_.Letters |= LetterBits::Of('N');
+  }
   out_.push_back(rec_);
   recordReady_ = false;
+  // The label is its record's own, and so is a top speed: the records
+  // after it turn the spindle at the speed before it.
+  if (labelled) {
+    rec_.SequenceNumber = UnsetValue;
+    label_ = UnsetValue;
+  }
+  if (rec_.BlockFlags & BlockFlagBits::SpeedLimit) rec_.Speed = speedBeforeLimit_;
 }
 
 bool Reader::DirectPresent(int i) {

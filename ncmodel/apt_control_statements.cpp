@@ -112,6 +112,13 @@ void Reader::Spindle() {
     double speed = 0.0;
     if (ReadDecimalText(items_[i], speed)) {
       rec_.Speed = speed;
+    } else if (items_[i] == "SMM" || items_[i] == "SFM") {
+      // The speed is a surface speed (metres or feet a minute): G96.
+      AddLetters(LettersOf("G"));
+      rec_.GCodes |= GCodeBits::G96;
+    } else if (items_[i] == "RPM") {
+      AddLetters(LettersOf("G"));
+      rec_.GCodes |= GCodeBits::G97;
     } else if (items_[i] == "OFF") {
       // OFF and CCLW each flip the M3 set above, so one of them clears it.
       rec_.MCodes |= MCodeBits::M5;
@@ -123,6 +130,29 @@ void Reader::Spindle() {
     if (!IsUnset(rec_.Speed)) AddLetters(LettersOf("S"));
     Complete();
   }
+}
+
+void Reader::TopSpeed() {
+  double speed = 0.0;
+  if (NextValue(0, speed) != 1) {
+    Mark();
+    return;
+  }
+  speedBeforeLimit_ = rec_.Speed;
+  rec_.Speed = speed;
+  AddLetters(LettersOf("S"));
+  rec_.BlockFlags |= BlockFlagBits::SpeedLimit;
+  Complete();
+}
+
+void Reader::SequenceNumber() {
+  double n = 0.0;
+  if (NextValue(0, n) == 1)
+    label_ = n;
+  else if (ItemIs(1, "OFF"))
+    label_ = UnsetValue;
+  else
+    Mark();
 }
 
 void Reader::GWordStatement(std::span<const GWord> words) {

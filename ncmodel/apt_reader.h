@@ -103,6 +103,12 @@ class Reader {
   void Mode();
   void Coolant();
   void FeedRate();
+  // MAXRPM/ n: the top spindle speed of constant surface speed (a lathe's
+  // G50 S); a record of its own.
+  void TopSpeed();
+  // SEQNO/ n: the next record is the block labelled N n (the label a
+  // turning cycle's P or Q names); SEQNO/ OFF: no label.
+  void SequenceNumber();
 
   // Motion statements.
   void GoTo();
@@ -175,6 +181,8 @@ class Reader {
   bool circleClockwise_ = false;         // before the first CIRCLE: counter-clockwise
   double toolDirection_[3] = {0, 0, 0};  // before the first INDIRV: none
   CycleState cycle_;
+  double label_ = UnsetValue;             // the SEQNO the next record takes
+  double speedBeforeLimit_ = UnsetValue;  // the speed a MAXRPM record does not change
 
   std::string joined_;  // a statement continued over several lines
   AptStatementItems items_;

@@ -15,14 +15,18 @@ constexpr CodeKind U = CodeKind::Unmodelled;
 // Ascending by value: the value, its kind on a mill, its kind on a lathe.
 // G7 and G8 name diameter and radius programming. A lathe reads G50 as its
 // coordinate setting (a mill's G92: the reader sets that bit) and G68 as a
-// turret's mirror; its G70..G79 are the turning cycles the estimate times
-// as a lathe's holes. A mill reads G73, G74 and G76 as drilling cycles
-// where the options say so, and G70, G71, G72, G75, G77..G79 as the
-// settings older controls name with them. G50.1 X0 ends mirroring about
-// the axis it names: its axis words are data, as G51.1's are. G5.1 is a
-// contour-control mode on some controls and a spline through its X, Y, I,
-// J on others: no output models it. G92.1 cancels the G92 shift (the walk
-// follows it); its axis words name the axes, no place.
+// turret's mirror. Its G70..G76 are the turning cycles (finishing, stock
+// removal, pattern repeat, grooving, threading): their words are the
+// cycle's data and the contour's labels, and the tool ends where the cycle
+// started, so no output models them and every output carries them whole.
+// Its G77..G79 are the box cycles of the controls that name them so. A
+// mill reads G73, G74 and G76 as drilling cycles where the options say so,
+// and G70, G71, G72, G75, G77..G79 as the settings older controls name with
+// them. G50.1 X0 ends mirroring about the axis it names: its axis words are
+// data, as G51.1's are. G5.1 is a contour-control mode on some controls and
+// a spline through its X, Y, I, J on others: no output models it. G92.1
+// cancels the G92 shift (the walk follows it); its axis words name the
+// axes, no place.
 // clang-format off
 constexpr CodeRow kRows[] = {
     {0, M, M},    {1, M, M},    {2, M, M},    {3, M, M},    {4, W, W},
@@ -38,8 +42,8 @@ constexpr CodeRow kRows[] = {
     {54.1, S, S}, {55, S, S},   {56, S, S},   {57, S, S},   {58, S, S},
     {59, S, S},   {61, S, S},   {62, S, S},   {63, S, S},   {64, S, S},
     {65, U, U},   {66, U, U},   {67, S, S},   {68, W, U},   {69, S, S},
-    {70, S, M},   {71, S, M},   {72, S, M},   {73, M, M},   {74, M, M},
-    {75, S, M},   {76, M, M},   {77, S, M},   {78, S, M},   {79, S, M},
+    {70, S, U},   {71, S, U},   {72, S, U},   {73, M, U},   {74, M, U},
+    {75, S, U},   {76, M, U},   {77, S, M},   {78, S, M},   {79, S, M},
     {80, S, S},   {81, M, M},   {82, M, M},   {83, M, M},   {84, M, M},
     {85, M, M},   {86, M, M},   {87, M, M},   {88, M, M},   {89, M, M},
     {90, S, S},   {90.1, S, S}, {91, S, S},   {91.1, S, S}, {92, W, W},

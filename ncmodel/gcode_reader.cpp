@@ -30,6 +30,12 @@ constexpr double kMacroCall = 65;       // G65
 constexpr double kModalMacroCall = 66;  // G66
 constexpr double kShiftCancel = 92.1;   // G92.1
 
+// BlockFlags of a lathe's turning cycles, G70..G76.
+constexpr std::uint32_t kTurningCycles = BlockFlagBits::G7x(70) | BlockFlagBits::G7x(71) |
+                                         BlockFlagBits::G7x(72) | BlockFlagBits::G7x(73) |
+                                         BlockFlagBits::G7x(74) | BlockFlagBits::G7x(75) |
+                                         BlockFlagBits::G7x(76);
+
 // The most holes one block's L count drills (a control takes up to 9999).
 constexpr int kMaxHoleRepeats = 9999;
 
@@ -130,6 +136,7 @@ void SetGCodeBits(double v, Rec& r, bool lathe) {
       break;
     case 92:
       r.GCodes |= G92;
+      if (lathe) r.GCodes2 |= GCode2Bits::LatheG92;
       break;
     case 93:
       r.GCodes2 |= GCode2Bits::G93;
@@ -766,6 +773,9 @@ class GCodeReader {
     arcStart_ = pos_;
     records_.push_back(rec_);
     ++rec_.Index;
+    // A lathe's top spindle speed (G50 S) is no speed the spindle turns at:
+    // the blocks after it keep the speed before it.
+    if (rec_.BlockFlags & BlockFlagBits::SpeedLimit) rec_.Speed = before_.Speed;
     // A count of none (K0, L0) is its block's own: a cycle block after it
     // that gives no count drills its hole.
     if (rec_.CycleL == 0.0) rec_.CycleL = UnsetValue;
@@ -816,6 +826,9 @@ class GCodeReader {
     }
     if ((rec_.GCodes2 & GCode2Bits::Unmodelled) && !macroCall_ && !(rec_.Letters & kPlaces))
       rec_.GCodes2 |= GCode2Bits::UnmodelledInPlace;
+    // A lathe's turning cycle (G70..G76) ends where it started: its words
+    // are the cycle's data, and every move after it runs from that place.
+    if (lathe_ && (rec_.BlockFlags & kTurningCycles)) rec_.GCodes2 |= GCode2Bits::UnmodelledInPlace;
   }
 
   // G68 and G69 change the frame the blocks' words are read in; the tool

@@ -261,6 +261,13 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G96) move_.ConstantSurfaceSpeed = true;
   if (g & G::G97) move_.ConstantSurfaceSpeed = false;
   if (options_.LatheFeedCodes) {
+    // The lathes that name their feed modes G94 and G95 (G98 and G99 on
+    // the others) are read alike; a G94 that gives a place without a motion
+    // code is the facing cycle of the others, no feed mode.
+    constexpr std::uint32_t kPlaces = L('X') | L('Z') | L('U') | L('W');
+    if ((g & G::G94) && (!(r.Letters & kPlaces) || (g & G::Motion)))
+      move_.Feed = FeedRateMode::PerMinute;
+    if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;
     if (g & G::G98) move_.Feed = FeedRateMode::PerMinute;
     if (g & G::G99) move_.Feed = FeedRateMode::PerRevolution;
   } else {
@@ -275,7 +282,9 @@ void ModalWalker::Modal(const Rec& r) {
   // Drilling cycles: a code of the walk's set starts one (the last such bit
   // names it); G80 or a motion code ends it.
   bool named = false;
-  if (g & kCycleGCodes) {
+  // A block no output models (a lathe's turning cycle) starts no cycle the
+  // walk follows.
+  if ((g & kCycleGCodes) && !(r.GCodes2 & GCode2Bits::Unmodelled)) {
     for (int bit = 0; bit < 19; ++bit)
       if ((r.BlockFlags & options_.CycleCodes) & (1u << bit)) {
         move_.Cycle.Code = CycleCodeOfBit(bit);

@@ -76,8 +76,8 @@ struct WalkerOptions {
   // drilling cycle. Zero (a lathe view): no code starts one.
   std::uint32_t CycleCodes = kDefaultCycleCodes;
   // A lathe's dialect: G98 and G99 choose feed per minute and per
-  // revolution (G94 and G95 are no feed codes there), not the level a
-  // drilling cycle returns to.
+  // revolution, not the level a drilling cycle returns to; G95 and a G94
+  // without a place do so too on the lathes that name them so.
   bool LatheFeedCodes = false;
   // Feed per revolution and constant surface speed in force from the
   // program's start (a lathe estimate's "Default to" boxes): the program's

@@ -149,6 +149,11 @@ inline constexpr std::uint32_t NoMove = G30 | WordsNoMove | Unmodelled;
 // G93: the F words of the moves are inverse times (1 / minutes), until G94
 // or G95.
 inline constexpr std::uint32_t G93 = 0x20;
+// A lathe's G92 (with the G92 bit): read as a coordinate setting, as a mill's
+// G92 is, where the controls of the common lathe code system run it as a
+// threading cycle. The outputs carry it as the source wrote it, and the
+// drawings name the reading taken.
+inline constexpr std::uint32_t LatheG92 = 0x80;
 // A setting of the code table that no bit above names (G15, G50 on a mill,
 // G61, G64, G67, G9, G54.1 ...): an output without words of its own for it
 // looks at the block's words.

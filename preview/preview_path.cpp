@@ -27,6 +27,10 @@ constexpr const char* kNotDrawnText = "Not drawn: a code the preview does not mo
 // One that leaves no move out (a mode or a setting): the picture is whole.
 constexpr const char* kDrawnWithoutText =
     "Drawn without a code the preview does not model in block ";
+// A lathe's G92, which some controls run as a threading cycle: the picture
+// says which reading it took.
+constexpr const char* kLatheG92Text =
+    "Drawn with G92 read as a coordinate setting (a threading cycle on some lathes) in block ";
 constexpr int kNoMode = -1;
 // The running block plus 20 nested calls.
 constexpr std::size_t kMaxCallEntries = 21;
@@ -214,6 +218,8 @@ class PathBuilder : public MotionRecordSink {
       moveLeftOut_ = true;
     } else if (mv.UnmodelledInPlace && s_.notDrawnMessage.empty()) {
       s_.notDrawnMessage = std::string(kDrawnWithoutText) + std::to_string(r.Line);
+    } else if ((r.GCodes2 & GCode2Bits::LatheG92) && s_.notDrawnMessage.empty()) {
+      s_.notDrawnMessage = std::string(kLatheG92Text) + std::to_string(r.Line);
     }
     // A reference return is a move of the tool, drawn where the walker
     // leaves it, as the backplot draws it.

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/word_ledger.h"
-#include "conversion_test_support.h"
 #include "motion_states.h"
 #include "rs274_batch.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
+#include "vocabulary_support.h"
 
 namespace corvelle::analysis::vocabulary {
 namespace {
@@ -152,27 +151,12 @@ const Row kRows[] = {
 using State = testing::MotionState;
 const auto& kStates = testing::kMotionStates;
 
-std::string RowText(const Row& row) {
-  std::string text;
-  for (const char* b : row.Blocks) text += std::string(text.empty() ? "" : " / ") + b;
-  return text;
-}
-
 std::string ProgramOf(const State& state, const Row& row) {
   std::string text = "G21 G17 G90 G94 G54 F200.\r\n";
   for (const char* l : state.Lines) text += std::string(l) + "\r\n";
   for (const char* b : row.Blocks) text += std::string(b) + "\r\n";
   text += "G17 G90 G80 G1 X0 Y0 Z20.\r\nG2 X10. Y10. I10. J0\r\nM30\r\n";
   return text;
-}
-
-std::string Converted(int fileType, int kind, const std::string& text, WordLedger* ledger) {
-  ConversionSettings settings;
-  settings.ArcOverride = ArcOverrideRelative;
-  ConversionRequest request = testing::Request(fileType, kind, text, settings);
-  request.Ledger = ledger;
-  const ConversionResult result = RunConversion(request);
-  return result.Error.empty() ? result.Text : "(" + result.Error + ")\r\nM30\r\n";
 }
 
 // The G and M words of the row's blocks, as written.
@@ -190,19 +174,6 @@ std::vector<std::string> CodesOf(const Row& row) {
   return codes;
 }
 
-// Does `text` hold `word` as a word of its own (G5 is not G5.1, M9 not M98)?
-bool HoldsWord(const std::string& text, const std::string& word) {
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
-    const std::size_t after = at + word.size();
-    const bool ends =
-        after == text.size() ||
-        !(std::isdigit(static_cast<unsigned char>(text[after])) || text[after] == '.');
-    if (before && ends) return true;
-  }
-  return false;
-}
-
 // The modes an output says in its own words: absolute or incremental
 // positions, the output's arc centres and planes, a drilling cycle's end and
 // return level in its statements, positions with a local offset or a
@@ -216,29 +187,10 @@ bool OwnMode(const std::string& code) {
   return false;
 }
 
-// Is `code` in a line that names a block for the user?
-bool NamedIn(const std::string& text, const std::string& code) {
-  for (const std::string& line : testing::SplitCrLf(text))
-    if ((line.find("Not converted") != std::string::npos ||
-         line.find("Partial conversion") != std::string::npos ||
-         line.find("Input block:") != std::string::npos) &&
-        HoldsWord(line, code))
-      return true;
-  return false;
-}
-
 struct Routes {
   std::string GCode[3];  // kinds 0, 1, 2
   std::string Apt, AptBack, Conv, ConvBack;
 };
-
-// Where a read-back output names a block it could not write, it runs
-// without it: no comparison.
-bool NamesSomething(const std::string& text) {
-  return text.find("Not converted") != std::string::npos ||
-         text.find("Partial conversion") != std::string::npos ||
-         text.find("must be completed manually") != std::string::npos;
-}
 
 TEST(CodeVocabulary, EveryWordOfEveryCodeIsWrittenCarriedOrNamedByEveryOutput) {
   std::vector<std::string> sources;
@@ -246,7 +198,7 @@ TEST(CodeVocabulary, EveryWordOfEveryCodeIsWrittenCarriedOrNamedByEveryOutput) {
   std::vector<std::string> names;
   for (const State& state : kStates) {
     for (const Row& row : kRows) {
-      const std::string name = RowText(row) + " after " + state.Name;
+      const std::string name = RowText(row.Blocks) + " after " + state.Name;
       const std::string text = ProgramOf(state, row);
       Routes r;
       constexpr int kKinds[] = {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius};

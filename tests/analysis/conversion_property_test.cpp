@@ -234,27 +234,35 @@ std::string Difference(const std::vector<CanonMove>& want, const std::vector<Can
 
 // A lathe program: diameter X and Z, feeds and R arcs, a reference return
 // `G28 U0 W0` (after an arc about half the time) and the coordinate setting
-// `G50 X Z`, each followed by a rapid to an absolute point.
+// `G50 X Z`, each followed by a rapid to an absolute point; and what a
+// lathe gives beside its positions: the top speed (G50 S) with a surface
+// speed (G96) or revolutions (G97), feeds per minute (G98) and per
+// revolution (G99), turning cycles (G70..G76) with the contour their P and Q
+// name, threads (G32, G92), and moves by U and W from where a code no output
+// models (G65, G30) leaves the tool.
 constexpr double kLatheSettingX = 45.0;  // radius: below every G50's, above every move's
 std::string RandomLathe(std::uint64_t seed) {
   random_program::Random draw(seed + 0x1A7E);
   using random_program::Number;
   std::string text = "G18 G21 G90 G99\r\nG0 X40. Z5.\r\n";
   double x = 40.0, z = 5.0;  // diameter, Z
+  int label = 10;
   const auto rapid = [&] {
     x = 20.0 + 2.0 * draw.Int(0, 20);
     z = 2.0 + draw.Int(0, 10);
     text += "G0 X" + Number(x) + " Z" + Number(z) + "\r\n";
   };
+  const auto feed = [&](const std::string& head, const std::string& f) {
+    x = 10.0 + 2.0 * draw.Int(0, 25);
+    z -= draw.Int(1, 8);
+    text += head + "G1 X" + Number(x) + " Z" + Number(z) + " F" + f + "\r\n";
+  };
   for (int step = draw.Int(6, 14); step > 0; --step) {
-    switch (draw.Int(0, 4)) {
+    switch (draw.Int(0, 10)) {
       case 0:
-      case 1: {
-        x = 10.0 + 2.0 * draw.Int(0, 25);
-        z -= draw.Int(1, 8);
-        text += "G1 X" + Number(x) + " Z" + Number(z) + " F0.2\r\n";
+      case 1:
+        feed("", "0.2");
         break;
-      }
       case 2: {
         // A radius of r and a chord within 2 r (X is a diameter).
         const int r = draw.Int(3, 10);
@@ -273,28 +281,73 @@ std::string RandomLathe(std::uint64_t seed) {
         text += "G28 U0 W0\r\n";
         rapid();
         break;
-      default:
+      case 4:
         text += "G50 X" + Number(100.0 + 2.0 * draw.Int(0, 50)) + " Z" +
                 Number(50.0 + draw.Int(0, 50)) + "\r\n";
+        rapid();
+        break;
+      case 5:
+        // The spindle: a surface speed under its top speed, or revolutions.
+        if (draw.Chance(50))
+          text += "G50 S" + Number(1500 + 100 * draw.Int(0, 15)) + "\r\nG96 S" +
+                  Number(100 + 10 * draw.Int(0, 15)) + " M3\r\n";
+        else
+          text += "G97 S" + Number(500 + 50 * draw.Int(0, 20)) + " M3\r\n";
+        break;
+      case 6:
+        // A feed per minute, and back to feeds per revolution.
+        feed("G98 ", Number(50 + 10 * draw.Int(0, 15)));
+        feed("G99 ", Number(0.1 + 0.05 * draw.Int(0, 4)));
+        break;
+      case 7: {
+        // A turning cycle and the contour its P and Q name, finished by
+        // G70 (G71 along Z, G72 along X, G73 repeating the pattern).
+        static const char* const kFirst[3] = {"G71 U2. R0.5", "G72 W2. R0.5", "G73 U2. W1. R3"};
+        const int kind = draw.Int(0, 2);
+        const std::string p = std::to_string(label), q = std::to_string(label + 10);
+        label += 20;
+        const std::string code = "G7" + std::to_string(kind + 1);
+        text += std::string(kFirst[kind]) + "\r\n" + code + " P" + p + " Q" + q +
+                " U0.4 W0.1 F0.25\r\n";
+        text += "N" + p + " G0 X" + Number(10.0 + 2.0 * draw.Int(0, 10)) + "\r\n";
+        text += "G1 Z" + Number(-2.0 - draw.Int(0, 20)) + " F0.1\r\n";
+        text += "N" + q + " X" + Number(40.0 + 2.0 * draw.Int(0, 5)) + "\r\n";
+        text += "G70 P" + p + " Q" + q + "\r\n";
+        rapid();
+        break;
+      }
+      case 8: {
+        // Grooving, drilling along Z and threading, each in its two blocks.
+        static const char* const kCycles[3][2] = {
+            {"G74 R1.", "G74 Z-20. Q5000 F0.1"},
+            {"G75 R1.", "G75 X20. Z-10. P2000 Q3000 F0.1"},
+            {"G76 P010060 Q100 R0.02", "G76 X28. Z-20. P1000 Q300 F1.5"}};
+        const int kind = draw.Int(0, 2);
+        text += std::string(kCycles[kind][0]) + "\r\n" + kCycles[kind][1] + "\r\n";
+        rapid();
+        break;
+      }
+      case 9:
+        // A thread: a pass of G32, a move out after it, or G92's cycle.
+        if (draw.Chance(50)) {
+          text +=
+              "G32 Z" + Number(z - draw.Int(5, 20)) + " F1.5\r\nG0 X" + Number(x + 10.0) + "\r\n";
+        } else {
+          text += "G92 X" + Number(x - 2.0) + " Z" + Number(z - draw.Int(5, 20)) + " F1.5\r\n";
+        }
+        rapid();
+        break;
+      default:
+        // Moves by U and W from where a macro or the second reference
+        // point leaves the tool.
+        text += draw.Chance(50) ? "G65 P9000 A1.\r\n" : "G30 U0 W0\r\n";
+        text +=
+            "G1 U-" + Number(2.0 * draw.Int(1, 5)) + " W-" + Number(draw.Int(1, 5)) + " F0.2\r\n";
         rapid();
         break;
     }
   }
   return text + "G0 X80. Z40.\r\nM30\r\n";
-}
-
-// Empty when the output's moves, as our reader reads it, are the source's.
-std::string OwnDifference(const std::string& source, int kind, const std::string& output) {
-  ConversionSettings s;
-  s.ArcOverride = ArcOverrideRelative;
-  const auto want = readback::PathOf(readback::ReadSource(FileTypeGCode, source, s));
-  const auto got = readback::PathOf(readback::ReadOutput(kind, output));
-  if (want.size() != got.size())
-    return std::to_string(got.size()) + " moves for the source's " + std::to_string(want.size());
-  for (std::size_t i = 0; i < want.size(); ++i)
-    if (!readback::Same(want[i], got[i], kLatheTolerance))
-      return "move " + std::to_string(i) + ": " + got[i].Text() + " for " + want[i].Text();
-  return {};
 }
 
 // Lathe routes switched off in CI, each an open fault of the converter
@@ -310,7 +363,7 @@ constexpr std::array<LatheSwitchedOff, 0> kLatheSwitchedOff{};
 std::vector<std::pair<double, double>> CoordinateSettings(const std::string& program) {
   std::vector<std::pair<double, double>> settings;
   for (const std::string& l : testing::SplitCrLf(program)) {
-    if (!l.starts_with("G50")) continue;
+    if (!l.starts_with("G50") || l.find('X') == std::string::npos) continue;
     const std::size_t x = l.find('X'), z = l.find('Z');
     settings.push_back({x == std::string::npos ? NAN : std::strtod(l.c_str() + x + 1, nullptr),
                         z == std::string::npos ? NAN : std::strtod(l.c_str() + z + 1, nullptr)});
@@ -351,6 +404,111 @@ std::string LatheBlocksDifference(int kind, const std::string& source, const std
   return {};
 }
 
+std::vector<std::string> WordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+bool HasWord(const std::string& line, const std::string& word) {
+  const auto words = WordsOf(line);
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+// The value of the line's word of `letter`; NaN where it has none.
+double ValueOf(const std::string& line, char letter) {
+  for (const std::string& w : WordsOf(line))
+    if (w.size() > 1 && w[0] == letter) return std::strtod(w.c_str() + 1, nullptr);
+  return NAN;
+}
+
+// A block of a code no output models, which goes to the control as it
+// stands: a turning cycle, a thread, a macro call, the second reference
+// point, and a move by U and W from where they leave the tool.
+bool CarriedBlock(const std::string& l) {
+  const bool turningCycle = l.size() > 3 && l.starts_with("G7") && l[3] == ' ';
+  return turningCycle || l.starts_with("G32 ") || l.starts_with("G92 ") || l.starts_with("G65 ") ||
+         l.starts_with("G30 ") || l.starts_with("G1 U");
+}
+// A block that sets the spindle's mode or top speed: G96, G97, G50 S.
+std::string SpindleCode(const std::string& l) {
+  for (const char* code : {"G96", "G97"})
+    if (HasWord(l, code)) return code;
+  return l.starts_with("G50 S") ? "G50" : "";
+}
+// The feed modes (G98, G99) the feeds of a program are given in, where they
+// change, in order.
+std::vector<std::string> FeedModes(const std::string& program) {
+  std::vector<std::string> modes;
+  std::string mode;
+  for (const std::string& l : testing::SplitCrLf(program)) {
+    for (const char* code : {"G98", "G99"})
+      if (HasWord(l, code)) mode = code;
+    if (!std::isnan(ValueOf(l, 'F')) && (modes.empty() || modes.back() != mode))
+      modes.push_back(mode);
+  }
+  return modes;
+}
+std::string Trimmed(std::string l) {
+  while (!l.empty() && l.back() == ' ') l.pop_back();
+  return l;
+}
+
+// Read back from APT CL, a lathe program runs as its source beside its
+// positions: every spindle mode and top speed with its speed, the feed
+// modes as they change, every block of a code no output models as the
+// source wrote it (a move by U and W gets its feed ahead of it), each label
+// a cycle names on its block, and the diameter word. Conversational output
+// names every block of a spindle mode or of a code it has no form for, and
+// starts no spindle at a speed it cannot say; its contour's labels stand
+// beside their blocks.
+std::string LatheModesDifference(int kind, const std::string& source, const std::string& between,
+                                 const std::string& output) {
+  const std::vector<std::string> back = testing::SplitCrLf(output);
+  if (std::none_of(back.begin(), back.end(), [](const std::string& l) { return HasWord(l, "G7"); }))
+    return "no G7 before the diameters";
+  const std::vector<std::string> way = testing::SplitCrLf(between);
+  const auto named = [&](const std::string& l) {
+    return std::any_of(way.begin(), way.end(), [&](const std::string& w) {
+      return w.find("Not converted: " + l + " ") != std::string::npos;
+    });
+  };
+  if (kind == OutputConversational) {
+    for (const std::string& l : testing::SplitCrLf(source)) {
+      if ((CarriedBlock(l) && !l.starts_with("G1 U")) || !SpindleCode(l).empty())
+        if (!named(l)) return "not named: " + l;
+      if (l.starts_with("N") &&
+          std::find(way.begin(), way.end(), "; " + WordsOf(l)[0]) == way.end())
+        return "no label " + WordsOf(l)[0];
+    }
+    if (std::find(way.begin(), way.end(), "M03") != way.end())
+      return "a spindle start without its speed";
+    return {};
+  }
+  std::size_t at = 0;
+  const auto find = [&](auto&& match) {
+    while (at < back.size() && !match(Trimmed(back[at]))) ++at;
+    return at++ < back.size();
+  };
+  for (const std::string& l : testing::SplitCrLf(source)) {
+    if (const std::string code = SpindleCode(l); !code.empty()) {
+      const double speed = ValueOf(l, 'S');
+      if (!find([&](const std::string& b) { return HasWord(b, code) && ValueOf(b, 'S') == speed; }))
+        return "lost: " + l;
+    } else if (CarriedBlock(l)) {
+      const std::string carried = l.starts_with("G1 U") ? l.substr(0, l.find(" F")) : l;
+      if (!find([&](const std::string& b) { return b == carried; })) return "not carried: " + l;
+    } else if (l.starts_with("N")) {
+      const std::string n = WordsOf(l)[0];
+      if (!find([&](const std::string& b) { return b.starts_with(n + " "); }))
+        return "no label " + n;
+    }
+  }
+  if (FeedModes(output) != FeedModes(source))
+    return std::to_string(FeedModes(output).size()) +
+           " changes of the feed mode for the source's " + std::to_string(FeedModes(source).size());
+  return {};
+}
+
 TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
   const std::uint64_t seeds = FromEnvironment("CORVELLE_PROPERTY_SEEDS", kCiLatheSeeds);
   const std::uint64_t firstSeed = FromEnvironment("CORVELLE_PROPERTY_FIRST_SEED", 1);
@@ -380,7 +538,8 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
       const int betweenType = kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
       const std::string output =
           gcode ? between : Convert(betweenType, OutputGCodeRelative, between);
-      std::string difference = OwnDifference(source, gcode ? kind : OutputGCodeRelative, output);
+      std::string difference = readback::MovesDifference(source, gcode ? kind : OutputGCodeRelative,
+                                                         output, kLatheTolerance);
       // A G-code output copies each G28 U0 W0 and G50 block as it stands:
       // no word of the modal arc joins it.
       if (gcode && difference.empty()) {
@@ -390,12 +549,16 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
           outputLines.push_back(l);
         }
         for (const std::string& l : testing::SplitCrLf(source))
-          if ((l.starts_with("G28") || l.starts_with("G50")) &&
+          if ((l.starts_with("G28") || l.starts_with("G50") || l.starts_with("N") ||
+               CarriedBlock(l) || !SpindleCode(l).empty() || HasWord(l, "G98") ||
+               HasWord(l, "G99")) &&
               std::find(outputLines.begin(), outputLines.end(), l) == outputLines.end())
             difference = "not copied: " + l;
       }
       if (!gcode && difference.empty())
         difference = LatheBlocksDifference(kind, source, between, output);
+      if (!gcode && difference.empty())
+        difference = LatheModesDifference(kind, source, between, output);
       EXPECT_EQ(difference, "") << "lathe seed " << seed << " through kind " << kind
                                 << "\n--- source\n"
                                 << source << (gcode ? "" : "--- on the way\n" + between)

@@ -62,7 +62,7 @@ TEST(LatheRoundTrip, AptClHoldsRadiiAndEveryAxisByItsPlace) {
 // it for the user.
 TEST(LatheRoundTrip, TheGCodeReadBackIsTheSourcesDiameterProgram) {
   const Statements common = {"( Turning program: X words written as diameters. )",
-                             "G18 G90",
+                             "G18 G7 G90",
                              "G0 X40.0000 Z5.0000",
                              "X36.0000 Z7.0000",
                              "G50 X148.0000 Z87.0000",
@@ -112,7 +112,8 @@ TEST(LatheRoundTrip, ARadiusProgramComesBackInRadii) {
 
 // A program that sets diameter programming itself (G7) has the control told
 // again: APT CL has no statement for it, and the G-code read back, which
-// writes diameters, says G7 before its first move.
+// writes diameters, says G7 before its first move, as it does for every
+// diameter program.
 TEST(LatheRoundTrip, DiameterProgrammingTheSourceNamesComesBack) {
   const std::string apt =
       RunConversion(
@@ -122,7 +123,7 @@ TEST(LatheRoundTrip, DiameterProgrammingTheSourceNamesComesBack) {
   EXPECT_TRUE(InOrder(Trimmed(testing::SplitCrLf(apt)),
                       {"MODE/ ZXPLAN", "INSERT G7", "GOTO/  20.0000, 0.0000, 2.0000"}));
   EXPECT_TRUE(InOrder(Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt)),
-                      {"G18 G90", "G7", "G0 X40.0000 Z2.0000", "G1 Z-20.0000 F0.200"}));
+                      {"G18 G7 G90", "G0 X40.0000 Z2.0000", "G1 Z-20.0000 F0.200"}));
 }
 
 // A head with two notes may carry the turning one over two APT CL cards
@@ -135,7 +136,7 @@ TEST(LatheRoundTrip, TheNoteIsFoundOverTwoCards) {
              "GOTO/  20.0000, 0.0000, 5.0000", "END", "FINI"});
   EXPECT_TRUE(InOrder(
       Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt)),
-      {"( Turning program: X words written as diameters. )", "G18 G90", "G0 X40.0000 Z5.0000"}));
+      {"( Turning program: X words written as diameters. )", "G18 G7 G90", "G0 X40.0000 Z5.0000"}));
 }
 
 // U and W pass a point that far from where the tool stands (U a diameter):
@@ -157,6 +158,22 @@ TEST(LatheRoundTrip, AReturnHomeByUAndWPassesItsPoint) {
     EXPECT_TRUE(
         InOrder(Trimmed(testing::Convert(FileTypeGCode, OutputAptCl, row.Program)), row.Want))
         << row.Program;
+}
+
+// A lathe that names its feed modes G94 and G95 gets them back under those
+// words (G98 and G99 are other codes there), a move on G94's block among
+// them: the mode changes where the source's does.
+TEST(LatheRoundTrip, FeedModesComeBackUnderTheSourcesWords) {
+  const std::string apt =
+      RunConversion(testing::Request(FileTypeGCode, OutputAptCl,
+                                     Lines({"G18 G21 G95", "G0 X40. Z2.", "G1 X30. Z-5. F0.2",
+                                            "G94 G1 X20. F100.", "G95 G1 Z-10. F0.1", "M30"})))
+          .Text;
+  const Statements back = Trimmed(testing::Convert(FileTypeAptCl, OutputGCodeRelative, apt));
+  EXPECT_TRUE(InOrder(
+      back, {"G1 G95 X30.0000 Z-5.0000 F0.200", "G94 X20.0000 F100.000", "G95 Z-10.0000 F0.100"}))
+      << apt;
+  EXPECT_FALSE(AnyHolds(back, "G98") || AnyHolds(back, "G99")) << apt;
 }
 
 // A mill's G92 that leaves out an axis before one it gives: the DATUM names

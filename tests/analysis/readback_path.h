@@ -200,4 +200,19 @@ inline std::vector<CorvelleExportRecMemory> ReadOutput(int kind, const std::stri
   s.ArcOverride = kind == OutputGCodeAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
   return ReadGCode(text, ConversionReaderOptionsFor(text, NcContext{}, s));
 }
+// Empty when the G-code `output` of kind `kind`, read by our own reader,
+// moves as the G-code `source` is read to, within `tolerance`.
+inline std::string MovesDifference(const std::string& source, int kind, const std::string& output,
+                                   double tolerance) {
+  ConversionSettings s;
+  s.ArcOverride = ArcOverrideRelative;
+  const auto want = PathOf(ReadSource(FileTypeGCode, source, s));
+  const auto got = PathOf(ReadOutput(kind, output));
+  if (want.size() != got.size())
+    return std::to_string(got.size()) + " moves for the source's " + std::to_string(want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    if (!Same(want[i], got[i], tolerance))
+      return "move " + std::to_string(i) + ": " + got[i].Text() + " for " + want[i].Text();
+  return {};
+}
 }  // namespace corvelle::analysis::readback

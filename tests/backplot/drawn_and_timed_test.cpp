@@ -611,6 +611,30 @@ TEST(DrawnAndTimed, ACodeNoOutputModelsIsNamedWhereItIsNotDrawnOrTimed) {
   EXPECT_EQ(Preview("G0 X0 Y0 Z5\nG1 X10 F100\nM2").notDrawnMessage, "");
 }
 
+// A lathe's G92 is a coordinate setting to this program's reading and a
+// threading cycle to the controls of the common lathe code system: both
+// drawings draw the reading they took and say so, naming the block; a
+// mill's G92 is the coordinate setting every control reads, and no text.
+TEST(DrawnAndTimed, ALathesG92IsDrawnAsTheReadingTheDrawingNames) {
+  const std::string program = "G18 G0 X40. Z2.\nG92 X38. Z-20. F1.5\nG0 X50. Z5.\nM30";
+  const NcContext context = GCodeContext();
+  const ToolpathDocument document{program, &context};
+  ToolpathRequest request;
+  request.Document = &document;
+  request.LatheMode = true;
+  BackplotPath path;
+  path.BuildToolpath(request, BackplotSettings{});
+  const std::string reading =
+      "Drawn with G92 read as a coordinate setting (a threading cycle on some lathes) in block 2";
+  EXPECT_EQ(path.Data().BuildStatusText, reading);
+  preview::PreviewState lathe;
+  lathe.lathe = true;  // as the preview draws a program without a Y word
+  preview::BuildPreviewPath(lathe, program, FileTypeGCode, true);
+  EXPECT_EQ(lathe.notDrawnMessage, reading);
+  EXPECT_EQ(Backplot("G0 X0 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nM2").Data().BuildStatusText, "");
+  EXPECT_EQ(Preview("G0 X0 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nM2").notDrawnMessage, "");
+}
+
 // A code no output models that is a mode or a setting (no place, no call)
 // leaves every move drawn and timed: the drawings and the estimate name it
 // as one they ran without, never "Not drawn" or "Not timed" of a program

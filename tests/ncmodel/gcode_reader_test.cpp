@@ -343,6 +343,27 @@ TEST(GCodeReader, LatheCorners) {
   EXPECT_EQ(r[2].Z, -30);
 }
 
+// A lathe's turning cycle (G70..G76) is no move, whatever motion code is
+// in force: its U, W and R are the cycle's depth, allowances and return,
+// never an increment with a corner. The tool stays where it stands, and
+// the block is one record.
+TEST(GCodeReader, LatheTurningCyclesAreNoMoves) {
+  const ReaderOptions lathe = ReaderOptionBits::Lathe | ReaderOptionBits::IncrementalUVW |
+                              ReaderOptionBits::DefaultPlaneG18 | ReaderOptionBits::DiameterX;
+  const std::vector<std::string> cycles = {"G71 U2. R0.5", "G71 P10 Q20 U0.4 W0.1 F0.25",
+                                           "G72 W2. R0.5", "G73 U2. W1. R3",
+                                           "G70 P10 Q20",  "G74 R1.",
+                                           "G75 R1.",      "G76 P010060 Q100 R0.02"};
+  for (const std::string& cycle : cycles) {
+    SCOPED_TRACE(cycle);
+    const Records r = Read({"G0 X20. Z0", "G1 X40. Z-2. F0.2", cycle}, lathe);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[2].GCodes2 & GCode2Bits::UnmodelledInPlace);
+    EXPECT_EQ(r[2].X, 20);
+    EXPECT_EQ(r[2].Z, -2);
+  }
+}
+
 TEST(GCodeReader, CornerAfterALongBlockStillReadsItsWords) {
   // The corner words stand beyond the 80th character of the block.
   const std::string pad(90, ' ');
