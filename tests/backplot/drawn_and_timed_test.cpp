@@ -499,11 +499,12 @@ const std::vector<Case>& Cases() {
 
 NcContext GCodeContext() { return NcContext(); }
 
-BackplotPath Backplot(const std::string& program, const Offsets& offsets = {}) {
+BackplotPath Backplot(const std::string& program, const Offsets& offsets = {}, bool lathe = false) {
   const NcContext context = GCodeContext();
   const ToolpathDocument document{program, &context};
   ToolpathRequest request;
   request.Document = &document;
+  request.LatheMode = lathe;
   BackplotSettings settings;
   // The grid's entries 2..7 are G54..G59 at first use.
   for (int k = 0; offsets.Set && k < 6; ++k)
@@ -515,21 +516,30 @@ BackplotPath Backplot(const std::string& program, const Offsets& offsets = {}) {
   return path;
 }
 
-preview::PreviewState Preview(const std::string& program) {
+preview::PreviewState Preview(const std::string& program, bool lathe = false) {
   preview::PreviewState state;
+  state.lathe = lathe;  // as the preview draws a program without a Y word
   preview::BuildPreviewPath(state, program, FileTypeGCode, true);
   return state;
 }
 
-std::vector<analysis::TimedMove> EstimatedMoves(const std::string& program) {
-  std::vector<analysis::TimedMove> moves;
+// The estimate of `program` read as the analysis reads it (a lathe's in
+// diameters).
+analysis::EstimateInput EstimateOf(const std::string& program, bool lathe = false) {
   analysis::EstimateInput in;
-  in.Reading = [&](MotionRecordSink& sink) {
+  in.Lathe = lathe;
+  in.Reading = [program, lathe](MotionRecordSink& sink) {
     GCodeReadRequest request;
     request.Text = program;
-    request.Options = analysis::AnalysisReaderOptions(false, false);  // as the analysis reads
+    request.Options = analysis::AnalysisReaderOptions(lathe, lathe);
     BuildMotionRecords(GCodeContext(), request, sink);
   };
+  return in;
+}
+
+std::vector<analysis::TimedMove> EstimatedMoves(const std::string& program) {
+  std::vector<analysis::TimedMove> moves;
+  analysis::EstimateInput in = EstimateOf(program);
   in.OnMove = [&](const analysis::TimedMove& m) { moves.push_back(m); };
   analysis::EstimateTime(in);
   return moves;
@@ -617,22 +627,31 @@ TEST(DrawnAndTimed, ACodeNoOutputModelsIsNamedWhereItIsNotDrawnOrTimed) {
 // mill's G92 is the coordinate setting every control reads, and no text.
 TEST(DrawnAndTimed, ALathesG92IsDrawnAsTheReadingTheDrawingNames) {
   const std::string program = "G18 G0 X40. Z2.\nG92 X38. Z-20. F1.5\nG0 X50. Z5.\nM30";
-  const NcContext context = GCodeContext();
-  const ToolpathDocument document{program, &context};
-  ToolpathRequest request;
-  request.Document = &document;
-  request.LatheMode = true;
-  BackplotPath path;
-  path.BuildToolpath(request, BackplotSettings{});
   const std::string reading =
       "Drawn with G92 read as a coordinate setting (a threading cycle on some lathes) in block 2";
-  EXPECT_EQ(path.Data().BuildStatusText, reading);
-  preview::PreviewState lathe;
-  lathe.lathe = true;  // as the preview draws a program without a Y word
-  preview::BuildPreviewPath(lathe, program, FileTypeGCode, true);
-  EXPECT_EQ(lathe.notDrawnMessage, reading);
+  EXPECT_EQ(Backplot(program, {}, true).Data().BuildStatusText, reading);
+  EXPECT_EQ(Preview(program, true).notDrawnMessage, reading);
   EXPECT_EQ(Backplot("G0 X0 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nM2").Data().BuildStatusText, "");
   EXPECT_EQ(Preview("G0 X0 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nM2").notDrawnMessage, "");
+}
+
+// A lathe's turning cycle (G71 stock removal, G70 finishing) runs a contour
+// the outputs carry whole: the drawings and the estimate do not follow its
+// cuts and say so of its first block; the estimate times no hole at the
+// cycle's words.
+TEST(DrawnAndTimed, ALathesTurningCycleIsNamedWhereItIsNotDrawnOrTimed) {
+  const std::string program =
+      "G18 G99 G97 S500 M3\nG0 X40. Z2.\nG71 U2. R0.5\nG71 P10 Q20 U0.4 W0.1 F0.25\nN10 G0 X20.\n"
+      "G1 Z-10. F0.2\nN20 X30.\nG70 P10 Q20\nG0 X50.\nM30";
+  EXPECT_EQ(Backplot(program, {}, true).Data().BuildStatusText,
+            "Drawn without a code the backplot does not model in block 3");
+  EXPECT_EQ(Preview(program, true).notDrawnMessage,
+            "Drawn without a code the preview does not model in block 3");
+  const analysis::EstimateResult result = analysis::EstimateTime(EstimateOf(program, true));
+  ASSERT_TRUE(result.TimeError.has_value());
+  EXPECT_EQ(*result.TimeError, "Timed without a code the estimate does not model in block 3");
+  // No hole is drilled at the cycle's words: the cycle time is none.
+  EXPECT_DOUBLE_EQ(result.Totals.CycleTime, 0.0);
 }
 
 // A code no output models that is a mode or a setting (no place, no call)
@@ -675,15 +694,7 @@ TEST(DrawnAndTimed, AModeNoOutputModelsIsNamedAsOneThePathRanWithout) {
       EXPECT_EQ(state.notDrawnMessage, "Not drawn: a code the preview does not model in block 3");
     else
       EXPECT_EQ(state.notDrawnMessage, preview);
-    analysis::EstimateInput in;
-    const std::string program = row.Program;
-    in.Reading = [&](MotionRecordSink& sink) {
-      GCodeReadRequest request;
-      request.Text = program;
-      request.Options = analysis::AnalysisReaderOptions(false, false);
-      BuildMotionRecords(GCodeContext(), request, sink);
-    };
-    const analysis::EstimateResult result = analysis::EstimateTime(in);
+    const analysis::EstimateResult result = analysis::EstimateTime(EstimateOf(row.Program));
     ASSERT_TRUE(result.TimeError.has_value());
     EXPECT_EQ(*result.TimeError, row.Estimate);
     EXPECT_NEAR(result.Totals.LinearDistance, row.LinearDistance, kSamePlace);
