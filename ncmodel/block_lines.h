@@ -70,6 +70,16 @@ inline std::size_t OffsetIn(std::string_view text, std::string_view block) {
   return static_cast<std::size_t>(block.data() - text.data());
 }
 
+// The block (without its line break) that holds offset `at` of `text`; the
+// block `at` ends where `at` is the text's end or a line break.
+inline std::string_view BlockAt(std::string_view text, std::size_t at) {
+  if (at > text.size()) at = text.size();
+  std::size_t start = at;
+  while (start > 0 && !IsLineBreak(text[start - 1])) --start;
+  const char* const end = FindLineBreak(text.data() + at, text.data() + text.size());
+  return text.substr(start, static_cast<std::size_t>(end - text.data()) - start);
+}
+
 // Number of blocks ForEachBlock would visit.
 inline std::size_t CountBlocks(std::string_view text, bool readTail) {
   std::size_t n = 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "ncmodel/block_lines.h"
 #include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
 
@@ -145,11 +146,8 @@ bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, 
   if (pos < 1 || text.empty()) return false;
   std::size_t end = static_cast<std::size_t>(pos);
   if (end > text.size()) end = text.size();
-  std::size_t start = end;
-  while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
-  std::size_t lineEnd = end;
-  while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
-  return CommentRunsOnTo(text.substr(start, lineEnd - start), end - start, [&](char c) {
+  const std::string_view block = BlockAt(text, end);
+  return CommentRunsOnTo(block, end - OffsetIn(text, block), [&](char c) {
     return context.IsCommentStart(static_cast<unsigned char>(c));
   });
 }

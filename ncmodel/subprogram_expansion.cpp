@@ -119,13 +119,11 @@ bool ContainsWordOutsideComments(std::string_view text, std::string_view word,
     if (at == std::string_view::npos) return false;
     // The word's line, with its macro expressions blanked: a "[" among the
     // comment starters that an expression opens hides no call after it.
-    std::size_t start = at;
-    while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
-    std::size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view block = BlockAt(text, at);
     std::string blanked;
-    const std::string_view line = WithExpressionsBlanked(text.substr(start, end - start), blanked);
-    if (!CommentStartsBeforeOnLine(context, line, static_cast<int>(at - start) + 1)) return true;
+    const std::string_view line = WithExpressionsBlanked(block, blanked);
+    if (!CommentStartsBeforeOnLine(context, line, static_cast<int>(at - OffsetIn(text, block)) + 1))
+      return true;
     from = at + 3;
   }
 }
