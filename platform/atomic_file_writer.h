@@ -6,12 +6,14 @@
 
 namespace corvelle::platform {
 
+class SaveLock;
+
 // Writes bytes to path so that a failure never leaves a half-written file:
-// the old file stays whole, no temporary file is left and *error (when
-// given) says what went wrong. A save cut short (the program killed, the
-// power gone) leaves the old text or the new one whole, in the file or in a
-// copy beside it; the next save of the file clears what it left
-// (platform/save_leftovers.h names those files).
+// the old file stays whole, no temporary file is left, its modification
+// time is kept, and *error (when given) says what went wrong. A save cut
+// short (the program killed, the power gone) leaves the old text or the new
+// one whole, in the file or in a copy beside it (platform/save_leftovers.h
+// names those files); the next save of the file clears what it left.
 //
 // A new file, and an existing one whose owner and group the new file can be
 // given, is replaced: a temporary file in the same folder is written, flushed
@@ -24,7 +26,7 @@ namespace corvelle::platform {
 // file and flushed, and kept there until the file holds it; the old text is
 // copied beside too, and a failure while writing (a full disk) puts it back.
 // Only a failure to put it back leaves the copies, which *error then names.
-// While another process saves the same file, the save is refused.
+// While another save of the same file runs, the save is refused.
 //
 // Where neither is possible (a file we may not write in a folder we may),
 // the file is replaced and *notice (when given) says whose it now is.
@@ -35,6 +37,26 @@ bool WriteFileAtomically(const QString& path, std::string_view bytes, QString* e
 // of a large text is made to join them).
 bool WriteFileAtomically(const QString& path, std::span<const std::string_view> pieces,
                          QString* error = nullptr, QString* notice = nullptr);
+
+// How a document's save writes its file, and what it reports.
+struct DocumentWrite {
+  // The save's lock, taken before it looked at the file (see save_lock.h);
+  // once the file is replaced it holds the new one.
+  SaveLock* lock = nullptr;
+  // Why the write failed; or, written, whose the file now is.
+  QString error;
+  QString notice;
+  // Refused, the file holds its old text but could not be given its
+  // modification time back (it is another owner's, written in place).
+  bool timeChanged = false;
+};
+
+// Writes a document's text as above under the lock it holds. A whole new
+// text a save cut short leaves beside the file stays there for the next
+// open to offer, also on the road that replaces the file (the other
+// writes, of settings and copies, clear it with the rest).
+bool WriteDocumentFile(const QString& path, std::span<const std::string_view> pieces,
+                       DocumentWrite& write);
 
 // Reads a whole file as bytes. Returns false (and sets *error) when the file
 // cannot be opened or read.

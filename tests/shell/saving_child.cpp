@@ -1,0 +1,128 @@
+#include "saving_child.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QtTest>
+#include <memory>
+
+#include "menu_action.h"
+#include "scripted_file_dialogs.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "start_main_form.h"
+
+namespace corvelle::testing {
+namespace {
+
+// Set for the child: the program it opens, changes and saves.
+constexpr char kChildSaves[] = "CORVELLE_TEST_CHILD_SAVES";
+constexpr char kChildEdit[] = "CORVELLE_TEST_CHILD_EDIT";
+// Bounds for a child that starts a window and reads the program; what
+// passes takes a small part of them.
+constexpr int kChildMs = 60000;
+
+}  // namespace
+
+SavingChild::~SavingChild() {
+  if (process_.state() != QProcess::NotRunning) {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+    process_.waitForFinished(kChildMs);
+  }
+}
+
+bool SavingChild::Start(const QString& slot, const ChildSave& how) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kChildSaves, how.path);
+  env.insert(kChildEdit, how.edit);
+  env.insert("CORVELLE_MESSAGES", "stderr");
+  env.insert("QT_QPA_PLATFORM", "offscreen");  // no display needed, none of another user's
+  env.insert("LD_PRELOAD", CORVELLE_SAVE_STOPS);
+  for (const QString& stop : how.stops) env.insert(stop.section('=', 0, 0), stop.section('=', 1));
+  if (how.user != 0) {
+    // A settings folder and a runtime folder of the user's own.
+    for (const QString& folder : {how.home, how.home + "/config", how.home + "/runtime"}) {
+      QDir().mkpath(folder);
+      ::chown(QFile::encodeName(folder).constData(), how.user, how.ownGroup);
+      ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    env.insert("CORVELLE_CONFIG_DIR", how.home + "/config");
+    env.insert("XDG_RUNTIME_DIR", how.home + "/runtime");
+    env.insert("HOME", how.home);
+    process_.setChildProcessModifier([how] {
+      const gid_t groups[] = {how.group};
+      if (::setgroups(1, groups) != 0 || ::setgid(how.ownGroup) != 0 || ::setuid(how.user) != 0)
+        ::_exit(2);
+    });
+  }
+  process_.setProcessEnvironment(env);
+  process_.start(QCoreApplication::arguments().first(), {slot});
+  return process_.waitForStarted(kChildMs);
+}
+
+bool SavingChild::WaitUntilStopped() {
+  const qint64 pid = process_.processId();
+  const bool stopped =
+      QTest::qWaitFor([&] { return Stopped(pid) || process_.state() != QProcess::Running; },
+                      kChildMs) &&
+      Stopped(pid);
+  if (!stopped) qWarning() << "the child's save was not stopped:" << Said();
+  return stopped;
+}
+
+void SavingChild::Kill() {
+  ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+  process_.waitForFinished(kChildMs);
+}
+
+void SavingChild::Continue() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
+
+bool SavingChild::Finish() { return process_.waitForFinished(kChildMs); }
+
+QByteArray SavingChild::Said() {
+  said_ += process_.readAllStandardError();
+  return said_;
+}
+
+bool SaveAsAChildDoes() {
+  const QString path = qEnvironmentVariable(kChildSaves);
+  if (path.isEmpty()) return false;
+  ScriptedFileDialogs dialogs;
+  dialogs.answers = QStringList{path};
+  SetFileDialogService(&dialogs);
+  std::unique_ptr<TMainForm> form = StartMainForm({});
+  ReachAction(*form, "mnuFOpen")->trigger();
+  TMDIChild* child = form->ActiveChild();
+  if (child && child->Document().Path() == path) {
+    child->Editor()->setFocus();
+    const QString edit = qEnvironmentVariable(kChildEdit);
+    if (edit.isEmpty()) {
+      // The first line goes: the program gets shorter.
+      QTest::keyClick(child->Editor(), Qt::Key_Down, Qt::ShiftModifier);
+      QTest::keyClick(child->Editor(), Qt::Key_Delete);
+    } else {
+      QTest::keyClick(child->Editor(), edit.at(0).toLatin1());
+    }
+    if (child->IsModified()) ReachAction(*form, "mnuFSave")->trigger();
+  }
+  SetFileDialogService(nullptr);
+  CloseWithoutQuestions(form);
+  return true;
+}
+
+bool Stopped(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close >= 0 && line.mid(close + 2, 1) == "T";
+}
+
+}  // namespace corvelle::testing
