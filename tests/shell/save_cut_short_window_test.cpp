@@ -35,16 +35,16 @@ using namespace corvelle;
 using platform::RecordingMessageService;
 using platform::SaveLeftover;
 using platform::ScopedMessageService;
+using testing::BytesOnDisk;
 using testing::ChildSave;
+using testing::FilesIn;
+using testing::kLongAgo;
 using testing::SavingChild;
 
 namespace {
 
 // The key the child types at the program's start.
 constexpr char kTyped = 'X';
-// About 1 MB: the writer hands it over in several pieces, so a stop at half
-// of it falls inside a write.
-constexpr int kProgramLines = 40000;
 // Words of the open's questions, as the user reads them.
 constexpr char kCutShort[] = "was cut short";
 constexpr char kOpenKept[] = "open the kept text";
@@ -59,19 +59,6 @@ constexpr uid_t kNextMember = 61042;   // opens and saves the program next
 constexpr gid_t kSaversGroup = 61043;  // their own groups
 constexpr gid_t kNextMembersGroup = 61044;
 constexpr gid_t kSharedGroup = 61045;  // the group of the folder and its programs
-// A time the program had long before the tests (its modification time).
-constexpr timespec kLongAgo = {1600000000, 123456789};
-
-QByteArray OnDisk(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void PutOnDisk(const QString& path, const QByteArray& bytes, bool truncate = true) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::ReadWrite | (truncate ? QIODevice::Truncate : QIODevice::NotOpen)));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 bool Exists(const QString& path) { return QFileInfo::exists(path); }
 
@@ -91,14 +78,6 @@ QString Kept(const QString& path, SaveLeftover kind) {
 QString AnyKept(const QString& path, const char* kind) {
   const QFileInfo info(path);
   return info.absolutePath() + "/." + info.fileName() + ".corvelle-" + kind + ".*";
-}
-
-QStringList FilesIn(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-void Link(const QString& from, const QString& to) {
-  QCOMPARE(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
 }
 
 // While it stands, the test acts as the next member (effective ids, the
@@ -123,7 +102,7 @@ class AsNextMember {
 
 }  // namespace
 
-class SaveCutShortWindowTest : public QObject {
+class SaveCutShortWindowTest : public QObject, protected testing::SavingWindow {
   Q_OBJECT
  private slots:
   void init();
@@ -156,52 +135,22 @@ class SaveCutShortWindowTest : public QObject {
   // there) halfway through the write into the program; the kept copy's
   // name, or empty.
   QString KillHalfwayInPlace(bool linked = false);
-  // Opens `path` through File > Open of the test's own window.
-  TMDIChild* Open(const QString& path);
   // Opens `path`, which is offered the copy `kept` once, as older than the
   // file or as its last save (the default answer taken); its window.
   TMDIChild* OpenOffered(const QString& path, const QString& kept, bool older);
   QByteArray Text(TMDIChild* child) const;
   void TypeAndSave(TMDIChild* child);
 
-  std::unique_ptr<QTemporaryDir> config_, work_;
-  std::unique_ptr<TMainForm> form_;
-  RecordingMessageService messages_;
-  std::unique_ptr<ScopedMessageService> scope_;
-  testing::ScriptedFileDialogs dialogs_;
-  QByteArray old_, new_;
-  QString folder_, path_, other_;
+  QByteArray new_;
 };
 
 void SaveCutShortWindowTest::init() {
-  config_ = std::make_unique<QTemporaryDir>();
-  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
-  if (qEnvironmentVariableIsSet("CORVELLE_TEST_CHILD_SAVES")) return;  // the child's own side
-  work_ = std::make_unique<QTemporaryDir>();
-  folder_ = QFileInfo(work_->path()).canonicalFilePath();
-  path_ = folder_ + "/prog.nc";
-  other_ = folder_ + "/O1234";  // the program's second name
-  old_.clear();
-  for (int i = 1; i <= kProgramLines; ++i)
-    old_ +=
-        QString("N%1 G1 X%2.125 Y-%3.5 F500\r\n").arg(i * 10).arg(i % 97).arg(i % 89).toLatin1();
-  old_ += "M30\r\n";
+  if (!StartWindow()) return;
   new_ = kTyped + old_;
-  PutOnDisk(path_, old_);
-  const timespec times[2] = {{0, UTIME_OMIT}, kLongAgo};
-  QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), times, 0), 0);
-  messages_.Clear();
-  scope_ = std::make_unique<ScopedMessageService>(&messages_);
-  dialogs_ = testing::ScriptedFileDialogs();
-  SetFileDialogService(&dialogs_);
-  form_ = testing::StartMainForm({});
+  QVERIFY(testing::SetModifiedLongAgo(path_));
 }
 
-void SaveCutShortWindowTest::cleanup() {
-  testing::CloseWithoutQuestions(form_);
-  SetFileDialogService(nullptr);
-  scope_.reset();
-}
+void SaveCutShortWindowTest::cleanup() { StopWindow(); }
 
 bool SaveCutShortWindowTest::SaveAndKill(const ChildSave& how) {
   SavingChild child;
@@ -212,19 +161,12 @@ bool SaveCutShortWindowTest::SaveAndKill(const ChildSave& how) {
 }
 
 QString SaveCutShortWindowTest::KillHalfwayInPlace(bool linked) {
-  if (!linked) Link(path_, other_);
+  if (!linked && !testing::LinkAs(path_, other_)) return QString();
   const QString kept = Kept(path_, SaveLeftover::New);
   if (!SaveAndKill(path_, {"CORVELLE_STOP_WRITING_FILE=" + path_,
                            "CORVELLE_STOP_WRITING_AFTER=" + QString::number(new_.size() / 2)}))
     return QString();
   return kept;
-}
-
-TMDIChild* SaveCutShortWindowTest::Open(const QString& path) {
-  dialogs_.answers = QStringList{path};
-  testing::ReachAction(*form_, "mnuFOpen")->trigger();
-  TMDIChild* child = form_->ActiveChild();
-  return child && child->Document().Path() == path ? child : nullptr;
 }
 
 TMDIChild* SaveCutShortWindowTest::OpenOffered(const QString& path, const QString& kept,
@@ -277,7 +219,7 @@ void SaveCutShortWindowTest::aKilledSaveInPlaceLeavesAWholeProgram() {
   QFETCH(bool, half);
   QFETCH(QString, file);
   QFETCH(bool, offered);
-  Link(path_, other_);
+  QVERIFY(testing::LinkAs(path_, other_));
   const QString kept = Kept(path_, SaveLeftover::New);
   const QString target = into.isEmpty() ? path_ : AnyKept(path_, qPrintable(into));
   const QStringList stops = into == "new"
@@ -287,10 +229,10 @@ void SaveCutShortWindowTest::aKilledSaveInPlaceLeavesAWholeProgram() {
                                                   QString::number(half ? new_.size() / 2 : 0)};
   QVERIFY(SaveAndKill(path_, stops));
 
-  const QByteArray inFile = OnDisk(path_);
+  const QByteArray inFile = BytesOnDisk(path_);
   // Whatever the point: the old program or the new one, whole, in the file
   // or in the copy beside it.
-  QVERIFY(inFile == old_ || inFile == new_ || OnDisk(kept) == new_);
+  QVERIFY(inFile == old_ || inFile == new_ || BytesOnDisk(kept) == new_);
   if (file == "old") QVERIFY(inFile == old_);
   if (file == "new") QVERIFY(inFile == new_);
   if (file == "spliced") {
@@ -298,7 +240,7 @@ void SaveCutShortWindowTest::aKilledSaveInPlaceLeavesAWholeProgram() {
     QVERIFY(inFile != old_ && inFile != new_);
     QVERIFY(inFile.startsWith(new_.left(1000)));
   }
-  QCOMPARE(OnDisk(other_), inFile);  // one file under both names
+  QCOMPARE(BytesOnDisk(other_), inFile);  // one file under both names
 
   TMDIChild* child = Open(path_);
   QVERIFY(child);
@@ -321,8 +263,8 @@ void SaveCutShortWindowTest::aKilledSaveInPlaceLeavesAWholeProgram() {
   QCOMPARE(child->windowTitle(), QString("prog.nc *"));  // not saved yet
   // Saved, the program holds it under both names; nothing is left beside it.
   testing::ReachAction(*form_, "mnuFSave")->trigger();
-  QCOMPARE(OnDisk(path_), new_);
-  QCOMPARE(OnDisk(other_), new_);
+  QCOMPARE(BytesOnDisk(path_), new_);
+  QCOMPARE(BytesOnDisk(other_), new_);
   QCOMPARE(FilesIn(folder_), (QStringList{"O1234", "prog.nc"}));
 }
 
@@ -331,7 +273,7 @@ void SaveCutShortWindowTest::aKilledSaveInPlaceLeavesAWholeProgram() {
 void SaveCutShortWindowTest::aDeclinedKeptTextIsOfferedAgainUntilTheNextSave() {
   const QString kept = KillHalfwayInPlace();
   QVERIFY(!kept.isEmpty());
-  const QByteArray spliced = OnDisk(path_);
+  const QByteArray spliced = BytesOnDisk(path_);
   for (int open = 1; open <= 2; ++open) {
     messages_.ScriptAnswer(platform::kNo);
     TMDIChild* child = Open(path_);
@@ -339,7 +281,7 @@ void SaveCutShortWindowTest::aDeclinedKeptTextIsOfferedAgainUntilTheNextSave() {
     QCOMPARE(messages_.Texts().filter(kCutShort).size(), open);
     QCOMPARE(Text(child), spliced);
     QVERIFY(!child->IsModified());
-    QCOMPARE(OnDisk(kept), new_);
+    QCOMPARE(BytesOnDisk(kept), new_);
     if (open == 1) {
       testing::ReachAction(*form_, "mnuFClose")->trigger();
       QTRY_VERIFY(form_->Children().isEmpty());
@@ -348,7 +290,7 @@ void SaveCutShortWindowTest::aDeclinedKeptTextIsOfferedAgainUntilTheNextSave() {
     // The user's own save of the program: the kept copy has had its say.
     TypeAndSave(child);
     QCOMPARE(messages_.Texts().filter(kSaveAndRemove).size(), 0);
-    QCOMPARE(OnDisk(path_), kTyped + spliced);
+    QCOMPARE(BytesOnDisk(path_), kTyped + spliced);
     QCOMPARE(FilesIn(folder_), (QStringList{"O1234", "prog.nc"}));
   }
 }
@@ -360,14 +302,14 @@ void SaveCutShortWindowTest::theNextSaveClearsAKilledSavesTemporary() {
   const QString temporary = Kept(path_, SaveLeftover::Saving);
   QVERIFY(SaveAndKill(path_, {"CORVELLE_STOP_WRITING_FILE=" + temporary,
                               "CORVELLE_STOP_WRITING_AFTER=" + QString::number(new_.size() / 2)}));
-  QCOMPARE(OnDisk(path_), old_);
+  QCOMPARE(BytesOnDisk(path_), old_);
   QVERIFY(Exists(temporary));  // what the kill left
 
   TMDIChild* child = Open(path_);
   QVERIFY(child);
   QVERIFY(messages_.Texts().filter(kCutShort).isEmpty());
   TypeAndSave(child);
-  QCOMPARE(OnDisk(path_), new_);
+  QCOMPARE(BytesOnDisk(path_), new_);
   QCOMPARE(FilesIn(folder_), QStringList{"prog.nc"});
 }
 
@@ -377,14 +319,14 @@ void SaveCutShortWindowTest::theNextSaveClearsAKilledSavesTemporary() {
 void SaveCutShortWindowTest::aKilledSavesWholeTextIsOfferedOnTheRenameRoad() {
   const QString kept = Kept(path_, SaveLeftover::New);
   QVERIFY(SaveAndKill(path_, {"CORVELLE_STOP_SYNCING_FILE=" + kept}));
-  QCOMPARE(OnDisk(path_), old_);
-  QCOMPARE(OnDisk(kept), new_);
+  QCOMPARE(BytesOnDisk(path_), old_);
+  QCOMPARE(BytesOnDisk(kept), new_);
 
   TMDIChild* child = OpenOffered(path_, kept, false);
   QVERIFY(child);
   QCOMPARE(Text(child), new_);
   testing::ReachAction(*form_, "mnuFSave")->trigger();
-  QCOMPARE(OnDisk(path_), new_);
+  QCOMPARE(BytesOnDisk(path_), new_);
   QCOMPARE(FilesIn(folder_), QStringList{"prog.nc"});
 }
 
@@ -406,15 +348,15 @@ void SaveCutShortWindowTest::aKilledSaveIsOfferedUnderEveryNameOfTheFile() {
   }
   const QString kept = KillHalfwayInPlace();
   QVERIFY(!kept.isEmpty());
-  QVERIFY(OnDisk(other_) != old_ && OnDisk(other_) != new_);
+  QVERIFY(BytesOnDisk(other_) != old_ && BytesOnDisk(other_) != new_);
 
   TMDIChild* child = OpenOffered(other_, kept, false);
   QVERIFY(child);
   QVERIFY(messages_.Texts().back().contains("under its other name prog.nc"));
   QCOMPARE(Text(child), new_);
   testing::ReachAction(*form_, "mnuFSave")->trigger();
-  QCOMPARE(OnDisk(other_), new_);
-  QCOMPARE(OnDisk(path_), new_);
+  QCOMPARE(BytesOnDisk(other_), new_);
+  QCOMPARE(BytesOnDisk(path_), new_);
   QCOMPARE(FilesIn(folder_),
            (otherFolder.isEmpty() ? QStringList{"O1234", "prog.nc"} : QStringList{"prog.nc"}));
   if (!otherFolder.isEmpty())
@@ -436,13 +378,13 @@ void SaveCutShortWindowTest::aSaveUnderAnyNameClearsOrAsksAboutTheKeptText() {
   QFETCH(bool, openedBefore);
   TMDIChild* child = nullptr;
   if (openedBefore) {
-    Link(path_, other_);
+    QVERIFY(testing::LinkAs(path_, other_));
     child = Open(other_);
     QVERIFY(child);
   }
   const QString kept = KillHalfwayInPlace(openedBefore);
   QVERIFY(!kept.isEmpty());
-  const QByteArray spliced = OnDisk(path_);
+  const QByteArray spliced = BytesOnDisk(path_);
   if (!openedBefore) {
     messages_.ScriptAnswer(platform::kNo);
     child = Open(other_);
@@ -458,23 +400,23 @@ void SaveCutShortWindowTest::aSaveUnderAnyNameClearsOrAsksAboutTheKeptText() {
     QCOMPARE(messages_.Texts().filter(kSaveAndRemove).size(), 1);
     QVERIFY(messages_.Texts().filter(kSaveAndRemove).first().contains(kept));
     QCOMPARE(messages_.Shown().back().defaultButton, platform::kNo);
-    QCOMPARE(OnDisk(path_), spliced);
-    QCOMPARE(OnDisk(kept), new_);
+    QCOMPARE(BytesOnDisk(path_), spliced);
+    QCOMPARE(BytesOnDisk(kept), new_);
     QVERIFY(child->IsModified());
     messages_.ScriptAnswer(platform::kYes);
     messages_.ScriptAnswer(platform::kYes);
     testing::ReachAction(*form_, "mnuFSave")->trigger();
     QVERIFY(!child->IsModified());
-    QCOMPARE(OnDisk(path_), kTyped + old_);
+    QCOMPARE(BytesOnDisk(path_), kTyped + old_);
     QCOMPARE(FilesIn(folder_), (QStringList{"O1234", "prog.nc"}));
   }
   if (!openedBefore) {
     TypeAndSave(child);
     QVERIFY(messages_.Texts().filter(kSaveAndRemove).isEmpty());
-    QCOMPARE(OnDisk(other_), kTyped + spliced);
+    QCOMPARE(BytesOnDisk(other_), kTyped + spliced);
     QCOMPARE(FilesIn(folder_), (QStringList{"O1234", "prog.nc"}));
   }
-  const QByteArray saved = OnDisk(path_);
+  const QByteArray saved = BytesOnDisk(path_);
   messages_.Clear();
   TMDIChild* first = Open(path_);
   QVERIFY(first);
@@ -508,17 +450,17 @@ void SaveCutShortWindowTest::aKeptTextOlderThanTheFileIsOfferedAsOlder() {
   QVERIFY(!kept.isEmpty());
   const QByteArray posted = "%\r\nO1234 (POSTED AGAIN)\r\nN10 G0 X9 Y9\r\nN20 M30\r\n%\r\n";
   if (replaced) {
-    PutOnDisk(path_ + ".tmp", posted);
+    QVERIFY(testing::PutOnDisk(path_ + ".tmp", posted));
     QVERIFY(QFile::remove(path_));
     QVERIFY(QFile::rename(path_ + ".tmp", path_));
   } else {
-    PutOnDisk(path_, posted);
+    QVERIFY(testing::PutOnDisk(path_, posted));
   }
   TMDIChild* child = OpenOffered(path_, kept, true);
   QVERIFY(child);
   QCOMPARE(Text(child), posted);
   QVERIFY(!child->IsModified());
-  QCOMPARE(OnDisk(kept), new_);
+  QCOMPARE(BytesOnDisk(kept), new_);
 }
 
 // A save in place that shortens the program is killed once all of its new
@@ -527,21 +469,21 @@ void SaveCutShortWindowTest::aKeptTextOlderThanTheFileIsOfferedAsOlder() {
 // the open offers the kept text (Yes the default), and saved, the file
 // holds it alone.
 void SaveCutShortWindowTest::aShortenedProgramsKeptTextIsOfferedNotTakenAsSaved() {
-  Link(path_, other_);
+  QVERIFY(testing::LinkAs(path_, other_));
   const QString kept = Kept(path_, SaveLeftover::New);
   ChildSave how{path_, {"CORVELLE_STOP_TRUNCATING_FILE=" + path_}};
   how.edit = testing::kChildCutsLine;
   QVERIFY(SaveAndKill(how));
   const QByteArray shorter = old_.mid(old_.indexOf('\n') + 1);
-  QCOMPARE(OnDisk(kept), shorter);
-  const QByteArray inFile = OnDisk(path_);
+  QCOMPARE(BytesOnDisk(kept), shorter);
+  const QByteArray inFile = BytesOnDisk(path_);
   QVERIFY(inFile.startsWith(shorter) && inFile.size() == old_.size());
 
   TMDIChild* child = OpenOffered(path_, kept, false);
   QVERIFY(child);
   QCOMPARE(Text(child), shorter);
   testing::ReachAction(*form_, "mnuFSave")->trigger();
-  QCOMPARE(OnDisk(path_), shorter);
+  QCOMPARE(BytesOnDisk(path_), shorter);
   QCOMPARE(FilesIn(folder_), (QStringList{"O1234", "prog.nc"}));
 }
 
@@ -549,7 +491,7 @@ void SaveCutShortWindowTest::aShortenedProgramsKeptTextIsOfferedNotTakenAsSaved(
 // back under both names with its modification time, the message says so,
 // nothing is left beside it.
 void SaveCutShortWindowTest::aFailedWriteInPlacePutsTheOldTextBack() {
-  Link(path_, other_);
+  QVERIFY(testing::LinkAs(path_, other_));
   SavingChild child;
   QVERIFY(child.Start("childSavesTheProgram",
                       {path_,
@@ -558,8 +500,8 @@ void SaveCutShortWindowTest::aFailedWriteInPlacePutsTheOldTextBack() {
   QVERIFY(child.Finish());
   const QByteArray said = child.Said();
   QVERIFY2(said.contains(kPutBack), said.constData());
-  QCOMPARE(OnDisk(path_), old_);
-  QCOMPARE(OnDisk(other_), old_);
+  QCOMPARE(BytesOnDisk(path_), old_);
+  QCOMPARE(BytesOnDisk(other_), old_);
   const struct stat after = StatOf(path_);
   QCOMPARE(after.st_mtim.tv_sec, kLongAgo.tv_sec);
   QCOMPARE(after.st_mtim.tv_nsec, kLongAgo.tv_nsec);
@@ -592,7 +534,7 @@ void SaveCutShortWindowTest::aMembersKilledSaveIsOfferedToTheNextMember() {
   how.group = kSharedGroup;
   how.home = work_->path() + "/saver";
   QVERIFY(SaveAndKill(how));
-  const QByteArray inFile = OnDisk(program);
+  const QByteArray inFile = BytesOnDisk(program);
   QVERIFY(inFile != old_ && inFile != new_);  // killed halfway through the write
 
   TMDIChild* child = nullptr;
@@ -608,7 +550,7 @@ void SaveCutShortWindowTest::aMembersKilledSaveIsOfferedToTheNextMember() {
     testing::ReachAction(*form_, "mnuFSave")->trigger();
     QVERIFY(!child->IsModified());
   }
-  QCOMPARE(OnDisk(program), new_);
+  QCOMPARE(BytesOnDisk(program), new_);
   const struct stat after = StatOf(program);
   QVERIFY(after.st_uid == 0 && after.st_gid == kSharedGroup && (after.st_mode & 07777) == 0664);
   QCOMPARE(FilesIn(folder), QStringList{"part.nc"});

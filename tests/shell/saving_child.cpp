@@ -1,6 +1,7 @@
 #include "saving_child.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QtTest>
 #include <memory>
@@ -117,12 +119,84 @@ bool SaveAsAChildDoes() {
   return true;
 }
 
+QByteArray MegabyteProgram() {
+  constexpr int kLines = 40000;
+  QByteArray program;
+  for (int i = 1; i <= kLines; ++i)
+    program +=
+        QString("N%1 G1 X%2.125 Y-%3.5 F500\r\n").arg(i * 10).arg(i % 97).arg(i % 89).toLatin1();
+  return program + "M30\r\n";
+}
+
+bool SetModifiedLongAgo(const QString& path) {
+  const timespec times[2] = {{0, UTIME_OMIT}, kLongAgo};
+  return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+bool ModifiedLongAgo(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+         st.st_mtim.tv_sec == kLongAgo.tv_sec && st.st_mtim.tv_nsec == kLongAgo.tv_nsec;
+}
+
+QByteArray BytesOnDisk(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool PutOnDisk(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool LinkAs(const QString& from, const QString& to) {
+  return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 bool Stopped(qint64 pid) {
   QFile stat(QString("/proc/%1/stat").arg(pid));
   if (!stat.open(QIODevice::ReadOnly)) return false;
   const QByteArray line = stat.readAll();
   const qsizetype close = line.lastIndexOf(')');
   return close >= 0 && line.mid(close + 2, 1) == "T";
+}
+
+SavingWindow::SavingWindow() = default;
+SavingWindow::~SavingWindow() = default;
+
+bool SavingWindow::StartWindow() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  if (qEnvironmentVariableIsSet(kChildSaves)) return false;
+  work_ = std::make_unique<QTemporaryDir>();
+  folder_ = QFileInfo(work_->path()).canonicalFilePath();
+  path_ = folder_ + "/prog.nc";
+  other_ = folder_ + "/O1234";
+  old_ = MegabyteProgram();
+  if (!PutOnDisk(path_, old_)) return false;
+  messages_.Clear();
+  scope_ = std::make_unique<platform::ScopedMessageService>(&messages_);
+  dialogs_ = ScriptedFileDialogs();
+  SetFileDialogService(&dialogs_);
+  form_ = StartMainForm({});
+  return true;
+}
+
+void SavingWindow::StopWindow() {
+  CloseWithoutQuestions(form_);
+  SetFileDialogService(nullptr);
+  scope_.reset();
+}
+
+TMDIChild* SavingWindow::Open(const QString& path) {
+  dialogs_.answers = QStringList{path};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* child = form_->ActiveChild();
+  return child && child->Document().Path() == path ? child : nullptr;
 }
 
 }  // namespace corvelle::testing

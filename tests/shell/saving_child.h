@@ -6,11 +6,22 @@
 // of the save, where the test kills it, or lets it go on once something else
 // happened meanwhile. The child shows its messages on its error output.
 #include <sys/types.h>
+#include <time.h>
 
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "scripted_file_dialogs.h"
+#include "tests/support/recording_message_service.h"
+
+namespace corvelle {
+class TMainForm;
+class TMDIChild;
+}  // namespace corvelle
 
 namespace corvelle::testing {
 
@@ -61,5 +72,43 @@ bool SaveAsAChildDoes();
 
 // Whether process `pid` is stopped (its state in /proc is "T").
 bool Stopped(qint64 pid);
+
+// --- the files of the saving tests ---------------------------------------------------
+// A program of about 1 MB: the writer hands it over in several pieces, so a
+// stop at half of it falls inside a write.
+QByteArray MegabyteProgram();
+// A time the program had long before the tests (its modification time).
+inline constexpr timespec kLongAgo = {1600000000, 123456789};
+bool SetModifiedLongAgo(const QString& path);
+bool ModifiedLongAgo(const QString& path);
+// The whole file (empty when it cannot be read).
+QByteArray BytesOnDisk(const QString& path);
+bool PutOnDisk(const QString& path, const QByteArray& bytes);
+// The files of `folder`, hidden ones too, by name.
+QStringList FilesIn(const QString& folder);
+// Gives the file `from` the second name `to`.
+bool LinkAs(const QString& from, const QString& to);
+
+// --- the window of a saving test ------------------------------------------------------
+// A main window with its messages recorded and File > Open's answers
+// scripted, and a folder of its own holding prog.nc (MegabyteProgram).
+class SavingWindow {
+ protected:
+  SavingWindow();
+  ~SavingWindow();
+  // Starts it; false in a child, which starts its own (see SaveAsAChildDoes).
+  bool StartWindow();
+  void StopWindow();
+  // Opens `path` through File > Open; its window, or null.
+  TMDIChild* Open(const QString& path);
+
+  std::unique_ptr<QTemporaryDir> config_, work_;
+  std::unique_ptr<TMainForm> form_;
+  platform::RecordingMessageService messages_;
+  std::unique_ptr<platform::ScopedMessageService> scope_;
+  ScriptedFileDialogs dialogs_;
+  QByteArray old_;
+  QString folder_, path_, other_;  // the folder, prog.nc, and a second name O1234
+};
 
 }  // namespace corvelle::testing
