@@ -33,11 +33,11 @@ constexpr int kChildMs = 60000;
 
 }  // namespace
 
-SavingChild::~SavingChild() {
-  if (process_.state() != QProcess::NotRunning) {
-    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-    process_.waitForFinished(kChildMs);
-  }
+SavingChild::~SavingChild() { Kill(); }
+
+void SavingChild::Signal(int signal) {
+  // Only while it runs: a process id of 0 would signal the test's own group.
+  if (pid_ > 0 && process_.state() != QProcess::NotRunning) ::kill(pid_, signal);
 }
 
 bool SavingChild::Start(const QString& slot, const ChildSave& how) {
@@ -66,25 +66,26 @@ bool SavingChild::Start(const QString& slot, const ChildSave& how) {
   }
   process_.setProcessEnvironment(env);
   process_.start(QCoreApplication::arguments().first(), {slot});
-  return process_.waitForStarted(kChildMs);
+  if (!process_.waitForStarted(kChildMs)) return false;
+  pid_ = static_cast<pid_t>(process_.processId());
+  return true;
 }
 
 bool SavingChild::WaitUntilStopped() {
-  const qint64 pid = process_.processId();
   const bool stopped =
-      QTest::qWaitFor([&] { return Stopped(pid) || process_.state() != QProcess::Running; },
+      QTest::qWaitFor([&] { return Stopped(pid_) || process_.state() != QProcess::Running; },
                       kChildMs) &&
-      Stopped(pid);
+      Stopped(pid_);
   if (!stopped) qWarning() << "the child's save was not stopped:" << Said();
   return stopped;
 }
 
 void SavingChild::Kill() {
-  ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+  Signal(SIGKILL);
   process_.waitForFinished(kChildMs);
 }
 
-void SavingChild::Continue() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
+void SavingChild::Continue() { Signal(SIGCONT); }
 
 bool SavingChild::Finish() { return process_.waitForFinished(kChildMs); }
 
@@ -162,7 +163,7 @@ bool Stopped(qint64 pid) {
   if (!stat.open(QIODevice::ReadOnly)) return false;
   const QByteArray line = stat.readAll();
   const qsizetype close = line.lastIndexOf(')');
-  return close >= 0 && line.mid(close + 2, 1) == "T";
+  return pid > 0 && close >= 0 && line.mid(close + 2, 1) == "T";
 }
 
 SavingWindow::SavingWindow() = default;

@@ -62,7 +62,10 @@ class SavingChild {
   QByteArray Said();
 
  private:
+  void Signal(int signal);
+
   QProcess process_;
+  pid_t pid_ = 0;
   QByteArray said_;
 };
 
