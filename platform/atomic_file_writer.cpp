@@ -81,7 +81,9 @@ struct Replacing {
   const QString& path;
   const struct stat& old;
   bool exists;
-  bool keepWholeText;  // a document's: its whole new text is kept beside until it has the name
+  // A document's save: its whole new text is kept beside until it has the
+  // name, and where it found no file, it puts its own under no other's.
+  bool document;
   SaveLock& lock;
   QString* error;
   QString* notice;
@@ -124,15 +126,20 @@ bool ReplaceFile(std::span<const std::string_view> pieces, const Replacing& r) {
   if (!WriteAll(fd, pieces)) return abandon("Cannot write " + r.path, errno);
   // Whole from here: cut short from now on, the new text stays beside the
   // file for the next open to offer.
-  if (r.keepWholeText) {
+  if (r.document) {
     if (::rename(savingName.constData(), newName.constData()) != 0)
       return abandon("Cannot keep the new text of " + r.path + " beside it", errno);
     written = newName;
   }
   if (::fsync(fd) != 0) return abandon("Cannot flush " + r.path, errno);
+  // Only this save's own file goes under the name.
+  if (!NameHolds(fd, written)) {
+    ::close(fd);
+    return FailOrBusy(r.error, r.path, QString(), EBUSY);
+  }
   // Renamed while this save still holds it: no other save takes it for a
   // leftover between the flush and the rename.
-  if (!PutUnderName(written, name, r.lock.ExpectsNoFile())) {
+  if (!PutUnderName(written, name, r.document && r.lock.ExpectsNoFile())) {
     const int err = errno;
     if (err == EEXIST)
       return abandon(r.path +
@@ -148,9 +155,8 @@ bool ReplaceFile(std::span<const std::string_view> pieces, const Replacing& r) {
   return true;
 }
 
-bool WriteFile(const QString& givenPath, std::span<const std::string_view> pieces,
-               bool keepWholeText, SaveLock* givenLock, QString* error, QString* notice,
-               bool* timeChanged) {
+bool WriteFile(const QString& givenPath, std::span<const std::string_view> pieces, bool document,
+               SaveLock* givenLock, QString* error, QString* notice, bool* timeChanged) {
   // A symbolic link stays a link: the file it points to is replaced.
   const QFileInfo given(givenPath);
   const QString path = given.isSymLink() ? given.symLinkTarget() : givenPath;
@@ -166,8 +172,7 @@ bool WriteFile(const QString& givenPath, std::span<const std::string_view> piece
   if (exists && old.st_nlink > 1) {
     written = WriteInPlace(path, old, pieces, error, timeChanged);
   } else {
-    written =
-        ReplaceFile(pieces, {path, old, exists, keepWholeText, lock, error, notice, timeChanged});
+    written = ReplaceFile(pieces, {path, old, exists, document, lock, error, notice, timeChanged});
   }
   // What saves cut short left goes once the file holds a whole text again.
   if (written) ClearSaveLeftovers(path);

@@ -13,7 +13,8 @@ class SaveLock;
 // time is kept, and *error (when given) says what went wrong. A save cut
 // short (the program killed, the power gone) leaves the old text or the new
 // one whole, in the file or in a copy beside it (platform/save_leftovers.h
-// names those files); the next save of the file clears what it left.
+// names those files); the next save of the file clears what it left but a
+// whole new text, which stays for the next open to offer (kept_copy.h).
 //
 // A new file, and an existing one whose owner and group the new file can be
 // given, is replaced: a temporary file in the same folder is written, flushed
@@ -26,7 +27,8 @@ class SaveLock;
 // file and flushed, and kept there until the file holds it; the old text is
 // copied beside too, and a failure while writing (a full disk) puts it back.
 // Only a failure to put it back leaves the copies, which *error then names.
-// While another save of the same file runs, the save is refused.
+// While another save of the same file runs (it holds the file's SaveLock),
+// the save is refused.
 //
 // Where neither is possible (a file we may not write in a folder we may),
 // the file is replaced and *notice (when given) says whose it now is.
@@ -51,10 +53,12 @@ struct DocumentWrite {
   bool timeChanged = false;
 };
 
-// Writes a document's text as above under the lock it holds. A whole new
-// text a save cut short leaves beside the file stays there for the next
-// open to offer, also on the road that replaces the file (the other
-// writes, of settings and copies, clear it with the rest).
+// Writes a document's text as above under the lock it holds. On the road
+// that replaces the file too, the new text, once whole, is kept beside the
+// file under the name the next open looks for until the file has it (the
+// other writes rename their new file straight over the old one). Where the
+// lock found no file under the name, a file another program made there
+// since is not written over: the write is refused.
 bool WriteDocumentFile(const QString& path, std::span<const std::string_view> pieces,
                        DocumentWrite& write);
 

@@ -123,8 +123,7 @@ std::vector<KeptCopy> KeptCopiesOf(const QString& givenPath) {
     found.path = QFile::decodeName(copy.path);
     found.forName = QFile::decodeName(copy.forName);
     found.file = path;
-    const QByteArray oldName = SaveLeftoverName(
-        QFileInfo(found.path).absolutePath() + '/' + found.forName, SaveLeftover::Old, copy.from);
+    const QByteArray oldName = copy.Sibling(SaveLeftover::Old);
     const OpenFile old(oldName);
     if (old.Open()) found.oldPath = QFile::decodeName(oldName);
     if (!file.Open() || static_cast<std::uint64_t>(file.Stat().st_ino) != copy.from.inode) {

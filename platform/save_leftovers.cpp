@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <memory>
 #include <type_traits>
 
 #include "platform/save_lock.h"
@@ -92,6 +91,26 @@ std::optional<SaveLeftoverFile> NotedOn(const QByteArray& file, const QByteArray
   return ParseSaveLeftover(noted.left(slash), noted.mid(slash + 1));
 }
 
+// Calls `visit` with each name in `folder` that begins with a dot. The names
+// are read into a small buffer on the stack: a save of a big program looks
+// at its folder twice and takes no memory for it.
+template <typename Visit>
+void ForEachHiddenName(const QByteArray& folder, Visit visit) {
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(dirent64) char names[4096];
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, names, sizeof names);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(names + at);
+      if (entry->d_name[0] == '.') visit(entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
 SavedFrom SavedFrom::Of(const struct stat& file) {
@@ -102,12 +121,27 @@ SavedFrom SavedFrom::Of(const struct stat& file) {
   return from;
 }
 
-QByteArray SaveLeftoverName(const QString& target, SaveLeftover kind, const SavedFrom& from) {
-  const QFileInfo file(target);
-  return QFile::encodeName(file.absolutePath()) + "/." +
-         ShortName(QFile::encodeName(file.fileName())) + kMark + RoleWord(kind) + '.' +
+namespace {
+
+// The name of `kind` for the program named `name` in `folder` (bytes as
+// the system spells them).
+QByteArray LeftoverName(const QByteArray& folder, const QByteArray& name, SaveLeftover kind,
+                        const SavedFrom& from) {
+  return folder + "/." + ShortName(name) + kMark + RoleWord(kind) + '.' +
          QByteArray::number(static_cast<qulonglong>(from.inode)) + '.' +
          QByteArray::number(static_cast<qlonglong>(from.modifiedNs));
+}
+
+}  // namespace
+
+QByteArray SaveLeftoverName(const QString& target, SaveLeftover kind, const SavedFrom& from) {
+  const QFileInfo file(target);
+  return LeftoverName(QFile::encodeName(file.absolutePath()), QFile::encodeName(file.fileName()),
+                      kind, from);
+}
+
+QByteArray SaveLeftoverFile::Sibling(SaveLeftover other) const {
+  return LeftoverName(path.left(path.lastIndexOf('/')), forName, other, from);
 }
 
 std::optional<SaveLeftoverFile> ParseSaveLeftover(const QByteArray& folder,
@@ -138,20 +172,24 @@ std::vector<SaveLeftoverFile> SaveLeftoversOf(const QString& givenPath) {
   const std::uint64_t inode =
       ::stat(file.constData(), &now) == 0 ? static_cast<std::uint64_t>(now.st_ino) : 0;
   std::vector<SaveLeftoverFile> found;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-  while (dir) {
-    const dirent* entry = ::readdir(dir.get());
-    if (!entry) break;
-    if (entry->d_name[0] != '.') continue;
-    std::optional<SaveLeftoverFile> left = ParseSaveLeftover(folder, entry->d_name);
+  ForEachHiddenName(folder, [&](const char* entry) {
+    std::optional<SaveLeftoverFile> left = ParseSaveLeftover(folder, entry);
     if (left && (left->forName == name || (inode != 0 && left->from.inode == inode)))
       found.push_back(std::move(*left));
-  }
+  });
   if (inode != 0) {
     std::optional<SaveLeftoverFile> noted = NotedOn(file, folder);
     struct stat there {};
-    if (noted && noted->from.inode == inode && ::stat(noted->path.constData(), &there) == 0 &&
-        there.st_dev == now.st_dev)
+    // Not one of those found already, through another spelling of the folder.
+    auto seen = [&] {
+      return std::any_of(found.begin(), found.end(), [&](const SaveLeftoverFile& left) {
+        struct stat st {};
+        return ::lstat(left.path.constData(), &st) == 0 && st.st_dev == there.st_dev &&
+               st.st_ino == there.st_ino;
+      });
+    };
+    if (noted && noted->from.inode == inode && ::lstat(noted->path.constData(), &there) == 0 &&
+        there.st_dev == now.st_dev && !seen())
       found.push_back(std::move(*noted));
   }
   std::sort(found.begin(), found.end(),

@@ -46,6 +46,8 @@ struct SaveLeftoverFile {
   QByteArray forName;  // the program's name it was made for (shortened when very long)
   SaveLeftover kind = SaveLeftover::Saving;
   SavedFrom from;
+  // The file of `other` kind the same save made beside it.
+  QByteArray Sibling(SaveLeftover other) const;
 };
 
 // The name of `kind` beside the file at `target` (symbolic links resolved

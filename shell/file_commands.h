@@ -123,6 +123,11 @@ class FileCommands {
   // after the free space of a removable device and the folder's write access
   // are tested. Every failure is shown; the old file stays and the document
   // stays modified. With `clearModified` a written document counts as saved.
+  // The file's save lock is taken first and held to the end: another save
+  // of the file running now refuses this one, and one that comes after
+  // finds this one's text. A document's own window asks before writing over
+  // a change on disk, and clears the whole texts cut saves kept of the file
+  // (asking about each one its user was not asked about at the open).
   bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified);
   // Save As for one window; true when the document was written.
   bool SaveFileAs(TMDIChild* window);
