@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -17,7 +18,9 @@
 namespace corvelle::platform {
 namespace {
 
-constexpr size_t kChunk = size_t{1} << 20;
+// The bytes compared at a time, in buffers on the stack: judging a copy
+// takes no memory, however big the program.
+constexpr size_t kChunk = size_t{64} << 10;
 
 // A file open to be read, closed at the end.
 class OpenFile {
@@ -57,7 +60,7 @@ bool ReadAt(int fd, char* into, size_t n, off_t at) {
 
 // How many of the first `limit` bytes of `a` and `b` agree from the start.
 off_t CommonStart(int a, int b, off_t limit) {
-  std::vector<char> ba(kChunk), bb(kChunk);
+  std::array<char, kChunk> ba, bb;
   for (off_t at = 0; at < limit;) {
     const size_t n = static_cast<size_t>(std::min<off_t>(limit - at, off_t(kChunk)));
     if (!ReadAt(a, ba.data(), n, at) || !ReadAt(b, bb.data(), n, at)) return at;
@@ -71,7 +74,7 @@ off_t CommonStart(int a, int b, off_t limit) {
 // One past the last of the first `n` bytes where `a` and `b` differ (0 when
 // they agree, `n` when they cannot be read).
 off_t DifferenceEnd(int a, int b, off_t n) {
-  std::vector<char> ba(kChunk), bb(kChunk);
+  std::array<char, kChunk> ba, bb;
   for (off_t end = n; end > 0;) {
     const off_t at = std::max<off_t>(0, end - off_t(kChunk));
     const size_t size = static_cast<size_t>(end - at);
