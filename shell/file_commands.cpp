@@ -17,7 +17,6 @@
 #include "appcore/window_services.h"
 #include "ncmodel/nc_context.h"
 #include "platform/cp1252_codec.h"
-#include "platform/save_leftovers.h"
 #include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
@@ -74,7 +73,8 @@ void FileCommands::New() {
 TMDIChild* FileCommands::OpenDocument(const QString& path, const OpenHow& how) {
   SetCheckpoint(10004);
   // Asked before any window is made for it: which of the two texts it holds.
-  const QString readFrom = KeptCopyToOpen(path);
+  const KeptCopyChoice kept = KeptCopyToOpen(path);
+  const QString& readFrom = kept.readFrom;
   const StartupModes& startup = services_.run.Modes();
   TMDIChild* child = how.into;
   if (!child && !how.relatedTo && startup.ReuseFirstWindow) {
@@ -122,6 +122,9 @@ TMDIChild* FileCommands::OpenDocument(const QString& path, const OpenHow& how) {
   TraceDocument(child->Document().Path());
   // The kept text is not in the file yet: the window says so until it is saved.
   child->SetModified(!readFrom.isEmpty());
+  // Asked about once: this window's save clears the copy unasked.
+  child->SetKeptCopiesAnswered(kept.asked.exists ? QList<DiskStamp>{kept.asked}
+                                                 : QList<DiskStamp>());
   child->UpdateWindowListCaption();
   child->ResetUndoBuffer();
   // Loading lets pending events run; a window activated meanwhile (a tool
@@ -138,26 +141,6 @@ TMDIChild* FileCommands::OpenDocument(const QString& path, const OpenHow& how) {
     child->Editor()->setFocus(Qt::OtherFocusReason);
   }
   return child;
-}
-
-QString FileCommands::KeptCopyToOpen(const QString& path) {
-  const QString kept = platform::InterruptedSaveCopy(path);
-  if (kept.isEmpty()) return {};
-  const QString name = QFileInfo(path).fileName();
-  message_ = "The last save of " + path +
-             " was cut short: the program was stopped, or the power went, while it wrote the "
-             "file.\n\nThe whole text "
-             "that save was writing is kept beside it in\n" +
-             kept + "\n" + name +
-             " itself may still hold its old text, or the start of the new text followed by "
-             "the rest of the old.\n\nDo you want to open the kept text?\nYes: the window "
-             "shows the kept text as " +
-             name + ", not saved yet (Save writes it into " + name + ").\nNo: " + name +
-             " opens as it is on the disk; the kept copy stays until " + name + " is saved again.";
-  const platform::MessageButton answer = services_.frame.Services().ShowMessage(
-      services_.frame.Services().MessageCaption(), message_, platform::MessageIcon::Warning,
-      platform::kYes | platform::kNo, platform::kYes);
-  return answer == platform::kYes ? kept : QString();
 }
 
 bool FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/message_service.h"
+#include "shell/disk_stamp.h"
 #include "shell/main_form_services.h"
 #include "shell/recent_files.h"
 
@@ -18,6 +20,10 @@ namespace corvelle {
 
 class NcDocument;
 class TMDIChild;
+namespace platform {
+class SaveLock;
+struct KeptCopy;
+}  // namespace platform
 
 // What the file commands use: the window (the owner of the file dialogs,
 // its File menu and commands), the settings and the modes of the run (view
@@ -59,6 +65,12 @@ struct OpenHow {
   TMDIChild* relatedTo = nullptr;
   // Put after the caption (view mode says so).
   QString captionNote;
+};
+
+// What the open of a file decided about the text a cut save kept beside it.
+struct KeptCopyChoice {
+  QString readFrom;  // the kept text to show instead of the file's ("" for the file's)
+  DiskStamp asked;   // the copy the user was asked about (none when not asked)
 };
 
 class FileCommands {
@@ -111,6 +123,11 @@ class FileCommands {
   // after the free space of a removable device and the folder's write access
   // are tested. Every failure is shown; the old file stays and the document
   // stays modified. With `clearModified` a written document counts as saved.
+  // The file's save lock is taken first and held to the end: another save
+  // of the file running now refuses this one, and one that comes after
+  // finds this one's text. A document's own window asks before writing over
+  // a change on disk, and clears the whole texts cut saves kept of the file
+  // (asking about each one its user was not asked about at the open).
   bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified);
   // Save As for one window; true when the document was written.
   bool SaveFileAs(TMDIChild* window);
@@ -134,9 +151,20 @@ class FileCommands {
   // True unless `path` changed on disk since `window` read or saved it and
   // the user, asked, does not want it written over.
   bool MayWriteOver(const TMDIChild* window, const QString& path);
+  // Says so and returns true when another save holds `lock` (of `path`).
+  bool RefusedWhileAnotherSaves(const platform::SaveLock& lock, const QString& path);
+  // SaveDocumentFile under the save's lock, taken before anything was asked.
+  bool SaveLocked(NcDocument& document, const QString& path, bool clearModified,
+                  platform::SaveLock& lock);
   // The whole text a save of `path` cut short kept beside it, when there is
-  // such a copy and the user, told, wants it opened: its path, else empty.
-  QString KeptCopyToOpen(const QString& path);
+  // such a copy: the user is told (whether the file changed since) and asked
+  // whether to open it (file_commands_kept.cpp).
+  KeptCopyChoice KeptCopyToOpen(const QString& path);
+  // The kept copies of `path` (any of its names) into `copies`; true when
+  // each may go with `window`'s save: the user was asked about it at the
+  // open, or is asked now and wants the save.
+  bool KeptCopiesMayGo(const TMDIChild* window, const QString& path,
+                       std::vector<platform::KeptCopy>& copies);
   bool CheckDiskSpace(const QString& path, qint64 textLength);
   bool IsFolderWritable(const QString& path);
   void Say(const QString& text, platform::MessageIcon icon);

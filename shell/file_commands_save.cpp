@@ -19,6 +19,8 @@
 #include "appcore/checkpoint.h"
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
+#include "platform/kept_copy.h"
+#include "platform/save_lock.h"
 #include "shell/disk_stamp.h"
 #include "shell/document_text.h"
 #include "shell/file_commands.h"
@@ -115,14 +117,33 @@ bool FileCommands::MayWriteOver(const TMDIChild* window, const QString& path) {
              platform::kYes | platform::kNo, platform::kNo) == platform::kYes;
 }
 
+bool FileCommands::RefusedWhileAnotherSaves(const platform::SaveLock& lock, const QString& path) {
+  if (!lock.Busy()) return false;
+  Say("Cannot save " + path + ":\n" + platform::SaveRunningText(path),
+      platform::MessageIcon::Error);
+  return true;
+}
+
 bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) {
+  // Taken before the file is looked at: no other save writes it between the
+  // look and this save's write.
+  platform::SaveLock lock = platform::SaveLock::Take(path);
+  return SaveLocked(document, path, clearModified, lock);
+}
+
+bool FileCommands::SaveLocked(NcDocument& document, const QString& path, bool clearModified,
+                              platform::SaveLock& lock) {
   SetCheckpoint(10020);
+  if (RefusedWhileAnotherSaves(lock, path)) return false;
   // A document saved under its own name must not write over what somebody
   // else put in the file since this window read or saved it.
   TMDIChild* window = clearModified ? WindowOf(document) : nullptr;
-  if (window && SameFile(path, document.Path()) && !overwriteConfirmed_ &&
-      !MayWriteOver(window, path))
-    return false;
+  const bool ownFile = window && SameFile(path, document.Path());
+  const bool asRead = ownFile && !ChangedOnDisk(path, window->FileStamp());
+  if (ownFile && !overwriteConfirmed_ && !MayWriteOver(window, path)) return false;
+  // The whole texts cut saves kept of the file are cleared by this save.
+  std::vector<platform::KeptCopy> kept;
+  if (window && !KeptCopiesMayGo(window, path, kept)) return false;
   if (!CheckDiskSpace(path, static_cast<qint64>(document.Length()))) {
     RestoreDefaultCursor();
     return false;
@@ -135,8 +156,13 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
       settings ? settings->GetNullSubstitute() : settings::kDefaultNullSubstitute;
   options.backup = settings && settings->GetAutoBackup();
   options.clearModified = clearModified;
+  options.lock = &lock;
   const SaveOutcome outcome = document.Save(path, options);
   RestoreDefaultCursor();
+  // Refused, the file holds the text this window read, at another time: the
+  // next save has no change of another's to ask about.
+  if (!outcome.Written() && outcome.timeChanged && asRead)
+    window->SetFileStamp(DiskStamp::Of(path));
   switch (outcome.status) {
     case SaveOutcome::Status::Written:
       break;
@@ -152,6 +178,14 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
           platform::MessageIcon::None);
       return false;
   }
+  for (const platform::KeptCopy& copy : kept) platform::RemoveKeptCopy(copy);
+  // The file is now the document's own text: stamped while the lock still
+  // holds it, so that no save of another comes between.
+  if (window) {
+    window->SetFileStamp(DiskStamp::Of(path));
+    window->SetKeptCopiesAnswered({});
+  }
+  lock.Release();
   // Saved, but the file is no longer its owner's: the user hears whose it is.
   if (!outcome.notice.isEmpty()) Say(outcome.notice, platform::MessageIcon::Warning);
   if (outcome.nulsWritten > 0) {
@@ -160,8 +194,6 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
         services_.frame.Services().Text(51, " characters were changed to nulls in saved file");
     if (settings && (settings->GetWarnInfo() & 2)) Say(message_, platform::MessageIcon::None);
   }
-  // The file is now the document's own text.
-  if (window) window->SetFileStamp(DiskStamp::Of(path));
   return true;
 }
 
@@ -215,6 +247,9 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
 
   // The trailing dot goes before the overwrite question, so "part." asks about "part".
   const QString name = CompleteSaveName(request.files.first(), request.filter, request.filterIndex);
+  // Held from the questions about the file to its write.
+  platform::SaveLock lock = platform::SaveLock::Take(name);
+  if (RefusedWhileAnotherSaves(lock, name)) return false;
   // Two windows on one file would each save over the other's text.
   if (OtherWindowOn(name, window)) {
     message_ = name + "\n\nis open in another window. Close that window first, or save under " +
@@ -237,7 +272,7 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   if (SameFile(name, oldPath) && !MayWriteOver(window, name)) return false;
   // Both questions were answered: none is asked again.
   overwriteConfirmed_ = QFileInfo::exists(name);
-  const bool saved = SaveDocumentFile(document, name, true);
+  const bool saved = SaveLocked(document, name, true, lock);
   overwriteConfirmed_ = false;
   if (!saved) return false;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -72,6 +73,10 @@ class TMDIChild : public QWidget {
   // that never had its file): a save asks before writing over another.
   const DiskStamp& FileStamp() const { return fileStamp_; }
   void SetFileStamp(const DiskStamp& stamp) { fileStamp_ = stamp; }
+  // The copies a cut save kept beside the file that the user was asked
+  // about when it was opened: this window's save clears them unasked.
+  const QList<DiskStamp>& KeptCopiesAnswered() const { return keptCopiesAnswered_; }
+  void SetKeptCopiesAnswered(const QList<DiskStamp>& copies) { keptCopiesAnswered_ = copies; }
   // The program an untitled conversion output was made from ("" for any
   // other document): Save As offers its name with the output's extension.
   const QString& ConvertedFrom() const { return convertedFrom_; }
@@ -279,6 +284,7 @@ class TMDIChild : public QWidget {
   DocumentHost* host_ = nullptr;
   NcDocument document_;
   DiskStamp fileStamp_;
+  QList<DiskStamp> keptCopiesAnswered_;
   QString convertedFrom_;
   int convertedType_ = 0;
   QString msgText_;

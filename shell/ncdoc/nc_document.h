@@ -21,6 +21,9 @@ class QsciScintilla;
 namespace corvelle {
 
 struct LoadOptions;
+namespace platform {
+class SaveLock;
+}
 
 // How a document is written (see NcDocument::Save).
 struct SaveOptions {
@@ -30,6 +33,9 @@ struct SaveOptions {
   bool backup = false;
   // The document counts as saved once written (a copy elsewhere leaves it modified).
   bool clearModified = true;
+  // The save's lock on the file, taken before it looked at it (none: the
+  // write takes its own).
+  platform::SaveLock* lock = nullptr;
 };
 
 struct SaveOutcome {
@@ -51,6 +57,9 @@ struct SaveOutcome {
   std::size_t nulsWritten = 0;
   // Written, but the file could not keep its owner or group: says whose it is now.
   QString notice;
+  // Not written, and the file, its old text put back, could not be given its
+  // modification time back.
+  bool timeChanged = false;
   bool Written() const { return status == Status::Written; }
 };
 

@@ -122,7 +122,13 @@ SaveOutcome NcDocument::Save(const QString& path, const SaveOptions& options) {
     outcome.status = SaveOutcome::Status::OutOfMemory;
     return outcome;
   }
-  if (!platform::WriteFileAtomically(path, pieces, &outcome.error, &outcome.notice)) {
+  platform::DocumentWrite write;
+  write.lock = options.lock;
+  const bool written = platform::WriteDocumentFile(path, pieces, write);
+  outcome.error = write.error;
+  outcome.notice = write.notice;
+  outcome.timeChanged = write.timeChanged;
+  if (!written) {
     outcome.status = SaveOutcome::Status::WriteFailed;
     return outcome;
   }

@@ -271,3 +271,38 @@ TEST(AtomicFileWriter, AFullDiskPutsAnInPlaceFileBack) {
   EXPECT_TRUE(error.contains("is as it was")) << error.toStdString();
   EXPECT_EQ(left, (QStringList{"O1234", "prog.nc"}));
 }
+
+// The disk has room for the new text and the old one beside the program,
+// but not for the new text in the program: the save is refused before a
+// byte of the program is written, and the program keeps its time as well as
+// its text (else the next save asks about a change nobody made). Room taken
+// on the program and given back must leave no trace of it.
+TEST(AtomicFileWriter, ARefusedWriteInPlaceKeepsTheFilesTime) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/small";
+  ASSERT_TRUE(QDir().mkdir(folder));
+  // 40 KB of program, 100 KB of new text: the copies take 140 KB, the
+  // program's room for the new text 60 KB more.
+  if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=224k") != 0)
+    GTEST_SKIP() << "a file system of its own cannot be mounted here";
+  const QString path = folder + "/prog.nc", other = folder + "/O1234";
+  const std::string original(40 * 1024, 'o');
+  ASSERT_TRUE(WriteFileAtomically(path, original));
+  ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+  const timespec kLongAgo = {1600000000, 123456789};
+  const timespec times[2] = {{0, UTIME_OMIT}, kLongAgo};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+  QString error;
+  const bool written = WriteFileAtomically(path, std::string(100 * 1024, 'n'), &error);
+  const struct stat after = StatOf(path);
+  const std::string text = Read(path);
+  const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  ::umount(QFile::encodeName(folder).constData());
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(error.contains("is as it was")) << error.toStdString();
+  EXPECT_EQ(text, original);
+  EXPECT_EQ(after.st_mtim.tv_sec, kLongAgo.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, kLongAgo.tv_nsec);
+  EXPECT_EQ(after.st_size, static_cast<off_t>(original.size()));
+  EXPECT_EQ(left, (QStringList{"O1234", "prog.nc"}));
+}
