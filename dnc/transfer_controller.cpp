@@ -238,6 +238,7 @@ void DncTransferController::cmdStartClick() {
   panel_.sentChars = "0";
   transfer_.StopRequested = false;
   stopping_ = false;
+  resumed_ = false;
   panel_.stopEnabled = true;
   panel_.saveAsEnabled = false;
   transfer_.TransferStarted = true;
@@ -459,7 +460,9 @@ void DncTransferController::AfterReceiveReady() {
     protocol_->SetEndOfData(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
                             Machine().CharCode == 1, commentStarters_);
     transfer_.EndOfDataSeen = false;
-    if (link_.CharReady() == 0 && leading_.isEmpty()) {
+    // Bytes kept from before Start are received at once: waiting for more
+    // would hold them where a Stop finds nothing to store.
+    if (link_.CharReady() == 0 && leading_.isEmpty() && leadingKept_.isEmpty()) {
       phase_ = Phase::WaitFirstChar;  // the next received byte goes on
       return;
     }
@@ -701,6 +704,7 @@ void DncTransferController::ResumeAfterPause(bool next, const QByteArray& leadin
   const QByteArray paused = std::exchange(pausedTail_, {});
   undecided_.clear();
   transfer_.ReceivePending = false;
+  resumed_ = true;
   phase_ = Phase::Protocol;
   panel_.lightsOn = true;
   panel_.startEnabled = false;
@@ -970,10 +974,12 @@ void DncTransferController::cmdStopClick() {
   // in its queue is dropped (the own loop flushes it as it ends, and then
   // counts again).
   const bool sending = transfer_.DncMode == kDncModeSend;
-  // Stop while a receive that went quiet waits for it: its program becomes a
+  // Stop while a receive that went quiet waits for it (as the panel asks),
+  // or once what came after that has resumed it: what came becomes a
   // document, and the port stays open: what the control sends from now on
   // waits for the next Start's question.
-  const bool paused = phase_ == Phase::Paused;
+  const bool keepPortOpen =
+      phase_ == Phase::Paused || (resumed_ && transfer_.DncMode == kDncModeReceive);
   KeepPausedBytes();
   int64_t sentBeforeStop = -1;
   if (transfer_.SendLoopActive)
@@ -1013,7 +1019,7 @@ void DncTransferController::cmdStopClick() {
                          kCancelDrainMarginUs + kCloseSettleUs;
       drainSettling_ = false;
       CloseWhenSent();
-    } else if (!paused) {
+    } else if (!keepPortOpen) {
       FinishClose();
     }
   }

@@ -419,6 +419,7 @@ class DncTransferController : public QObject {
   ResumeScanner resume_;
   QByteArray pausedTail_, undecided_;
   QString withheldNote_;  // the end of data could not be answered
+  bool resumed_ = false;  // the receive went on after a pause: Stop keeps the port open
   QByteArray early_, earlyAfter_;
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question

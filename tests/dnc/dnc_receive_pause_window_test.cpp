@@ -50,6 +50,7 @@ class DncReceivePauseWindowTest : public QObject {
   void cleanup();
   void theNextProgramAfterTheProbableEndIsReceivedInItsOwnWindow();
   void theRestOfAProgramThatPausedJoinsIt();
+  void aStopAsTheNextProgramComesLeavesItsRestForStart();
 
  private:
   std::unique_ptr<TMainForm> StartReceive(const QString& machine);
@@ -208,6 +209,48 @@ void DncReceivePauseWindowTest::theRestOfAProgramThatPausedJoinsIt() {
     recorder_.Clear();
     form->close();
   }
+}
+
+void DncReceivePauseWindowTest::aStopAsTheNextProgramComesLeavesItsRestForStart() {
+  // The user presses Stop, as the panel asked, just as the next program has
+  // begun to come: what came of it is kept, marked incomplete, the port
+  // stays open, and the rest waits for the next Start's question.
+  const QByteArray first = "%\r\nO1000\r\n" + NumberedProgram({}, 700, {}) + "M30\r\n";
+  const QByteArray second = "%\r\nO1001\r\n" + NumberedProgram({}, 4000, {}) + "M30\r\n%\r\n";
+  auto form = StartReceive(kPercent);
+  const int before = form->Children().size();
+  WriteBurst(setup_.Pty().master(), first);
+  QVERIFY2(testing::WaitFor([&] { return PanelStatus(*form) == kProbableEnd; }, kLongWaitMs),
+           qPrintable(PanelStatus(*form)));
+  qsizetype cut = 0;
+  {
+    PacedControl control(setup_.Pty().master(), second, 8);
+    QVERIFY(testing::WaitFor([&] { return Received(*form) > first.size() + 200; }, kLongWaitMs));
+    PanelButton(*form, "cmdStop")->click();
+    QCOMPARE(PanelStatus(*form), kCancelledPartKept);
+    QVERIFY(form->Dnc()->Controller().Link().IsOpen());
+    cut = Received(*form) - first.size();
+    QVERIFY2(cut < second.size(), "the whole program came before Stop");
+    QVERIFY(testing::WaitFor([&] { return control.Written() == second.size(); }, kLongWaitMs));
+  }
+  QCOMPARE(form->Children().size(), before + 2);
+  TMDIChild* beginning = form->Children()[before + 1];
+  QCOMPARE(ByteDifference(StoredProgram(second.left(cut)), DocumentBytes(beginning)), QString());
+  QVERIFY(beginning->windowTitle().contains(kIncompleteCaption));
+  recorder_.ScriptAnswer(platform::kYes);
+  PanelButton(*form, "cmdStart")->click();
+  QVERIFY2(
+      testing::WaitFor([&] { return recorder_.Texts().join('\n').contains(kAskedBeforeStart); },
+                       kLongWaitMs),
+      qPrintable(PanelStatus(*form)));
+  // Kept, it is received: counted, and stored by Stop.
+  QVERIFY2(testing::WaitFor([&] { return Received(*form) == second.size() - cut; }, kLongWaitMs),
+           qPrintable(PanelStatus(*form) + ", " + PanelLabel(*form, "lblDNCSentChars")));
+  PanelButton(*form, "cmdStop")->click();
+  QCOMPARE(form->Children().size(), before + 3);
+  QCOMPARE(ByteDifference(second.mid(cut), DocumentBytes(form->Children()[before + 2])), QString());
+  for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+  form->close();
 }
 
 QTEST_MAIN(DncReceivePauseWindowTest)
