@@ -663,6 +663,12 @@ void DncTransferController::StoreIfPending() {
   StoreReceivedFile(pendingState_, false);
 }
 
+void DncTransferController::StopForClose() {
+  closing_ = true;
+  cmdStopClick();
+  closing_ = false;
+}
+
 void DncTransferController::KeepPending(ReceivedState state, int64_t count) {
   pendingState_ = state;
   panel_.sentChars = QString::number(count);
@@ -979,7 +985,7 @@ void DncTransferController::cmdStopClick() {
   // document, and the port stays open: what the control sends from now on
   // waits for the next Start's question.
   const bool keepPortOpen =
-      phase_ == Phase::Paused || (resumed_ && transfer_.DncMode == kDncModeReceive);
+      !closing_ && (phase_ == Phase::Paused || (resumed_ && transfer_.DncMode == kDncModeReceive));
   KeepPausedBytes();
   int64_t sentBeforeStop = -1;
   if (transfer_.SendLoopActive)

@@ -232,6 +232,9 @@ class DncTransferController : public QObject {
   void ShowDncTimes(int64_t total, int64_t done);
   // Close on the panel while received data waits: it is stored first.
   void StoreIfPending();
+  // Close on the panel while a transfer runs: Stop, and the port closes
+  // with the panel (a receive's Stop after a pause keeps it open otherwise).
+  void StopForClose();
 
   const DncPanelState& Panel() const { return panel_; }
   Phase CurrentPhase() const { return phase_; }
@@ -420,6 +423,7 @@ class DncTransferController : public QObject {
   QByteArray pausedTail_, undecided_;
   QString withheldNote_;  // the end of data could not be answered
   bool resumed_ = false;  // the receive went on after a pause: Stop keeps the port open
+  bool closing_ = false;  // Stop comes from Close: the port closes
   QByteArray early_, earlyAfter_;
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question

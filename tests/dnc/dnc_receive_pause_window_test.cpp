@@ -51,6 +51,7 @@ class DncReceivePauseWindowTest : public QObject {
   void theNextProgramAfterTheProbableEndIsReceivedInItsOwnWindow();
   void theRestOfAProgramThatPausedJoinsIt();
   void aStopAsTheNextProgramComesLeavesItsRestForStart();
+  void closeAsTheNextProgramComesKeepsWhatCameAndClosesThePort();
 
  private:
   std::unique_ptr<TMainForm> StartReceive(const QString& machine);
@@ -249,6 +250,28 @@ void DncReceivePauseWindowTest::aStopAsTheNextProgramComesLeavesItsRestForStart(
   PanelButton(*form, "cmdStop")->click();
   QCOMPARE(form->Children().size(), before + 3);
   QCOMPARE(ByteDifference(second.mid(cut), DocumentBytes(form->Children()[before + 2])), QString());
+  for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+  form->close();
+}
+
+void DncReceivePauseWindowTest::closeAsTheNextProgramComesKeepsWhatCameAndClosesThePort() {
+  const QByteArray first = "%\r\nO1000\r\n" + NumberedProgram({}, 700, {}) + "M30\r\n";
+  const QByteArray second = "%\r\nO1001\r\n" + NumberedProgram({}, 4000, {}) + "M30\r\n%\r\n";
+  auto form = StartReceive(kPercent);
+  const int before = form->Children().size();
+  WriteBurst(setup_.Pty().master(), first);
+  QVERIFY2(testing::WaitFor([&] { return PanelStatus(*form) == kProbableEnd; }, kLongWaitMs),
+           qPrintable(PanelStatus(*form)));
+  PacedControl control(setup_.Pty().master(), second, 8);
+  QVERIFY(testing::WaitFor([&] { return Received(*form) > first.size() + 200; }, kLongWaitMs));
+  PanelButton(*form, "cmdCloseDNC")->click();
+  QVERIFY(form->Dnc()->Panel()->isHidden());
+  QVERIFY(!form->Dnc()->Controller().Link().IsOpen());
+  QCOMPARE(form->Children().size(), before + 2);
+  QCOMPARE(ByteDifference(StoredProgram(first), DocumentBytes(form->Children()[before])),
+           QString());
+  const QByteArray beginning = DocumentBytes(form->Children()[before + 1]);
+  QVERIFY2(second.startsWith(beginning.chopped(2)), beginning.right(20).constData());
   for (TMDIChild* doc : form->Children()) doc->SetModified(false);
   form->close();
 }
