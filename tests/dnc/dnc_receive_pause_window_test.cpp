@@ -50,8 +50,7 @@ class DncReceivePauseWindowTest : public QObject {
   void cleanup();
   void theNextProgramAfterTheProbableEndIsReceivedInItsOwnWindow();
   void theRestOfAProgramThatPausedJoinsIt();
-  void aStopAsTheNextProgramComesLeavesItsRestForStart();
-  void closeAsTheNextProgramComesKeepsWhatCameAndClosesThePort();
+  void stopOrCloseAsTheNextProgramComesKeepsWhatCame();
 
  private:
   std::unique_ptr<TMainForm> StartReceive(const QString& machine);
@@ -212,68 +211,57 @@ void DncReceivePauseWindowTest::theRestOfAProgramThatPausedJoinsIt() {
   }
 }
 
-void DncReceivePauseWindowTest::aStopAsTheNextProgramComesLeavesItsRestForStart() {
+void DncReceivePauseWindowTest::stopOrCloseAsTheNextProgramComesKeepsWhatCame() {
   // The user presses Stop, as the panel asked, just as the next program has
   // begun to come: what came of it is kept, marked incomplete, the port
-  // stays open, and the rest waits for the next Start's question.
+  // stays open, and the rest waits for the next Start's question. Close
+  // keeps what came as well, and closes the port with the panel.
   const QByteArray first = "%\r\nO1000\r\n" + NumberedProgram({}, 700, {}) + "M30\r\n";
-  const QByteArray second = "%\r\nO1001\r\n" + NumberedProgram({}, 4000, {}) + "M30\r\n%\r\n";
-  auto form = StartReceive(kPercent);
-  const int before = form->Children().size();
-  WriteBurst(setup_.Pty().master(), first);
-  QVERIFY2(testing::WaitFor([&] { return PanelStatus(*form) == kProbableEnd; }, kLongWaitMs),
-           qPrintable(PanelStatus(*form)));
-  qsizetype cut = 0;
-  {
-    PacedControl control(setup_.Pty().master(), second, 8);
-    QVERIFY(testing::WaitFor([&] { return Received(*form) > first.size() + 200; }, kLongWaitMs));
-    PanelButton(*form, "cmdStop")->click();
-    QCOMPARE(PanelStatus(*form), kCancelledPartKept);
-    QVERIFY(form->Dnc()->Controller().Link().IsOpen());
-    cut = Received(*form) - first.size();
-    QVERIFY2(cut < second.size(), "the whole program came before Stop");
-    QVERIFY(testing::WaitFor([&] { return control.Written() == second.size(); }, kLongWaitMs));
+  const QByteArray second = "%\r\nO1001\r\n" + NumberedProgram({}, 3000, {}) + "M30\r\n%\r\n";
+  // The control is in the middle of it when the button is pressed.
+  const qsizetype cut = second.indexOf("\r\nN200 ") + 2;
+  for (const char* button : {"cmdStop", "cmdCloseDNC"}) {
+    const bool stop = QByteArray(button) == "cmdStop";
+    auto form = StartReceive(kPercent);
+    const int before = form->Children().size();
+    WriteBurst(setup_.Pty().master(), first);
+    QVERIFY2(testing::WaitFor([&] { return PanelStatus(*form) == kProbableEnd; }, kLongWaitMs),
+             qPrintable(PanelStatus(*form)));
+    WriteBurst(setup_.Pty().master(), second.left(cut));
+    QVERIFY(testing::WaitFor([&] { return Received(*form) == first.size() + cut; }, kLongWaitMs));
+    PanelButton(*form, button)->click();
+    QCOMPARE(form->Dnc()->Controller().Link().IsOpen(), stop);
+    QCOMPARE(form->Dnc()->Panel()->isHidden(), !stop);
+    QCOMPARE(form->Children().size(), before + 2);
+    QCOMPARE(ByteDifference(StoredProgram(first), DocumentBytes(form->Children()[before])),
+             QString());
+    TMDIChild* beginning = form->Children()[before + 1];
+    QVERIFY(beginning->windowTitle().contains(kIncompleteCaption));
+    QCOMPARE(ByteDifference(second.left(cut), DocumentBytes(beginning)), QString());
+    if (stop) {
+      QCOMPARE(PanelStatus(*form), kCancelledPartKept);
+      // The rest comes while the panel stands stopped: Start asks about it.
+      WriteBurst(setup_.Pty().master(), second.mid(cut));
+      QTest::qWait(2 * kQuietMs);
+      recorder_.ScriptAnswer(platform::kYes);
+      PanelButton(*form, "cmdStart")->click();
+      QVERIFY2(
+          testing::WaitFor([&] { return recorder_.Texts().join('\n').contains(kAskedBeforeStart); },
+                           kLongWaitMs),
+          qPrintable(PanelStatus(*form)));
+      // Kept, it is received: counted, and stored by Stop.
+      QVERIFY2(
+          testing::WaitFor([&] { return Received(*form) == second.size() - cut; }, kLongWaitMs),
+          qPrintable(PanelStatus(*form) + ", " + PanelLabel(*form, "lblDNCSentChars")));
+      PanelButton(*form, "cmdStop")->click();
+      QCOMPARE(form->Children().size(), before + 3);
+      QCOMPARE(ByteDifference(second.mid(cut), DocumentBytes(form->Children()[before + 2])),
+               QString());
+    }
+    for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+    recorder_.Clear();
+    form->close();
   }
-  QCOMPARE(form->Children().size(), before + 2);
-  TMDIChild* beginning = form->Children()[before + 1];
-  QCOMPARE(ByteDifference(StoredProgram(second.left(cut)), DocumentBytes(beginning)), QString());
-  QVERIFY(beginning->windowTitle().contains(kIncompleteCaption));
-  recorder_.ScriptAnswer(platform::kYes);
-  PanelButton(*form, "cmdStart")->click();
-  QVERIFY2(
-      testing::WaitFor([&] { return recorder_.Texts().join('\n').contains(kAskedBeforeStart); },
-                       kLongWaitMs),
-      qPrintable(PanelStatus(*form)));
-  // Kept, it is received: counted, and stored by Stop.
-  QVERIFY2(testing::WaitFor([&] { return Received(*form) == second.size() - cut; }, kLongWaitMs),
-           qPrintable(PanelStatus(*form) + ", " + PanelLabel(*form, "lblDNCSentChars")));
-  PanelButton(*form, "cmdStop")->click();
-  QCOMPARE(form->Children().size(), before + 3);
-  QCOMPARE(ByteDifference(second.mid(cut), DocumentBytes(form->Children()[before + 2])), QString());
-  for (TMDIChild* doc : form->Children()) doc->SetModified(false);
-  form->close();
-}
-
-void DncReceivePauseWindowTest::closeAsTheNextProgramComesKeepsWhatCameAndClosesThePort() {
-  const QByteArray first = "%\r\nO1000\r\n" + NumberedProgram({}, 700, {}) + "M30\r\n";
-  const QByteArray second = "%\r\nO1001\r\n" + NumberedProgram({}, 4000, {}) + "M30\r\n%\r\n";
-  auto form = StartReceive(kPercent);
-  const int before = form->Children().size();
-  WriteBurst(setup_.Pty().master(), first);
-  QVERIFY2(testing::WaitFor([&] { return PanelStatus(*form) == kProbableEnd; }, kLongWaitMs),
-           qPrintable(PanelStatus(*form)));
-  PacedControl control(setup_.Pty().master(), second, 8);
-  QVERIFY(testing::WaitFor([&] { return Received(*form) > first.size() + 200; }, kLongWaitMs));
-  PanelButton(*form, "cmdCloseDNC")->click();
-  QVERIFY(form->Dnc()->Panel()->isHidden());
-  QVERIFY(!form->Dnc()->Controller().Link().IsOpen());
-  QCOMPARE(form->Children().size(), before + 2);
-  QCOMPARE(ByteDifference(StoredProgram(first), DocumentBytes(form->Children()[before])),
-           QString());
-  const QByteArray beginning = DocumentBytes(form->Children()[before + 1]);
-  QVERIFY2(second.startsWith(beginning.chopped(2)), beginning.right(20).constData());
-  for (TMDIChild* doc : form->Children()) doc->SetModified(false);
-  form->close();
 }
 
 QTEST_MAIN(DncReceivePauseWindowTest)

@@ -32,10 +32,11 @@ inline QByteArray NumberedProgram(const QByteArray& head, int bytes, const QByte
   return text + tail;
 }
 
-// What a window holds of a program sent as `text`: a last line without its
-// end gets one.
+// What a window holds of a program sent as `text` (CR LF line ends): a last
+// line without its end, or without the LF of it, gets one.
 inline QByteArray StoredProgram(const QByteArray& text) {
-  return text.endsWith('\r') || text.endsWith('\n') ? text : text + "\r\n";
+  if (text.endsWith('\n')) return text;
+  return text + (text.endsWith('\r') ? "\n" : "\r\n");
 }
 
 // What a control heard from us, without our Xon/Xoff.
