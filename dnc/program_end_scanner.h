@@ -15,7 +15,8 @@
 //   AfterEndWord after an end word (M30), lines without program words (a
 //                comment, a READY) stay with the ended program; a "%"
 //                outside comments closes its tape; a line with a word
-//                begins a continuation.
+//                begins a continuation (a program number ":1001" is one
+//                where ":" starts no comment).
 //   Continued    a block after the end word: the ended program's own
 //                subprogram when it ends with M99 ("M30" / "O2000" / "M99"
 //                or "N100" / "M99"), the next program when it ends with the
