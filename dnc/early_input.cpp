@@ -74,7 +74,8 @@ bool HoldsProgramEnd(const QByteArray& text, std::string_view commentStarters, b
     // A "%" with data after it on its line opens a tape: no end.
     if (word && c == '%' && (IsBlankOrControl(after) || after == '%')) return sawData();
     if (word && EndWordAt(text, i, before)) return sawData();
-    if (IsNcWord(before, c, after)) word = true;
+    // A comment starter is no word's letter (":1001" where ":" starts comments).
+    if (!reading.InComment() && IsNcWord(before, c, after)) word = true;
     before = c;
   }
   sawData();

@@ -38,4 +38,13 @@ void BuildEiaTable(int direction, EiaTable& table) {
   }
 }
 
+void BuildReadingTable(bool eia, EiaTable& table) {
+  if (eia) {
+    BuildEiaTable(kEiaReceive, table);
+  } else {
+    table.fill(0);
+    for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  }
+}
+
 }  // namespace corvelle::dnc

@@ -23,4 +23,8 @@ using EiaTable = std::array<uint8_t, kEiaTableSize>;
 // of block reads as form feed, so that no code gives CR, LF or "$".
 void BuildEiaTable(int direction, EiaTable& table);
 
+// The ASCII each byte of a receive reads as: through the receive table for
+// an EIA machine, itself for an ASCII one.
+void BuildReadingTable(bool eia, EiaTable& table);
+
 }  // namespace corvelle::dnc

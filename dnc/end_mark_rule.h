@@ -55,10 +55,26 @@ inline bool MarkEndsBefore(char last, char after) {
 }
 
 // A word of program data: an address letter not after a letter, followed
-// by a digit, sign or point (N10, X-1.5, O1000; not READY or ALARM 1001).
+// by a digit, sign or point (N10, X-1.5, O1000; not READY or ALARM 1001),
+// or a program number ":1001" where ":" starts no comment (where it does,
+// the reading never gets here: ":1001" is a comment).
 inline bool IsNcWord(char before, char letter, char after) {
+  if (letter == ':') return !IsNcLetter(before) && !IsNcDigit(before) && IsNcDigit(after);
   return IsNcLetter(letter) && !IsNcLetter(before) &&
          (IsNcDigit(after) || after == '.' || after == '-' || after == '+');
+}
+
+// The codes a punch frames an ASCII tape with.
+inline constexpr uint8_t kTapeLeader = 0x7F;     // DEL: leader, rub-out
+inline constexpr uint8_t kTapePunchOn = 0x12;    // DC2
+inline constexpr uint8_t kTapePunchOff = 0x14;   // DC4
+inline constexpr uint8_t kTapeEndOfFile = 0x1A;  // Ctrl-Z
+
+// A punch-on or a DEL leader opens the next tape; in EIA, DEL is blank tape
+// and there is no punch code.
+inline bool OpensTape(char c, bool eia) {
+  const auto u = static_cast<uint8_t>(c);
+  return !eia && (u == kTapeLeader || u == kTapePunchOn);
 }
 
 // The comment starters a program is read with when its document's own

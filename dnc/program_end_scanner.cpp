@@ -6,42 +6,16 @@
 namespace corvelle::dnc {
 
 namespace {
-constexpr uint8_t kDel = 0x7F;
-constexpr uint8_t kPunchOn = 0x12;    // DC2
-constexpr uint8_t kPunchOff = 0x14;   // DC4
-constexpr uint8_t kEndOfFile = 0x1A;  // Ctrl-Z
 // The word that ends a subprogram.
 constexpr std::string_view kSubprogramEnd = "M99";
 }  // namespace
-
-QByteArray EndOfDataOnTheLine(const QByteArray& sequence, bool eia) {
-  if (!eia) return sequence;
-  EiaTable receive{}, send{};
-  BuildEiaTable(kEiaReceive, receive);
-  const bool codes = std::all_of(sequence.begin(), sequence.end(), [&receive](char c) {
-    return receive[static_cast<uint8_t>(c)] != kEiaUnknownChar;
-  });
-  if (codes) return sequence;
-  BuildEiaTable(kEiaSend, send);
-  QByteArray out;
-  for (const char c : sequence) {
-    const uint8_t code = send[static_cast<uint8_t>(c)];
-    if (code == kEiaNoCode) return sequence;  // no text EIA can carry: as it stands
-    out += static_cast<char>(code);
-  }
-  return out;
-}
 
 void ProgramEndScanner::Reset(const QByteArray& sequence, bool eia,
                               std::string_view commentStarters) {
   sequence_ = EndOfDataOnTheLine(sequence, eia);
   eia_ = eia;
   commentStarters_.assign(commentStarters);
-  if (eia) {
-    BuildEiaTable(kEiaReceive, table_);
-  } else {
-    for (int i = 0; i < 256; ++i) table_[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-  }
+  BuildReadingTable(eia, table_);
   tapeMark_ = sequence_.size() == 1 && Ascii(sequence_.front()) == '%';
   // With "%" or M99 itself as the end of data, no subprogram ends apart.
   readsSubprogramEnd_ =
@@ -74,7 +48,7 @@ void ProgramEndScanner::StartProgram() {
 
 bool ProgramEndScanner::IsBlank(char c) const {
   const auto u = static_cast<uint8_t>(c);
-  return c == '\0' || (eia_ ? (u == kEiaEndOfBlock || u == kDel || Ascii(c) == ' ')
+  return c == '\0' || (eia_ ? (u == kEiaEndOfBlock || u == kTapeLeader || Ascii(c) == ' ')
                             : (c == ' ' || c == '\t' || c == '\r' || c == '\n'));
 }
 
@@ -82,18 +56,14 @@ bool ProgramEndScanner::IsTapeControl(char c) const {
   // In ASCII a control code (the punch's DC2 and DC4, an end-of-file
   // Ctrl-Z), DEL or a tape's "%" is no program data of its own.
   const auto u = static_cast<uint8_t>(c);
-  return u == kDel || (!eia_ && u < 0x20) || Ascii(c) == '%';
+  return u == kTapeLeader || (!eia_ && u < 0x20) || Ascii(c) == '%';
 }
 
-bool ProgramEndScanner::OpensTape(char c) const {
-  // In EIA, DEL is blank tape like NUL.
-  const auto u = static_cast<uint8_t>(c);
-  return !eia_ && (u == kDel || u == kPunchOn);
-}
+bool ProgramEndScanner::OpensTape(char c) const { return dnc::OpensTape(c, eia_); }
 
 bool ProgramEndScanner::EndsTape(char c) const {
   const auto u = static_cast<uint8_t>(c);
-  return IsBlank(c) || (!eia_ && (u == kPunchOff || u == kEndOfFile));
+  return IsBlank(c) || (!eia_ && (u == kTapePunchOff || u == kTapeEndOfFile));
 }
 
 bool ProgramEndScanner::Read(char c) {

@@ -15,7 +15,8 @@
 //   AfterEndWord after an end word (M30), lines without program words (a
 //                comment, a READY) stay with the ended program; a "%"
 //                outside comments closes its tape; a line with a word
-//                begins a continuation.
+//                begins a continuation (a program number ":1001" is one
+//                where ":" starts no comment).
 //   Continued    a block after the end word: the ended program's own
 //                subprogram when it ends with M99 ("M30" / "O2000" / "M99"
 //                or "N100" / "M99"), the next program when it ends with the
@@ -64,7 +65,8 @@
 //
 // In ASCII, control codes, DEL and "%" are never data; in EIA, NUL and DEL
 // are blank tape and the end-of-block code is a line end. An EIA machine's
-// end of data typed as ASCII text ("M30") is read as its EIA codes.
+// end of data is read as the user means it (dnc/end_of_data.h): "M30" typed
+// as its EIA codes, "%" typed as the end of record.
 
 #include <QByteArray>
 #include <cstdint>
@@ -73,13 +75,9 @@
 
 #include "dnc/eia_table.h"
 #include "dnc/end_mark_rule.h"
+#include "dnc/end_of_data.h"
 
 namespace corvelle::dnc {
-
-// The end-of-data sequence as the line carries it: for an EIA machine, a
-// sequence that is not all EIA codes with a character is ASCII text typed
-// for it, carried in its EIA codes ("M30" -> the codes of M, 3 and 0).
-QByteArray EndOfDataOnTheLine(const QByteArray& sequence, bool eia);
 
 class ProgramEndScanner {
  public:

@@ -10,6 +10,9 @@ namespace {
 // that failed, never later at a flush with the bytes gone.
 constexpr QIODevice::OpenMode kReceiveMode =
     QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+// A receive that goes on after its quiet writes on after what it has.
+constexpr QIODevice::OpenMode kResumeMode =
+    QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
 }  // namespace
 
 namespace {
@@ -139,6 +142,7 @@ bool DncProtocol::FillChunk() {
 
 void DncProtocol::StartTransmit() {
   if (phase_ != Phase::Idle) return;
+  resumable_ = false;
   cancelPending_ = false;
   cancelTimer_->Stop();
   transferred_ = 0;
@@ -187,6 +191,7 @@ void DncProtocol::StartTransmit() {
 
 void DncProtocol::StartReceive(const QByteArray& leading, const QByteArray& kept) {
   if (phase_ != Phase::Idle) return;
+  resumable_ = false;
   cancelPending_ = false;
   cancelTimer_->Stop();
   transferred_ = 0;
@@ -321,6 +326,79 @@ bool DncProtocol::CopyFileTail(const QString& path, int64_t from) {
   while (!(chunk = before.read(kChunkBytes)).isEmpty()) Store(chunk.constData(), chunk.size());
   before.close();
   return QFile::resize(path, from);
+}
+
+void DncProtocol::SetEndOfData(const QByteArray& sequence, bool eia,
+                               std::string_view commentStarters) {
+  endSequence_ = sequence;
+  endEia_ = eia;
+  endStarters_.assign(commentStarters);
+  split_.Reset(sequence, eia, commentStarters);
+}
+
+std::optional<char> DncProtocol::ReadEndedProgram(
+    const std::function<bool(const QByteArray&)>& read) const {
+  std::optional<char> last;
+  bool done = false;
+  QFile file(file_.fileName());
+  if (!file_.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
+    QByteArray chunk;
+    while (!done && !(chunk = file.read(kChunkBytes)).isEmpty()) {
+      done = read(chunk);
+      last = chunk.back();
+    }
+    if (file.size() > 0 && file.seek(file.size() - 1)) {
+      const QByteArray end = file.read(1);
+      if (!end.isEmpty()) last = end.front();
+    }
+  }
+  if (!spill_.isEmpty()) {
+    if (!done) read(spill_);
+    last = spill_.back();
+  }
+  return last;
+}
+
+bool DncProtocol::ResumeReceive(const QByteArray& paused, const QByteArray& leading, bool next) {
+  if (!resumable_ || phase_ != Phase::Idle || !link_.IsOpen()) return false;
+  resumable_ = false;
+  split_ = pausedSplit_;
+  cancelPending_ = false;
+  cancelTimer_->Stop();
+  status_ = kProtocolStatusOk;
+  if (!spilling_ && !file_.open(kResumeMode)) {
+    spilling_ = true;
+    emit StoreFailed(file_.fileName() + ": " + file_.errorString());
+  }
+  statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
+  restoreFlow_ =
+      settings_.FlowCharsAreData && link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
+  if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
+  phase_ = Phase::AsciiReceiving;
+  emit ProtocolStatus(status_);
+  ReceiveAscii(paused);
+  if (next && phase_ == Phase::AsciiReceiving) {
+    // The paused program ends where it paused, with all it held.
+    StoreParts(split_.Quiet());
+    if (phase_ != Phase::AsciiReceiving) return true;
+    split_.Reset(endSequence_, endEia_, endStarters_);
+    BeginNextProgram({ProgramSplitter::Part::Kind::Next, {}, false, 0});
+  }
+  if (phase_ != Phase::AsciiReceiving) return true;
+  ReceiveAscii(leading);
+  WaitForQuiet();
+  if (phase_ == Phase::AsciiReceiving) OnReadyRead();
+  return true;
+}
+
+void DncProtocol::KeepWithEnded(const QByteArray& bytes) {
+  if (bytes.isEmpty() || phase_ != Phase::Idle || !receiving_) return;
+  if (!spilling_ && !file_.open(kResumeMode)) {
+    spilling_ = true;
+    emit StoreFailed(file_.fileName() + ": " + file_.errorString());
+  }
+  Store(bytes.constData(), bytes.size());
+  file_.close();
 }
 
 void DncProtocol::ContinueInto(const QString& path) {
@@ -560,10 +638,13 @@ void DncProtocol::OnTimeout() {
         if (phase_ == Phase::AsciiReceiving) waitTimer_->Start(timeouts_.asciiEofMs * 1000);
         return;
       }
-      // The line stayed quiet: that is the end of an ASCII receive.
+      // The line stayed quiet: that is the end of an ASCII receive, unless
+      // what comes after shows that it paused (ResumeReceive).
       StoreParts(split_.Quiet());
       if (phase_ != Phase::AsciiReceiving) return;
       if (file_.isOpen()) file_.flush();
+      pausedSplit_ = split_;
+      resumable_ = true;
       Finish(0);
       return;
     case Phase::XmodemRxStart:

@@ -10,7 +10,10 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "dnc/port_setup.h"
@@ -88,15 +91,29 @@ class DncProtocol : public QObject {
   // StartReceive: EndOfData fires where it ends, and data after it is a new
   // program (NextProgram). Comments are read with `commentStarters`.
   void SetEndOfData(const QByteArray& sequence, bool eia,
-                    std::string_view commentStarters = kProgramCommentStarters) {
-    split_.Reset(sequence, eia, commentStarters);
-  }
+                    std::string_view commentStarters = kProgramCommentStarters);
   // Called from NextProgram: the receive goes on into a new file at `path`
   // (empty: none could be made); what cannot be written is kept in memory.
   void ContinueInto(const QString& path);
   // The received bytes of the running program that its file could not
   // take (StoreFailed said why), in order after what the file holds.
   QByteArray TakeSpill() { return std::exchange(spill_, {}); }
+  // An ASCII receive that ended by the line's quiet (finish 0): it may go
+  // on where it stopped, with the same program or the next, until another
+  // transfer starts.
+  bool CanResume() const { return resumable_; }
+  // Reads the program that receive ended with (its file, then what memory
+  // held of it) from its first byte, in pieces, until `read` returns true;
+  // gives its last byte (none: it is empty).
+  std::optional<char> ReadEndedProgram(const std::function<bool(const QByteArray&)>& read) const;
+  // That receive goes on: `paused` and then `leading` come as if they had
+  // just come, the program's next bytes; with `next`, `leading` begins the
+  // next program (NextProgram, the paused one not ended whole). False when
+  // it cannot (CanResume, a closed port).
+  bool ResumeReceive(const QByteArray& paused, const QByteArray& leading, bool next);
+  // Bytes that came after that receive's quiet and go with its program,
+  // stored after it (in its file, or in memory when the file fails).
+  void KeepWithEnded(const QByteArray& bytes);
   // Ends a running transfer (an XModem one tells the other side) and
   // finishes with kErrorCancelRequested. Does nothing when none runs.
   void CancelProtocol();
@@ -209,8 +226,15 @@ class DncProtocol : public QObject {
   int64_t receivedBefore_ = 0;  // a receive: bytes of the programs before the running one
   bool spilling_ = false;       // the running program's file failed: the rest goes to spill_
   ProgramSplitter split_;       // a possible end mark and the bytes after one wait there
-  QByteArray rx_;               // received bytes of the block being read
-  uint8_t expected_ = 1;        // number of the next block to take
+  // The end of data the splitter reads, for the program after a pause.
+  QByteArray endSequence_;
+  bool endEia_ = false;
+  std::string endStarters_{kProgramCommentStarters};
+  // A receive ended by its quiet, and its splitter as it stood then.
+  bool resumable_ = false;
+  ProgramSplitter pausedSplit_;
+  QByteArray rx_;         // received bytes of the block being read
+  uint8_t expected_ = 1;  // number of the next block to take
 };
 
 }  // namespace corvelle::dnc

@@ -7,6 +7,7 @@
 
 #include "dnc/dnc_times.h"
 #include "dnc/early_input.h"
+#include "dnc/end_of_data.h"
 #include "dnc/received_file.h"
 #include "dnc/received_file_recovery.h"
 #include "platform/temporary_folder.h"
@@ -83,6 +84,8 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
       StartReceiving();
     else if (phase_ == Phase::EarlyInput)
       ReadEarlyInput();
+    else if (phase_ == Phase::Paused)
+      ReadPaused();
     else
       ConsumeSendInput();
   });
@@ -235,6 +238,7 @@ void DncTransferController::cmdStartClick() {
   panel_.sentChars = "0";
   transfer_.StopRequested = false;
   stopping_ = false;
+  resumed_ = false;
   panel_.stopEnabled = true;
   panel_.saveAsEnabled = false;
   transfer_.TransferStarted = true;
@@ -278,6 +282,7 @@ bool DncTransferController::StartDncReceive() {
                         : QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).absolutePath();
   storeNote_.clear();
   savedNote_.clear();
+  withheldNote_.clear();
   receiveLost_ = false;
   leading_.clear();
   if (!NewReceiveFile()) return false;
@@ -455,7 +460,9 @@ void DncTransferController::AfterReceiveReady() {
     protocol_->SetEndOfData(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
                             Machine().CharCode == 1, commentStarters_);
     transfer_.EndOfDataSeen = false;
-    if (link_.CharReady() == 0 && leading_.isEmpty()) {
+    // Bytes kept from before Start are received at once: waiting for more
+    // would hold them where a Stop finds nothing to store.
+    if (link_.CharReady() == 0 && leading_.isEmpty() && leadingKept_.isEmpty()) {
       phase_ = Phase::WaitFirstChar;  // the next received byte goes on
       return;
     }
@@ -473,13 +480,18 @@ void DncTransferController::StartReceiving() {
 
 void DncTransferController::OnEndOfData() {
   if (transfer_.DncMode != kDncModeReceive) return;
-  // Back as the line carries it: an EIA machine's end typed as ASCII text
-  // goes in its EIA codes, as it came.
-  const std::string stop = Machine().TriggerText(kTrigReceiveStop);
-  if (!stop.empty())
-    link_.PutString(EndOfDataOnTheLine(QByteArray::fromStdString(stop), Machine().CharCode == 1));
+  // Back as the line carries it (an EIA machine's end typed as text goes
+  // in its EIA codes), but never a flow character that would hold the
+  // control: then the user is told it was not sent.
+  const MEntry& m = Machine();
+  const QByteArray stop = QByteArray::fromStdString(m.TriggerText(kTrigReceiveStop));
+  const bool xonXoff = m.Handshake == 1 || m.Handshake == 3;
+  const QByteArray answer = EndOfDataAnswer(stop, m.CharCode == 1, xonXoff);
+  if (!answer.isEmpty()) link_.PutString(answer);
+  if (!stop.isEmpty() && answer.isEmpty()) withheldNote_ = Text(t::kAnswerWithheld);
   transfer_.EndOfDataSeen = true;
-  SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
+  SetStatusText(Text({1025, "End-of-data received from machine tool - Closing Files"}) +
+                withheldNote_);
 }
 
 void DncTransferController::OnNextProgram(bool endedWhole) {
@@ -491,9 +503,9 @@ void DncTransferController::OnNextProgram(bool endedWhole) {
   // opening it may ask.
   const int64_t lacking = std::exchange(discardedBeginning_, 0);
   const bool whole = endedWhole && !receiveLost_ && lacking == 0;
-  const ReceivedState state = !endedWhole                   ? ReceivedState::NoEndMark
-                              : receiveLost_ || lacking > 0 ? ReceivedState::Incomplete
-                                                            : ReceivedState::Complete;
+  const ReceivedState state = receiveLost_ || lacking > 0 ? ReceivedState::Incomplete
+                              : !endedWhole               ? ReceivedState::NoEndMark
+                                                          : ReceivedState::Complete;
   ended_.push_back({QString::fromStdString(transfer_.DncTempFile), state,
                     whole ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
                     protocol_->TakeSpill(), lacking});
@@ -515,7 +527,7 @@ QString DncTransferController::ReceivingText() const {
   // A program saved while the receive runs on is told where the receive's
   // state is: a box would stand over Stop.
   const QString saved = savedNote_.isEmpty() ? QString() : savedNote_ + " - ";
-  return saved + Text(t::kReceiveInProgress) + storeNote_;
+  return saved + Text(t::kReceiveInProgress) + storeNote_ + withheldNote_;
 }
 
 void DncTransferController::TellAboutStored(const QString& text, bool warning) {
@@ -645,15 +657,85 @@ bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave
 }
 
 void DncTransferController::StoreIfPending() {
+  KeepPausedBytes();
   if (!transfer_.ReceivePending) return;
   transfer_.ReceivePending = false;
   StoreReceivedFile(pendingState_, false);
+}
+
+void DncTransferController::StopForClose() {
+  closing_ = true;
+  cmdStopClick();
+  closing_ = false;
 }
 
 void DncTransferController::KeepPending(ReceivedState state, int64_t count) {
   pendingState_ = state;
   panel_.sentChars = QString::number(count);
   transfer_.ReceivePending = true;
+}
+
+void DncTransferController::EnterPause() {
+  phase_ = Phase::Paused;
+  KeepFlowCharsAsData();
+  pausedTail_.clear();
+  undecided_.clear();
+  resume_.Reset(Machine().CharCode == 1, commentStarters_);
+  resume_.Pause(protocol_->ReadEndedProgram(
+      [this](const QByteArray& bytes) { return resume_.ReadProgram(bytes); }));
+  if (link_.CharReady() > 0) ReadPaused();
+}
+
+void DncTransferController::ReadPaused() {
+  if (phase_ != Phase::Paused) return;
+  const QByteArray in = link_.Read();
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    const ResumeScanner::Byte b = resume_.Feed(in.at(i));
+    if (b == ResumeScanner::Byte::Paused) {
+      pausedTail_ += in.at(i);
+    } else if (b == ResumeScanner::Byte::Undecided) {
+      undecided_ += in.at(i);
+    } else {
+      ResumeAfterPause(b == ResumeScanner::Byte::Next, undecided_ + in.mid(i));
+      return;
+    }
+  }
+  // The count moves with what came, placed or not.
+  panel_.sentChars =
+      QString::number(protocol_->ReceivedInAll() + pausedTail_.size() + undecided_.size());
+  Changed();
+}
+
+void DncTransferController::ResumeAfterPause(bool next, const QByteArray& leading) {
+  const QByteArray paused = std::exchange(pausedTail_, {});
+  undecided_.clear();
+  transfer_.ReceivePending = false;
+  resumed_ = true;
+  phase_ = Phase::Protocol;
+  panel_.lightsOn = true;
+  panel_.startEnabled = false;
+  panel_.stopEnabled = true;
+  panel_.saveAsEnabled = false;
+  panel_.statusBar = Text(t::kClickStopToCancel);
+  panel_.status = ReceivingText();
+  timer3_->Start(timeouts_.timesIntervalMs * 1000);
+  Changed();
+  if (protocol_->ResumeReceive(paused, leading, next)) return;
+  // It cannot go on (never while the port is open): what came waits with
+  // the program for Stop.
+  phase_ = Phase::Ended;
+  protocol_->KeepWithEnded(paused + leading);
+  transfer_.ReceivePending = true;
+  panel_.startEnabled = true;
+  panel_.statusBar.clear();
+  panel_.status = Text(t::kProbableEnd);
+  Changed();
+}
+
+void DncTransferController::KeepPausedBytes() {
+  if (phase_ != Phase::Paused) return;
+  phase_ = Phase::Ended;
+  protocol_->KeepWithEnded(std::exchange(pausedTail_, {}) + std::exchange(undecided_, {}));
 }
 
 void DncTransferController::ConsumeSendInput() {
@@ -898,6 +980,13 @@ void DncTransferController::cmdStopClick() {
   // in its queue is dropped (the own loop flushes it as it ends, and then
   // counts again).
   const bool sending = transfer_.DncMode == kDncModeSend;
+  // Stop while a receive that went quiet waits for it (as the panel asks),
+  // or once what came after that has resumed it: what came becomes a
+  // document, and the port stays open: what the control sends from now on
+  // waits for the next Start's question.
+  const bool keepPortOpen =
+      !closing_ && (phase_ == Phase::Paused || (resumed_ && transfer_.DncMode == kDncModeReceive));
+  KeepPausedBytes();
   int64_t sentBeforeStop = -1;
   if (transfer_.SendLoopActive)
     sentBeforeStop = loop_->SentBytes();
@@ -936,7 +1025,7 @@ void DncTransferController::cmdStopClick() {
                          kCancelDrainMarginUs + kCloseSettleUs;
       drainSettling_ = false;
       CloseWhenSent();
-    } else {
+    } else if (!keepPortOpen) {
       FinishClose();
     }
   }
@@ -1045,8 +1134,11 @@ void DncTransferController::OnLineError() {
   constexpr int kLost = platform::kLineOverrun | platform::kLineBufferOverflow;
   if (transfer_.DncMode == kDncModeReceive && (errors & kLost) && Machine().Protocol == 0 &&
       (phase_ == Phase::Protocol || phase_ == Phase::WaitFirstChar || phase_ == Phase::EarlyInput ||
-       phase_ == Phase::EarlyQuestion))
+       phase_ == Phase::EarlyQuestion || phase_ == Phase::Paused)) {
     receiveLost_ = true;
+    // Lost while it paused: the program that paused may lack them.
+    if (phase_ == Phase::Paused) pendingState_ = ReceivedState::Incomplete;
+  }
   SetStatus(t::kLineError);
 }
 
@@ -1174,9 +1266,7 @@ void DncTransferController::ReceiveFinished(int code) {
   } else if (!endedWithData) {
     // Without its end of data a receive may have been cut anywhere: the
     // user decides with Stop.
-    panel_.status =
-        Text({1036,
-              "Sender has stopped transmitting - Probable end of data - Press Stop to store file"});
+    panel_.status = Text(t::kProbableEnd);
     KeepPending(ReceivedState::NoEndMark, count);
   } else {
     transfer_.ReceivePending = false;
@@ -1191,6 +1281,8 @@ void DncTransferController::ReceiveFinished(int code) {
   // What the receive files could not take was kept in memory: the user
   // still learns why.
   if (!storeNote_.isEmpty() && !panel_.status.contains(storeNote_)) panel_.status += storeNote_;
+  if (!withheldNote_.isEmpty() && !panel_.status.contains(withheldNote_))
+    panel_.status += withheldNote_;
   // However it ended, the receive no longer runs: no elapsed time or rate
   // goes on standing for it.
   ShowDncTimes(0, -1);
@@ -1200,6 +1292,8 @@ void DncTransferController::ReceiveFinished(int code) {
   panel_.startEnabled = true;
   panel_.stopEnabled = transfer_.ReceivePending;
   if (!transfer_.ReceivePending) panel_.saveAsEnabled = true;
+  // Quiet without its end: the program waits for Stop, and the port is read on.
+  if (transfer_.ReceivePending && protocol_->CanResume() && link_.IsOpen()) EnterPause();
   Changed();
   TellAfterReceive();
   // With an Auto Save name the window saves the program and closes the panel.
@@ -1207,6 +1301,14 @@ void DncTransferController::ReceiveFinished(int code) {
 }
 
 void DncTransferController::OnDisconnected() {
+  if (phase_ == Phase::Paused) {
+    // The program that paused waits for Stop still; nothing more comes.
+    KeepPausedBytes();
+    panel_.status =
+        Text(t::kReceiveStoppedPrefix) + ErrorMsg(kErrorLineGone) + Text(t::kPressStopToStore);
+    Changed();
+    return;
+  }
   if (phase_ == Phase::Idle || phase_ == Phase::Ended) return;
   if (phase_ == Phase::OwnLoop || phase_ == Phase::Protocol) return;  // they report it
   ReleaseTrigger();

@@ -18,6 +18,7 @@
 #include "dnc/port_setup.h"
 #include "dnc/program_end_scanner.h"
 #include "dnc/protocol_engine.h"
+#include "dnc/resume_scanner.h"
 #include "dnc/send_loop.h"
 #include "dnc/transfer_clock.h"
 #include "dnc/transfer_state.h"
@@ -55,12 +56,17 @@ inline constexpr DncText kFatalTimeOut{1034, "Send stopped due to fatal time out
 inline constexpr DncText kFileCopied{1023, "File copied to editor"};
 inline constexpr DncText kStoredAtEnd{1037, "End-of-data received - File stored in editor"};
 inline constexpr DncText kReceiveStoppedPrefix{1039, "Receive stopped "};
+inline constexpr DncText kProbableEnd{
+    1036, "Sender has stopped transmitting - Probable end of data - Press Stop to store file"};
 inline constexpr DncText kReceiveInProgress{1040, "Receive in progress"};
 inline constexpr DncText kInitializingXmodem{1041, "Initializing XModem protocol"};
 inline constexpr DncText kWaitingForData{1044, "Waiting for data from machine tool"};
 inline constexpr DncText kXoffReceived{1043, "Waiting (Xoff received from machine tool)"};
 inline constexpr DncText kClickStopToCancel{1137, "Click Stop to cancel transfer"};
 // Texts of this program's own (no language-table number).
+// After the end of data, when its answer would hold the line.
+inline constexpr DncText kAnswerWithheld{
+    -1, " - the end of data was not sent back: its EIA codes hold the Xoff character (0x13)"};
 inline constexpr DncText kCharactersLost{
     -1, "Receive stopped - characters were lost on the line - Press Stop to store file"};
 inline constexpr DncText kPressStopToStore{-1, " - Press Stop to store file"};
@@ -184,6 +190,9 @@ class DncTransferController : public QObject {
     EarlyInput,     // reading what came before Start until the line is quiet
     EarlyQuestion,  // asking about it; what comes meanwhile waits at the port
     WaitFirstChar,
+    // The receive went quiet without its end of data: its program waits
+    // for Stop while what comes is read, the rest of it or the next program.
+    Paused,
     Ended
   };
 
@@ -223,6 +232,9 @@ class DncTransferController : public QObject {
   void ShowDncTimes(int64_t total, int64_t done);
   // Close on the panel while received data waits: it is stored first.
   void StoreIfPending();
+  // Close on the panel while a transfer runs: Stop, and the port closes
+  // with the panel (a receive's Stop after a pause keeps it open otherwise).
+  void StopForClose();
 
   const DncPanelState& Panel() const { return panel_; }
   Phase CurrentPhase() const { return phase_; }
@@ -324,6 +336,16 @@ class DncTransferController : public QObject {
   void KeepPending(ReceivedState state, int64_t count);
   // Xon/Xoff characters are codes of an EIA tape: the line keeps them as data.
   void KeepFlowCharsAsData();
+  // A receive ended by its quiet keeps reading while its program waits for
+  // Stop (dnc/resume_scanner.h).
+  void EnterPause();
+  void ReadPaused();
+  // What came after the pause is the rest of the program (`next` false) or
+  // begins the next one; `leading` are its bytes so far.
+  void ResumeAfterPause(bool next, const QByteArray& leading);
+  // The bytes read after the pause that decided nothing go with the paused
+  // program, which waits no more.
+  void KeepPausedBytes();
   // The count and bar of a running send from what has left the port.
   void RefreshSendProgress();
   // Closes the port once queued output (an XModem cancel) has left.
@@ -395,6 +417,13 @@ class DncTransferController : public QObject {
   // What came before Start: the bytes asked about, and those after a program
   // end in them (a new program), and the end bytes after it not yet placed.
   ProgramSplitter earlySplit_;
+  // After a pause: the paused program's bytes (its LF), those read and not
+  // yet placed, and what tells the two apart.
+  ResumeScanner resume_;
+  QByteArray pausedTail_, undecided_;
+  QString withheldNote_;  // the end of data could not be answered
+  bool resumed_ = false;  // the receive went on after a pause: Stop keeps the port open
+  bool closing_ = false;  // Stop comes from Close: the port closes
   QByteArray early_, earlyAfter_;
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question

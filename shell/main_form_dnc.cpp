@@ -352,7 +352,7 @@ void MainFormDnc::cmdDNCSaveAsClick() {
 void MainFormDnc::cmdCloseDNCClick() {
   SetCheckpoint(10062);
   if (panel_->TransferRunning()) {
-    controller_->cmdStopClick();
+    controller_->StopForClose();
   } else {
     // Data a receive left waiting becomes a document before the port closes.
     controller_->StoreIfPending();

@@ -43,8 +43,9 @@ inline void WriteBurst(int fd, const QByteArray& data) {
 }
 
 // A control that punches its tape at its own pace and stops at our XOFF
-// until our XON, as a real one does. A `cutAfter` byte also ends a chunk
-// (a CR: every pause falls inside a CR LF line end).
+// until our XON, as a real one does (an XOFF inside anything we send holds
+// it as well). A `cutAfter` byte also ends a chunk (a CR: every pause falls
+// inside a CR LF line end). It notes all it hears.
 class PacedControl {
  public:
   PacedControl(int fd, QByteArray tape, int chunk, char cutAfter = 0)
@@ -57,6 +58,10 @@ class PacedControl {
   }
   bool WasHeld() const { return wasHeld_; }
   qsizetype Written() const { return written_; }
+  QByteArray Heard() {
+    std::lock_guard lock(mutex_);
+    return heard_;
+  }
 
  private:
   void Run() {
@@ -64,6 +69,10 @@ class PacedControl {
     while (!quit_ && written_ < tape_.size()) {
       char heard[256];
       for (ssize_t n; (n = ::read(fd_, heard, sizeof heard)) > 0;) {
+        {
+          std::lock_guard lock(mutex_);
+          heard_.append(heard, n);
+        }
         for (ssize_t i = 0; i < n; ++i) {
           if (heard[i] == corvelle::platform::kXoff) held = wasHeld_ = true;
           if (heard[i] == corvelle::platform::kXon) held = false;
@@ -90,6 +99,8 @@ class PacedControl {
   std::atomic<bool> quit_{false};
   std::atomic<bool> wasHeld_{false};
   std::atomic<qsizetype> written_{0};
+  std::mutex mutex_;
+  QByteArray heard_;
 };
 
 // Reads the far end one byte at a time, noting when each came; after the

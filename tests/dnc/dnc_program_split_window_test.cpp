@@ -52,18 +52,6 @@ struct Sent {
   bool endMark = true;  // its end of data comes (the control is told)
 };
 
-// What a window holds of `text`: a last line without its end gets one.
-QByteArray Stored(const QByteArray& text) {
-  return text.endsWith('\r') || text.endsWith('\n') ? text : text + "\r\n";
-}
-
-// What the control heard from us, without our Xon/Xoff.
-QByteArray WithoutFlowCharacters(QByteArray heard) {
-  heard.replace(platform::kXon, QByteArray());
-  heard.replace(platform::kXoff, QByteArray());
-  return heard;
-}
-
 }  // namespace
 
 class DncProgramSplitWindowTest : public QObject {
@@ -234,12 +222,13 @@ void DncProgramSplitWindowTest::eachProgramIsStoredAsTheControlSentIt() {
       all += bytes;
       ends += s.endMark ? 1 : 0;
     }
-    QVERIFY2(testing::WaitFor([&] { return PanelStatus(*form) == kStoredAtEnd; }, kLongWaitMs),
-             qPrintable(QString(c.name) + ": " + PanelStatus(*form)));
+    QVERIFY2(
+        testing::WaitFor([&] { return PanelStatus(*form).startsWith(kStoredAtEnd); }, kLongWaitMs),
+        qPrintable(QString(c.name) + ": " + PanelStatus(*form)));
     QCOMPARE(form->Children().size(), before + static_cast<int>(c.sent.size()));
     for (size_t k = 0; k < c.sent.size(); ++k) {
       TMDIChild* doc = form->Children()[before + static_cast<int>(k)];
-      const QByteArray want = Stored(c.sent[k].text);
+      const QByteArray want = StoredProgram(c.sent[k].text);
       const QString diff = ByteDifference(want, DocumentBytes(doc));
       QVERIFY2(diff.isEmpty(),
                qPrintable(QString("%1, program %2: %3").arg(c.name).arg(k + 1).arg(diff)));
@@ -247,11 +236,12 @@ void DncProgramSplitWindowTest::eachProgramIsStoredAsTheControlSentIt() {
       QVERIFY2(doc->windowTitle().contains(kNoEndMarkCaption) == !c.sent[k].endMark,
                qPrintable(QString(c.name) + ": " + doc->windowTitle()));
     }
-    const QString saved = ByteDifference(Stored(c.sent[0].text), FileBytes(file));
+    const QString saved = ByteDifference(StoredProgram(c.sent[0].text), FileBytes(file));
     QVERIFY2(saved.isEmpty(), qPrintable(QString(c.name) + ", saved: " + saved));
     QCOMPARE(PanelLabel(*form, "lblDNCSentChars"), QString::number(all.size()));
-    // The control hears each end once, as the user sees it.
-    const QByteArray end = c.machine == kPercent ? "%" : (c.eia ? ToEia(kM30) : kM30);
+    // The control hears each end once, as the user sees it; an EIA M30, whose
+    // codes hold the XOFF of this Xon/Xoff line, never.
+    const QByteArray end = c.machine == kPercent ? "%" : (c.eia ? QByteArray() : kM30);
     const QByteArray heard =
         c.eia ? setup_.Pty().ReadAll() : WithoutFlowCharacters(setup_.Pty().ReadAll());
     QVERIFY2(heard == end.repeated(ends), qPrintable(QString(c.name) + ": " + heard.toHex()));

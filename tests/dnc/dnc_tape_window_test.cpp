@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "armed_receive_window.h"
+#include "byte_difference.h"
 #include "control_peer.h"
 #include "dnc/eia_table.h"
 #include "dnc/machine_table.h"
@@ -76,6 +77,7 @@ class DncTapeWindowTest : public QObject {
   void aProgramSavedWhileTheReceiveRunsOnLeavesStopUsable();
   void stopWhileStartReadsKeepsWhatTheFileCannotTake();
   void theEditorsOwnCommentStartersAreRead();
+  void aColonNumberBeginsTheNextProgramWhereColonStartsNoComment();
 
  private:
   // A fresh main window with a receive from `machine` started, Auto Save
@@ -197,7 +199,9 @@ void DncTapeWindowTest::tapeFramingStaysWithItsProgram() {
     const int before = form->Children().size();
     dnc::testing::WriteBurst(Control(), c.first + c.second);
     const QString end = c.secondEnds ? kStoredAtEnd : kProbableEnd;
-    QVERIFY2(testing::WaitFor([&] { return Status(*form) == end; }, kLongWaitMs),
+    // (An EIA end of M30 is not answered on this Xon/Xoff line: the status
+    // goes on to say so.)
+    QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(end); }, kLongWaitMs),
              qPrintable(QString(c.name) + ": " + Status(*form)));
     // Nothing after the second waits to be stored but what Stop is for.
     QCOMPARE(Button(*form, "cmdStop")->isEnabled(), !c.secondEnds);
@@ -346,6 +350,28 @@ void DncTapeWindowTest::theEditorsOwnCommentStartersAreRead() {
   QVERIFY2(testing::WaitFor([&] { return ShownSaved("first.nc"); }, kLongWaitMs),
            qPrintable(Status(*form)));
   QVERIFY(FileBytes(file) == program);
+  form->close();
+}
+
+void DncTapeWindowTest::aColonNumberBeginsTheNextProgramWhereColonStartsNoComment() {
+  // Programs punched back to back, the second numbered ":1001", for a user
+  // whose comments do not begin with ":": the number is the second's.
+  platform::RegistryStore store(setup_.RegistryFile());
+  store.Load();
+  store.WriteString("\\Software\\Corvelle9", "Comments", "(%;@[");
+  QVERIFY(store.Save());
+  const QByteArray first = Program("%\r\nO1000\r\n", 3000, "M30\r\n");
+  const QByteArray second = Program(":1001\r\n", 2000, "G1 X2\r\nM30\r\n%\r\n");
+  const QString file = work_.filePath("first.nc");
+  auto form = StartReceive(kEndWord, file, kQuietMs);
+  const int before = form->Children().size();
+  dnc::testing::WriteBurst(Control(), first + second);
+  QVERIFY2(testing::WaitFor([&] { return Status(*form) == kStoredAtEnd; }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  QCOMPARE(form->Children().size(), before + 2);
+  QCOMPARE(dnc::testing::ByteDifference(first, FileBytes(file)), QString());
+  QCOMPARE(dnc::testing::ByteDifference(second, Bytes(form->Children()[before + 1])), QString());
+  form->Children()[before + 1]->SetModified(false);
   form->close();
 }
 

@@ -160,11 +160,54 @@ TEST(ProgramEndScanner, EiaTapesAreReadThroughTheirTranslation) {
       {"programs back to back ending M30", "M30", kBackToBack, kBackToBackCut},
   };
   for (const auto& c : cases) EXPECT_EQ(CutEia(c.sequence, c.stream), c.cut) << c.name;
-  // The end of data typed as ASCII text for the EIA machine reads the same.
+  // The end of data typed as ASCII text for the EIA machine reads the same:
+  // "%" typed is the end of record, not the EIA code 0x25 (the letter V).
   EXPECT_EQ(CutEia("M30", kBackToBack, true), kBackToBackCut);
-  EXPECT_EQ(EndOfDataOnTheLine("M30", true), ToEia("M30"));
-  EXPECT_EQ(EndOfDataOnTheLine(ToEia("M30"), true), ToEia("M30"));
-  EXPECT_EQ(EndOfDataOnTheLine("M30", false), QByteArray("M30"));
+  EXPECT_EQ(CutEia("%", "%\nO1\nN10 V1\n%\n%\nO2\n%\n", true), "%\nO1\nN10 V1\n%!\n|%\nO2\n%!\n");
+}
+
+TEST(EndOfData, AnEiaMachinesSequenceIsReadAsTheUserMeansIt) {
+  const QByteArray m30 = ToEia("M30");  // 54 13 20
+  const struct {
+    const char* name;
+    QByteArray sequence;
+    bool eia;
+    QByteArray line;
+  } cases[] = {
+      {"ASCII stands as typed", "M30", false, "M30"},
+      {"ASCII %", "%", false, "%"},
+      {"a typed word", "M30", true, m30},
+      {"a typed word, two digits", "M02", true, ToEia("M02")},
+      {"typed %: the end of record", "%", true, QByteArray(1, '\x0B')},
+      {"given as EIA codes", m30, true, m30},
+      {"the end of record given as its code", QByteArray(1, '\x0B'), true, QByteArray(1, '\x0B')},
+      {"text EIA cannot carry stands", "m30", true, "m30"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EndOfDataOnTheLine(c.sequence, c.eia).toHex(' '), c.line.toHex(' ')) << c.name;
+}
+
+TEST(EndOfData, TheAnswerNeverHoldsAnXonXoffLine) {
+  // M30 in EIA codes carries 0x13, the control's XOFF.
+  const QByteArray m30 = ToEia("M30");
+  ASSERT_TRUE(m30.contains('\x13'));
+  const struct {
+    const char* name;
+    QByteArray sequence;
+    bool eia;
+    bool xonXoff;
+    QByteArray answer;
+  } cases[] = {
+      {"EIA, Xon/Xoff, typed M30", "M30", true, true, {}},
+      {"EIA, Xon/Xoff, M30 as codes", m30, true, true, {}},
+      {"EIA, Xon/Xoff, typed %", "%", true, true, QByteArray(1, '\x0B')},
+      {"EIA, Xon/Xoff, M2", "M2", true, true, ToEia("M2")},
+      {"EIA, no flow control", "M30", true, false, m30},
+      {"ASCII, Xon/Xoff", "M30", false, true, "M30"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EndOfDataAnswer(c.sequence, c.eia, c.xonXoff).toHex(' '), c.answer.toHex(' '))
+        << c.name;
 }
 
 TEST(ProgramEndScanner, AfterAnEndWordABlockIsASubprogramOrTheNextProgram) {
@@ -208,6 +251,11 @@ TEST(ProgramEndScanner, AfterAnEndWordABlockIsASubprogramOrTheNextProgram) {
        "O1\nX1\nM30! %\n|O2000\nM99\n%\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Cut(c.sequence, c.stream), c.cut) << c.name;
+  // A ":" program number begins the next program where ":" starts no
+  // comment; where it does, the line is a comment that stays with the first.
+  const QByteArray colon = "O1000\nN10 X1\nM30\n:1001\nG1 X2\nM30\n";
+  EXPECT_EQ(Cut("M30", colon, false, "(%;@["), "O1000\nN10 X1\nM30!\n|:1001\nG1 X2\nM30!\n");
+  EXPECT_EQ(Cut("M30", colon), "O1000\nN10 X1\nM30!\n:1001\n|G1 X2\nM30!\n");
 }
 
 TEST(ProgramEndScanner, ATapesClosingPercentAndTheNextTapesStayApart) {

@@ -1,7 +1,8 @@
 // The program splitter against a plain model of its rule: streams of tapes
 // built at random from a tape's grammar, each piece's owner known as it is
 // built, cut whole, a byte at a time and in random chunks, in ASCII and in
-// EIA, with CR LF, LF and CR line ends.
+// EIA (the end of data given as EIA codes or typed as text), with CR LF, LF
+// and CR line ends, and with ":" program numbers where ":" starts no comment.
 //
 // The number of streams is kStreams; CORVELLE_SPLITTER_STREAMS asks for
 // more (a long run once, by hand), CORVELLE_SPLITTER_SEED for another seed.
@@ -47,7 +48,13 @@ struct StreamKind {
   bool eia;
   Framing framing;
   LineEnd lineEnd;
+  bool typedEnd = false;      // EIA: the end of data typed as text, not given as codes
+  bool colonNumbers = false;  // ":" starts no comment: programs may be numbered ":1001"
 };
+
+// The comment starters as shipped, and without ":".
+constexpr std::string_view kShippedStarters = kProgramCommentStarters;
+constexpr std::string_view kStartersWithoutColon = "(%;@[";
 
 // Builds a stream and, beside it, what the splitter is to make of it. Text is
 // written with "\n" line ends and given the stream's own at the end.
@@ -92,7 +99,7 @@ class TapeMaker {
                         (kind_.framing == Framing::BackToBack && first);
     openingTaken_ = false;
     if (opened) Own("%\n");
-    Own("O" + std::to_string((subTape ? 2000 : 1000) + i) + "\n");
+    Own(Number((subTape ? 2000 : 1000) + i) + "\n");
     for (int n = Pick(kMostBodyLines + 1); n > 0; --n) Own(Block());
     bool closedOnEndLine = false;  // "M30 %"
     if (subTape) {
@@ -193,9 +200,14 @@ class TapeMaker {
     }
   }
 
+  // A program number: O1000, or :1000 where ":" starts no comment.
+  std::string Number(int n) {
+    return (kind_.colonNumbers && Pick(2) == 0 ? ":" : "O") + std::to_string(n);
+  }
+
   // A subprogram after the end word, by O number or by label.
   std::string Subprogram() {
-    std::string sub = Pick(2) == 0 ? "O" + std::to_string(3000 + Pick(900)) + "\n"
+    std::string sub = Pick(2) == 0 ? Number(3000 + Pick(900)) + "\n"
                                    : "N" + std::to_string(100 + 10 * Pick(50)) + " G1 X2.\n";
     for (int n = Pick(3); n > 0; --n) sub += Block();
     sub += Pick(2) == 0 ? "M99\n" : "M99 P10\n";
@@ -230,7 +242,12 @@ class TapeMaker {
                            "N120 M98 P3000\n"};
     const char* eia[] = {"N10 G1 X1.5 Y-2.\n", "N20 M300 S2\n", "N30 M3 S1000\n", "N40 X-3. Z+1\n",
                          "N50 M98 P3000\n"};
-    return Ascii() ? ascii[Pick(13)] : eia[Pick(5)];
+    if (!Ascii()) return eia[Pick(5)];
+    // Where ":" starts no comment, "N70 X2 : NOTE M2 50%" ends an M2 program.
+    constexpr int kColonComment = 8;
+    int pick = Pick(kind_.colonNumbers ? 12 : 13);
+    if (kind_.colonNumbers && pick >= kColonComment) ++pick;
+    return ascii[pick];
   }
 
   std::mt19937& random_;
@@ -247,9 +264,9 @@ class TapeMaker {
 // The splitter's parts, written as a Parts; `chunks` gives the sizes the
 // stream comes in (cycled), 0 meaning all at once.
 Parts SplitIn(const QByteArray& sequence, const QByteArray& stream, bool eia,
-              const std::vector<int>& chunks) {
+              std::string_view starters, const std::vector<int>& chunks) {
   ProgramSplitter split;
-  split.Reset(sequence, eia);
+  split.Reset(sequence, eia, starters);
   Parts out;
   const auto take = [&out](const std::vector<ProgramSplitter::Part>& parts) {
     for (const auto& part : parts) {
@@ -328,21 +345,27 @@ TEST(ProgramSplitterProperty, EveryStreamIsCutAsItsTapesWereMade) {
     // A "%" machine's programs are separated by their "%".
     kind.framing = kind.end == "%" ? framings[(s / 12) % 2 == 0 ? 0 : 2] : framings[(s / 12) % 4];
     kind.lineEnd = kind.eia ? LineEnd::Lf : lineEnds[(s / 48) % 3];
+    kind.typedEnd = kind.eia && (s / 48) % 2 == 1;
+    kind.colonNumbers = !kind.eia && (s / 144) % 2 == 1;
     TapeMaker maker(random, kind);
     maker.Make(1 + static_cast<int>(random() % kMostPrograms));
     std::vector<int> chunks;
     for (int k = 0; k < 16; ++k) chunks.push_back(1 + static_cast<int>(random() % kLongestChunk));
     const std::string stream = WithLineEnds(maker.Stream(), kind.lineEnd);
     const QByteArray bytes = kind.eia ? TapeToEia(stream) : QByteArray::fromStdString(stream);
-    const QByteArray mark = kind.eia ? TapeToEia(kind.end.toStdString()) : kind.end;
+    const QByteArray mark =
+        kind.eia && !kind.typedEnd ? TapeToEia(kind.end.toStdString()) : kind.end;
+    const std::string_view starters = kind.colonNumbers ? kStartersWithoutColon : kShippedStarters;
     const Parts want = kind.eia ? maker.Expected() : WithLineEnds(maker.Expected(), kind.lineEnd);
     const auto read = [&](const std::vector<int>& sizes) {
-      const Parts cut = SplitIn(mark, bytes, kind.eia, sizes);
+      const Parts cut = SplitIn(mark, bytes, kind.eia, starters, sizes);
       return kind.eia ? PartsFromEia(cut) : cut;
     };
     SCOPED_TRACE(::testing::Message()
                  << "stream " << s << " ends " << kind.end.constData()
-                 << (kind.eia ? " EIA" : " ASCII") << ": " << ::testing::PrintToString(stream));
+                 << (kind.eia ? " EIA" : " ASCII") << (kind.typedEnd ? " typed" : "")
+                 << (kind.colonNumbers ? " with : numbers" : "") << ": "
+                 << ::testing::PrintToString(stream));
     EXPECT_EQ(read({}), want) << "whole";
     EXPECT_EQ(read({1}), want) << "a byte at a time";
     EXPECT_EQ(read(chunks), want) << "in chunks";

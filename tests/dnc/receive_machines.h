@@ -6,6 +6,7 @@
 
 #include "dnc/eia_table.h"
 #include "dnc/machine_table.h"
+#include "platform/serial/serial_link.h"
 
 namespace corvelle::dnc::testing {
 
@@ -29,6 +30,20 @@ inline QByteArray NumberedProgram(const QByteArray& head, int bytes, const QByte
   for (int n = 10; text.size() + tail.size() + 30 < bytes; n += 10)
     text += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 89) + ".5\r\n";
   return text + tail;
+}
+
+// What a window holds of a program sent as `text` (CR LF line ends): a last
+// line without its end, or without the LF of it, gets one.
+inline QByteArray StoredProgram(const QByteArray& text) {
+  if (text.endsWith('\n')) return text;
+  return text + (text.endsWith('\r') ? "\n" : "\r\n");
+}
+
+// What a control heard from us, without our Xon/Xoff.
+inline QByteArray WithoutFlowCharacters(QByteArray heard) {
+  heard.replace(platform::kXon, QByteArray());
+  heard.replace(platform::kXoff, QByteArray());
+  return heard;
 }
 
 // ASCII text as an EIA control punches it: every line end one end-of-block code.

@@ -94,7 +94,13 @@ class ReceiveFromControlTest : public ::testing::Test {
         },
         kTimeoutMs);
   }
-  bool Ended() const { return controller_.CurrentPhase() == DncTransferController::Phase::Ended; }
+  // The transfer runs no more (a receive that went quiet without its end
+  // reads on while its program waits for Stop).
+  bool Ended() const {
+    const DncTransferController::Phase phase = controller_.CurrentPhase();
+    return phase == DncTransferController::Phase::Ended ||
+           phase == DncTransferController::Phase::Paused;
+  }
   std::string Status() const { return controller_.Panel().status.toStdString(); }
   // What the document of `data` from machine 0 reads.
   QByteArray Stored(const QByteArray& data, bool xmodem = false) const {

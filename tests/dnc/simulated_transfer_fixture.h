@@ -127,7 +127,13 @@ class SendTransferTest : public ::testing::Test {
     return peer_;
   }
   std::string Status() const { return controller_.Panel().status.toStdString(); }
-  bool Ended() const { return controller_.CurrentPhase() == DncTransferController::Phase::Ended; }
+  // The transfer runs no more (a receive that went quiet without its end
+  // reads on while its program waits for Stop).
+  bool Ended() const {
+    const DncTransferController::Phase phase = controller_.CurrentPhase();
+    return phase == DncTransferController::Phase::Ended ||
+           phase == DncTransferController::Phase::Paused;
+  }
 
   QTemporaryDir dir_;
   SimulatedClock clock_;
