@@ -15,6 +15,8 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/fixed_text_values.h"
+
 namespace corvelle::analysis {
 namespace {
 
@@ -90,37 +92,12 @@ TEST(NcNumberFormat, RoundedZerosTiesAndEnds) {
 // Many values of the kinds writers meet, near rounding ties and at the ends
 // of the quick way's reach, at every count of decimals.
 TEST(NcNumberFormat, SameAsTheExactConversionOverManyValues) {
-  std::uint64_t seed = 2024;
-  auto next = [&] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return seed >> 11;
-  };
+  corvelle::testing::FixedTextValues values(2024);
   int differing = 0;
   for (int i = 0; i < 120000 && differing < 5; ++i) {
-    const int decimals = static_cast<int>(next() % 21) - 2;
+    const int decimals = static_cast<int>(values.Next() % 21) - 2;
     const int quick = std::clamp(decimals < 0 ? kDefaultFractionDigits : decimals, 0, 9);
-    double value;
-    switch (i % 5) {
-      case 0:  // coordinates and feeds
-        value = static_cast<double>(next() % 2000000000) / 1000.0 - 1e6;
-        break;
-      case 1:  // ties and near-ties of the decimals
-        value = (static_cast<double>(next() % 200000) - 100000.0 + 0.5) / std::pow(10.0, quick) +
-                (static_cast<double>(next() % 3) - 1.0) * 1e-13;
-        break;
-      case 2:  // around 2^40 after scaling
-        value = std::ldexp(1.0, 40) / std::pow(10.0, quick) *
-                (0.999 + static_cast<double>(next() % 2000) / 1e6);
-        break;
-      case 3:  // small and negative, rounding to zero
-        value = -static_cast<double>(next() % 1000) * 1e-7;
-        break;
-      default: {  // any bit pattern
-        const std::uint64_t bits = next() << 11 | next() % 2048;
-        std::memcpy(&value, &bits, sizeof value);
-        break;
-      }
-    }
+    const double value = values.Value(i % corvelle::testing::FixedTextValues::kKinds, quick);
     if (!WrittenAsExact(value, decimals)) ++differing;
   }
   EXPECT_EQ(differing, 0);
