@@ -335,13 +335,14 @@ void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
           return ResequenceDocument(text, options, context, progress, TemporaryFolder(), &stats);
         });
   };
+  QWidget* const over = asker ? asker : this;
   bool done = run();
   if (!done && stats.heldForComputedJump) {
     // Asked before anything changes, and run again on the text as it stands
     // after the answer: what came into the document meanwhile is kept.
     const QPointer<TMDIChild> alive(this);
     const platform::MessageButton answer = Services().ShowMessageOver(
-        asker ? asker : this, Services().MessageCaption(),
+        over, Services().MessageCaption(),
         QString::fromStdString(ResequenceComputedJumpQuestion(stats, options.removeOnly)),
         platform::MessageIcon::Warning, platform::kYes | platform::kNo, platform::kNo);
     if (!alive || answer != platform::kYes) return;
@@ -352,8 +353,8 @@ void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
   // With the statistics on, the labels kept for their calls are named.
   const settings::RegData* s = Settings();
   if (s && (s->GetWarnInfo() & 8) && !stats.keptLabels.empty())
-    Services().ShowMessage(
-        Services().MessageCaption(),
+    Services().ShowMessageOver(
+        over, Services().MessageCaption(),
         QString::fromStdString(ResequenceStatisticsText(stats, options.removeOnly)),
         platform::MessageIcon::Information);
   // The renumbered lines keep their numbers: the same lines and columns are

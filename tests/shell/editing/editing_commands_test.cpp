@@ -420,6 +420,7 @@ void EditingCommandsTest::resequenceAsksBeforeRenumberingAroundAComputedJump() {
   QCOMPARE(messages_.Texts().size(), qsizetype(2));
   QVERIFY2(messages_.Texts()[1].contains("N40") && !messages_.Texts()[1].contains("computed"),
            qPrintable(messages_.Texts()[1]));
+  QCOMPARE(messages_.Shown()[1].owner, static_cast<QWidget*>(reseq));
   doc->mnuEUndoClick();
   QCOMPARE(Text(doc), program);
 
