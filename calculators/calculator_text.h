@@ -24,14 +24,8 @@ namespace corvelle {
 // does in the C locale, whatever the user's locale and however long the
 // number is. A result that rounds to zero is written without a minus sign.
 // `plus` puts a '+' in front of numbers that carry no '-'.
+// Its common case without a string is WriteFixedQuick (ncmodel/number_text.h).
 void AppendFixed(double value, int decimals, std::string& out, bool plus = false);
-
-// The common case of AppendFixed without a string: decimals 0 to 9 and a
-// value well inside the exact range. Writes at most kQuickFixedLength
-// characters from `to` and returns their end, or nullptr (nothing written)
-// when the number needs AppendFixed.
-inline constexpr std::size_t kQuickFixedLength = 32;
-char* WriteFixedQuick(char* to, double value, int decimals, bool plus);
 
 // Appends '.' when the text from `from` on holds none (a number written with
 // no decimals still shows that it is a decimal number).

@@ -75,9 +75,13 @@ CodeKind GCodeKind(double value, bool lathe) {
   // Values are compared at one decimal: G38.2 and G90.1 are codes of their
   // own, a G1.23 is none.
   if (!(value >= 0.0) || value >= KindsByTenths::kSize / 10.0) return CodeKind::Unmodelled;
-  const double tenths = std::round(value * 10.0);
-  if (std::fabs(value * 10.0 - tenths) > 1e-6) return CodeKind::Unmodelled;
-  const int at = static_cast<int>(tenths);
+  // The nearest tenth of a value in [0, 100): a half added and cut off, as
+  // std::round gives it wherever the value lies near a tenth (elsewhere
+  // both miss by more than the tolerance), without a library call for
+  // every G word the reader meets.
+  const double scaled = value * 10.0;
+  const int at = static_cast<int>(scaled + 0.5);
+  if (std::fabs(scaled - at) > 1e-6) return CodeKind::Unmodelled;
   if (at >= KindsByTenths::kSize) return CodeKind::Unmodelled;
   return lathe ? kKinds.Lathe[at] : kKinds.Mill[at];
 }

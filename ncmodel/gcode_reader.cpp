@@ -39,11 +39,19 @@ constexpr std::uint32_t kTurningCycles = BlockFlagBits::G7x(70) | BlockFlagBits:
 // The most holes one block's L count drills (a control takes up to 9999).
 constexpr int kMaxHoleRepeats = 9999;
 
-// GCodes (set A), GCodes2 (set B) and the cycle bits of BlockFlags for one
-// G value: the bits of the record that name the code itself. A lathe knows
-// no G68 or G69, and reads G50 as its coordinate setting (a mill's G92; the
-// block's axis words decide, see Finish).
-void SetGCodeBits(double v, Rec& r, bool lathe) {
+// The bits of the record that name one G code: GCodes (set A), GCodes2
+// (set B) and the cycle bits of BlockFlags. Three words, not a record: the
+// reader makes one for every G word of a program.
+struct CodeBits {
+  std::uint32_t GCodes = 0;
+  std::uint32_t GCodes2 = 0;
+  std::uint32_t BlockFlags = 0;
+};
+
+// The bits of G value `v`. A lathe knows no G68 or G69, and reads G50 as its
+// coordinate setting (a mill's G92; the block's axis words decide, see
+// Finish).
+void SetGCodeBits(double v, CodeBits& r, bool lathe) {
   if (v >= 54.0 && v <= 59.0) r.GCodes |= GCodeBits::G54to59;
   if (v >= 70.0 && v <= 79.0) r.GCodes |= GCodeBits::G70to79;
   if (v >= 81.0 && v <= 89.0) r.GCodes |= GCodeBits::G81to89;
@@ -538,23 +546,28 @@ class GCodeReader {
   }
 
   void GWord(double v) {
-    Rec own;
+    CodeBits own;
     SetGCodeBits(v, own, lathe_);
     rec_.GCodes |= own.GCodes;
     rec_.GCodes2 |= own.GCodes2;
     rec_.BlockFlags |= own.BlockFlags;
-    TableBits(v, own);
+    const CodeKind kind = GCodeKind(v, lathe_);
+    TableBits(kind, v, own);
+    // The motion codes are the table's G0..G3 alone: G1.01 is no code a
+    // control runs, and no mode of the blocks after it. A motion code is
+    // nothing else below: most G words of a program end here.
+    if (kind == CodeKind::Motion && v >= 0.0 && v <= 3.0) {
+      if (v == 0.0 || v == 1.0) cycle_ = false;
+      if (v == 2.0 || v == 3.0) {
+        cycle_ = false;
+        rArc_ = false;
+      }
+      mode_ = v;
+      if (lathe_) cycle_ = false;
+      return;
+    }
     if (v == kMacroCall || v == kModalMacroCall) macroCall_ = true;
     if (v == kShiftCancel) rec_.GCodes2 |= GCode2Bits::G92Cancel;
-    // The motion codes are the table's G0..G3 alone: G1.01 is no code a
-    // control runs, and no mode of the blocks after it.
-    const bool motionCode = GCodeKind(v, lathe_) == CodeKind::Motion && v >= 0.0 && v <= 3.0;
-    if (motionCode && (v == 0.0 || v == 1.0)) cycle_ = false;
-    if (motionCode && (v == 2.0 || v == 3.0)) {
-      cycle_ = false;
-      rArc_ = false;
-    }
-    if (motionCode) mode_ = v;
     if (v == 4.0) dwell_ = true;
     if (v == 90.0) incremental_ = false;
     if (v == 91.0 && !(options_ & RO::IgnoreG91)) incremental_ = true;
@@ -580,11 +593,10 @@ class GCodeReader {
     if (!lathe_ && v == 99.0) returnToR_ = true;
   }
 
-  // What the code table says of the code, where the record has no bit that
-  // names the code itself (`own`, the bits SetGCodeBits gave it): a code
-  // no output models, or one whose axis words are no move.
-  void TableBits(double v, const Rec& own) {
-    const CodeKind kind = GCodeKind(v, lathe_);
+  // What the code table says of the code (`kind`), where the record has no
+  // bit that names the code itself (`own`, the bits SetGCodeBits gave it): a
+  // code no output models, or one whose axis words are no move.
+  void TableBits(CodeKind kind, double v, const CodeBits& own) {
     if (kind == CodeKind::Unmodelled) {
       rec_.GCodes2 |= GCode2Bits::Unmodelled;
       seldom_ = true;

@@ -1,9 +1,31 @@
 #pragma once
 // Small routines for numbers held as text.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace corvelle {
+
+// "%.*f" of the C locale in the common case, without a string and without
+// the cost of the exact conversion (which writers and calculators pay for
+// every number they write otherwise): `decimals` 0 to 9 and a value whose
+// scaled figure lies below 2^40 and clearly away from a rounding tie. Writes
+// at most kQuickFixedLength characters from `to` and returns their end, or
+// nullptr (nothing written) when the number needs the exact conversion.
+// `plus` puts a '+' in front of a number written without '-'.
+inline constexpr std::size_t kQuickFixedLength = 32;
+// How a negative number that rounds to zero is written: without a sign (the
+// calculators' "0.000"), or as printf and std::to_chars write it ("-0.000",
+// and so -0.0 itself).
+enum class RoundedZeroSign { None, AsPrintf };
+char* WriteFixedQuick(char* to, double value, int decimals, bool plus,
+                      RoundedZeroSign zeroSign = RoundedZeroSign::None);
+
+// The rounded figure of the same quick conversion: |value| x 10^decimals
+// rounded as printf rounds it, below 2^40. False where the quick conversion
+// gives way to the exact one.
+bool ScaledFixedQuick(double value, int decimals, std::uint64_t& scaled);
 
 // Characters after the last '.' (all of them, not only digits); 0 without a
 // '.'. Lets a command that rewrites a value keep the precision it was given.

@@ -159,7 +159,10 @@ class TMDIChild : public QWidget {
   void RunBlanks(BlanksCommand command, bool selectedBlocksOnly);
   void RunWordFormat(const std::string& letters, const WordFormatOptions& options);
   void RunDeleteColumns(int startColumn, int endColumn, bool selectedBlocksOnly);
-  void RunResequence(ResequenceOptions options, bool startAtCursor, bool selectedBlocksOnly);
+  // Resequence; `asker` is the Resequence window, over which the question
+  // about a program that jumps to a computed label stands.
+  void RunResequence(ResequenceOptions options, bool startAtCursor, bool selectedBlocksOnly,
+                     QWidget* asker = nullptr);
   void RunRemoveComments(RemoveCommentsOptions options, bool selectedBlocksOnly);
   // The Adjust dialog's engines (transform, feeds and speeds; rotate XY). The
   // top line stays; the undo history is emptied only when a result was loaded.

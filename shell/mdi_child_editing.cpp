@@ -317,7 +317,7 @@ void TMDIChild::RunDeleteColumns(int startColumn, int endColumn, bool selectedBl
 }
 
 void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
-                              bool selectedBlocksOnly) {
+                              bool selectedBlocksOnly, QWidget* asker) {
   const int top = text1->firstVisibleLine();
   const bool hadSelection = text1->hasSelectedText();
   int line1 = 0, index1 = 0, line2 = 0, index2 = 0, caretLine = 0, caretIndex = 0;
@@ -329,16 +329,32 @@ void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
   const NcContext context = EditingContext();
   options.m98JumpsToNWord = BackplotM98JumpsToNWord(Settings(), this);
   ResequenceStats stats;
-  const bool done = RunOnDocument(
-      this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
-        return ResequenceDocument(text, options, context, progress, TemporaryFolder(), &stats);
-      });
+  auto run = [&] {
+    return RunOnDocument(
+        this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
+          return ResequenceDocument(text, options, context, progress, TemporaryFolder(), &stats);
+        });
+  };
+  QWidget* const over = asker ? asker : this;
+  bool done = run();
+  if (!done && stats.heldForComputedJump) {
+    // Asked before anything changes, and run again on the text as it stands
+    // after the answer: what came into the document meanwhile is kept.
+    const QPointer<TMDIChild> alive(this);
+    const platform::MessageButton answer = Services().ShowMessageOver(
+        over, Services().MessageCaption(),
+        QString::fromStdString(ResequenceComputedJumpQuestion(stats, options.removeOnly)),
+        platform::MessageIcon::Warning, platform::kYes | platform::kNo, platform::kNo);
+    if (!alive || answer != platform::kYes) return;
+    options.computedJumpsConfirmed = true;
+    done = run();
+  }
   if (!done) return;
   // With the statistics on, the labels kept for their calls are named.
   const settings::RegData* s = Settings();
-  if (s && (s->GetWarnInfo() & 8) && (!stats.keptLabels.empty() || stats.computedJump))
-    Services().ShowMessage(
-        Services().MessageCaption(),
+  if (s && (s->GetWarnInfo() & 8) && !stats.keptLabels.empty())
+    Services().ShowMessageOver(
+        over, Services().MessageCaption(),
         QString::fromStdString(ResequenceStatisticsText(stats, options.removeOnly)),
         platform::MessageIcon::Information);
   // The renumbered lines keep their numbers: the same lines and columns are
@@ -550,7 +566,7 @@ void TMDIChild::mnuGReseqClick() {
     if (!doc) return;
     ResequenceOptions options = window->Options();
     options.removeOnly = removeOnly;
-    doc->RunResequence(options, window->StartAtCursor(), window->SelectedBlocksOnly());
+    doc->RunResequence(options, window->StartAtCursor(), window->SelectedBlocksOnly(), window);
   });
   connect(window, &TReseq::closeClicked, window, [window, owner, active] {
     TMDIChild* doc = active();

@@ -100,10 +100,15 @@ void BM_ConversionToRadiusWordsCrLf(benchmark::State& state) {
 }
 BENCHMARK(BM_ConversionToRadiusWordsCrLf)->Unit(benchmark::kMillisecond);
 
-void BM_ConversionToRadiusWordsLf(benchmark::State& state) {
+// The program with LF breaks, as CAM output on Linux has them.
+const std::string& ProgramTextLf() {
   static const std::string lf =
       corvelle::WithLineBreaks(ProgramText(), corvelle::LineBreakForm::Lf);
-  RunConversion(state, lf, an::OutputGCodeRadius);
+  return lf;
+}
+
+void BM_ConversionToRadiusWordsLf(benchmark::State& state) {
+  RunConversion(state, ProgramTextLf(), an::OutputGCodeRadius);
 }
 BENCHMARK(BM_ConversionToRadiusWordsLf)->Unit(benchmark::kMillisecond);
 
@@ -116,6 +121,21 @@ void BM_ConversionToAptClCrLf(benchmark::State& state) {
   RunConversion(state, ProgramText(), an::OutputAptCl);
 }
 BENCHMARK(BM_ConversionToAptClCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToAptClLf(benchmark::State& state) {
+  RunConversion(state, ProgramTextLf(), an::OutputAptCl);
+}
+BENCHMARK(BM_ConversionToAptClLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToConversationalCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputConversational);
+}
+BENCHMARK(BM_ConversionToConversationalCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToConversationalLf(benchmark::State& state) {
+  RunConversion(state, ProgramTextLf(), an::OutputConversational);
+}
+BENCHMARK(BM_ConversionToConversationalLf)->Unit(benchmark::kMillisecond);
 
 // A small program whose subprogram calls one that is still running, five
 // times over at every call: what a user waits for when such a program is

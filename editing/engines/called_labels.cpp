@@ -86,8 +86,11 @@ void ScanBlock(std::string_view block, const NcContext& context, bool m98JumpsTo
 CalledLabels FindCalledLabels(std::string_view text, const NcContext& context,
                               bool m98JumpsToNWord) {
   CalledLabels found;
+  int number = 0;
   ForEachLine(text, [&](const TextLine& line) {
+    ++number;
     ScanBlock(line.content, context, m98JumpsToNWord, found);
+    if (found.computedJump && found.computedJumpLine == 0) found.computedJumpLine = number;
     return true;
   });
   return found;

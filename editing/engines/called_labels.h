@@ -24,6 +24,8 @@ struct CalledLabels {
   std::set<long long> numbers;
   // A jump to a computed label was found: any label may be its target.
   bool computedJump = false;
+  // The 1-based line of the first such jump; 0 for none.
+  int computedJumpLine = 0;
 };
 
 // The labels that `text`'s calls name; `context` gives its comment starts.

@@ -197,10 +197,16 @@ std::string ResequenceStatisticsText(const ResequenceStats& stats, bool removeOn
         "jumps to them:";
     for (long long label : stats.keptLabels) text += " N" + std::to_string(label);
   }
-  if (stats.computedJump)
-    text +=
-        "\nThe program jumps to a computed sequence number (GOTO #, P#): check that its "
-        "targets still carry their numbers.";
+  return text;
+}
+
+std::string ResequenceComputedJumpQuestion(const ResequenceStats& stats, bool removeOnly) {
+  std::string text = "The program jumps to a computed sequence number (GOTO #, M97 P#, M99 P#)";
+  if (stats.computedJumpLine > 0) text += " on line " + std::to_string(stats.computedJumpLine);
+  text +=
+      ": any block's number may be where it jumps to, and a changed or removed number sends "
+      "the jump to another block or to none.\n\n";
+  text += removeOnly ? "Remove the sequence numbers anyway?" : "Renumber the program anyway?";
   return text;
 }
 
@@ -218,12 +224,17 @@ bool ResequenceText(std::string_view text, const ResequenceOptions& options,
                     const NcContext& context, std::string& out, const ProgressCallback& progress,
                     ResequenceStats* stats) {
   if (text.size() < 2) return false;
-  out.reserve(out.size() + text.size() + text.size() / 8 + 2);
   ResequenceStats own;
   ResequenceStats& said = stats ? *stats : own;
   said = ResequenceStats();
   const CalledLabels called = FindCalledLabels(text, context, options.m98JumpsToNWord);
   said.computedJump = called.computedJump;
+  said.computedJumpLine = called.computedJumpLine;
+  if (called.computedJump && !options.computedJumpsConfirmed) {
+    said.heldForComputedJump = true;
+    return false;
+  }
+  out.reserve(out.size() + text.size() + text.size() / 8 + 2);
   LineRenumberer renumberer(options, context, called, said);
   ProgressReporter reporter(progress, text.size());
   int number = 0;

@@ -30,7 +30,10 @@ struct ResequenceOptions {
   bool numberBlocks = false;            // numbers without the letter N (conversational)
   bool removeOnly = false;              // strip the old numbers, write no new ones
   bool m98JumpsToNWord = false;         // M98 P may name an N label (as M97 P does)
-  LineRange lines;                      // the lines to renumber (ResequenceLineRange)
+  // The user was asked and said to go on, though the program jumps to a
+  // computed label (see ResequenceText).
+  bool computedJumpsConfirmed = false;
+  LineRange lines;  // the lines to renumber (ResequenceLineRange)
 };
 
 // What a run did. A block whose N word a call of the program names (see
@@ -39,12 +42,21 @@ struct ResequenceOptions {
 struct ResequenceStats {
   long long numbered = 0;          // blocks given a new number
   std::set<long long> keptLabels;  // the labels kept for the calls that name them
-  bool computedJump = false;       // a jump to a computed label was seen
+  bool computedJump = false;       // a jump to a computed label was seen ...
+  int computedJumpLine = 0;        // ... first on this line
+  // The run changed nothing: the program jumps to a computed label and the
+  // user has not been asked (ResequenceComputedJumpQuestion).
+  bool heldForComputedJump = false;
 };
 
 // What the run says afterwards: how many blocks it numbered (or that it
-// removed the numbers), the labels it kept and why, and a computed jump.
+// removed the numbers) and the labels it kept and why.
 std::string ResequenceStatisticsText(const ResequenceStats& stats, bool removeOnly);
+
+// The question asked before a run the engine held: the program jumps to a
+// computed label, so any block's number may be a jump's target, and no
+// renumbering can be known to keep the program running as it did.
+std::string ResequenceComputedJumpQuestion(const ResequenceStats& stats, bool removeOnly);
 
 // A selection in the editor, 1-based lines and columns, as the editor reports it.
 struct EditorSelection {
@@ -69,7 +81,11 @@ void AppendSequenceWord(std::string& out, long long number, int digits, bool sup
 // comment-start set finds comments, its file type, tool letter and number
 // find tool changes. Every line of the result ends with CR LF (a text without
 // a final line break gets one). Returns false, with nothing appended, for a
-// text of fewer than 2 characters: the document is left alone.
+// text of fewer than 2 characters: the document is left alone. So it does
+// for a program that jumps to a computed label (GOTO #1, IF [...] GOTO #2,
+// M97 P#5) unless `options.computedJumpsConfirmed`: `stats` then says it
+// was held, for the window to ask first. (Renumbered whole, such a loop's
+// jump could land on the block that sets its counter, and never end.)
 bool ResequenceText(std::string_view text, const ResequenceOptions& options,
                     const NcContext& context, std::string& out,
                     const ProgressCallback& progress = ProgressCallback(),

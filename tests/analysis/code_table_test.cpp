@@ -309,5 +309,28 @@ TEST(CodeTable, RowsRiseAndAreUnique) {
   EXPECT_EQ(GCodeKind(200, false), CodeKind::Unmodelled);
 }
 
+// A G value is its row's within a millionth of a tenth on either side (a
+// value read from text is seldom the tenth itself), and no row's beyond.
+TEST(CodeTable, AValueFindsTheRowOfItsNearestTenth) {
+  const struct {
+    double value;
+    CodeKind kind;
+  } cases[] = {
+      {-0.0, CodeKind::Motion},
+      {0.99999999, CodeKind::Motion},
+      {1.00000001, CodeKind::Motion},
+      {92.1 - 1e-9, CodeKind::WordsNoMove},
+      {92.1 + 1e-9, CodeKind::WordsNoMove},
+      {54.1, CodeKind::Modal},
+      {0.05, CodeKind::Unmodelled},
+      {0.9999, CodeKind::Unmodelled},
+      {92.15, CodeKind::Unmodelled},
+      {99.95, CodeKind::Unmodelled},
+      {-1e-9, CodeKind::Unmodelled},
+      {99.99999999, CodeKind::Unmodelled},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GCodeKind(c.value, false), c.kind) << c.value;
+}
+
 }  // namespace
 }  // namespace corvelle::analysis

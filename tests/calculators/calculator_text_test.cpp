@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixed_text_values.h"
+
 namespace corvelle {
 namespace {
 
@@ -44,32 +46,13 @@ TEST(CalculatorNumberText, FixedDecimalsAsTheCLocaleWritesThem) {
 // The quick conversion must give printf's digits everywhere, near rounding
 // ties and at the ends of its range too.
 TEST(CalculatorNumberText, SameDigitsAsPrintfOverManyValues) {
-  std::uint64_t seed = 12345;
-  auto next = [&] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return seed >> 11;
-  };
+  testing::FixedTextValues values(12345);
   int checked = 0;
   for (int i = 0; i < 200000; ++i) {
-    const int decimals = static_cast<int>(next() % 10);
-    double value;
-    switch (i % 4) {
-      case 0:  // anything up to a million
-        value = static_cast<double>(next() % 2000000000) / 1000.0 - 1e6;
-        break;
-      case 1:  // ties and near-ties of the chosen decimals
-        value = (static_cast<double>(next() % 200000) - 100000.0 + 0.5) / std::pow(10.0, decimals) +
-                (static_cast<double>(next() % 3) - 1.0) * 1e-12;
-        break;
-      case 2:  // around the end of the quick range
-        value = std::ldexp(1.0, 40) / std::pow(10.0, decimals) *
-                (0.999 + static_cast<double>(next() % 2000) / 1e6);
-        break;
-      default:  // bit patterns of small doubles
-        value = static_cast<double>(static_cast<std::int64_t>(next() % 100000000) - 50000000) *
-                0.000123;
-        break;
-    }
+    const int decimals = static_cast<int>(values.Next() % 10);
+    // The kinds before RoundsToZero: a calculator writes a rounded zero
+    // without its sign, and no bit pattern of a NaN.
+    const double value = values.Value(i % testing::FixedTextValues::RoundsToZero, decimals);
     char expected[400];
     std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
     std::string wanted = expected;

@@ -271,11 +271,70 @@ TEST(Resequence, LabelsThatCallsNameAreKept) {
   EXPECT_NE(said.find("removed"), std::string::npos) << said;
   EXPECT_NE(said.find("call in the program"), std::string::npos) << said;
   EXPECT_NE(said.find(" N1000"), std::string::npos) << said;
-  // A computed jump is named, not guessed.
-  ASSERT_TRUE(
-      ResequenceText("GOTO #1\r\nN10 X1", ResequenceOptions(), NcContext("("), out, {}, &stats));
-  EXPECT_TRUE(stats.computedJump);
-  EXPECT_NE(ResequenceStatisticsText(stats, false).find("computed"), std::string::npos);
+}
+
+// A program that jumps to a computed label may jump to any block: no run
+// changes it until the user says so, Add / Change or Remove Only, with the
+// comment starters as shipped and with a set without "[". A jump in a
+// comment, a call of an O program and a jump to a written number are no
+// such jump.
+TEST(Resequence, AComputedJumpHoldsTheRunUntilConfirmed) {
+  struct Case {
+    const char* what;
+    std::string in;
+    int line;  // of the first computed jump; 0: none
+  };
+  // The counted loop whose jump lands on the counter's reset once
+  // renumbered: "GOTO #1" with #1=20 would jump to the new N0020.
+  const std::string loop = "O0001\r\n#1=20\r\n#2=0\r\nN20 #2=[#2+1]\r\nN30 G1 X[#2]\r\n";
+  const std::vector<Case> cases = {
+      {"GOTO #1", loop + "IF [#2 GE 5] GOTO 40\r\nGOTO #1\r\nN40 M30", 7},
+      {"IF [...] GOTO #n", loop + "IF [#2 LT 5] GOTO #1\r\nM30", 6},
+      {"GOTO [expression]", loop + "IF [#2 LT 5] GOTO [#1+10]\r\nM30", 6},
+      {"GOTO#n without a blank, lower case", loop + "if [#2 lt 5] goto#1\r\nM30", 6},
+      {"M97 P#n", loop + "M97 P#1\r\nM30", 6},
+      {"M99 P#n", loop + "M99 P#3\r\nM30", 6},
+      {"M98 P#n where M98 jumps to N words", loop + "M98 P#1\r\nM30", 6},
+      {"behind a bracketed assignment", loop + "#1=[#1+10] GOTO #1\r\nM30", 6},
+      {"in a comment", loop + "(GOTO #1)\r\nM30", 0},
+      {"after a semicolon", loop + "G1 X1 ;GOTO #1\r\nM30", 0},
+      {"a macro call's P names a program", loop + "G65 P#1\r\nM30", 0},
+      {"a jump to a written number", loop + "IF [#2 LT 5] GOTO 20\r\nM30", 0},
+  };
+  for (const std::string_view starters : {kDefaultCommentStarters, std::string_view("(;")}) {
+    for (const Case& c : cases) {
+      for (const bool removeOnly : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + ", comment starters " + std::string(starters) +
+                     (removeOnly ? ", Remove Only" : ", Add / Change"));
+        ResequenceOptions o;
+        o.m98JumpsToNWord = true;
+        o.removeOnly = removeOnly;
+        std::string out;
+        ResequenceStats stats;
+        const bool ran = ResequenceText(c.in, o, NcContext(starters), out, {}, &stats);
+        EXPECT_EQ(stats.heldForComputedJump, c.line > 0);
+        EXPECT_EQ(stats.computedJumpLine, c.line);
+        if (c.line == 0) {
+          EXPECT_TRUE(ran);
+          continue;
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(out.empty());
+        const std::string question = ResequenceComputedJumpQuestion(stats, removeOnly);
+        EXPECT_NE(question.find("on line " + std::to_string(c.line) + ":"), std::string::npos)
+            << question;
+        EXPECT_NE(question.find(removeOnly ? "Remove the sequence numbers anyway?"
+                                           : "Renumber the program anyway?"),
+                  std::string::npos)
+            << question;
+        // Confirmed, the run goes as it would without the jump.
+        o.computedJumpsConfirmed = true;
+        ASSERT_TRUE(ResequenceText(c.in, o, NcContext(starters), out, {}, &stats));
+        EXPECT_FALSE(stats.heldForComputedJump);
+        EXPECT_EQ(out.find("N20 "), std::string::npos) << out;
+      }
+    }
+  }
 }
 
 }  // namespace

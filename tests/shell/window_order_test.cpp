@@ -118,6 +118,7 @@ class WindowOrderTest : public QObject {
   void windowsOpenedFromTheMenusTakeTheKeyboard_data();
   void windowsOpenedFromTheMenusTakeTheKeyboard();
   void adjustOverResequenceStandsAboveItAndAnswers();
+  void resequenceQuestionStandsAboveItsWindowAndAnswers();
   void exitQuestionStandsAboveEveryToolWindow();
   void helpWindowOpensOnTheScreen();
   void keyboardGoesBackToTheWindowThatAskedAfterABox_data();
@@ -246,6 +247,42 @@ void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
   QVERIFY(keyboard);
   // Resequence answers again once Adjust has closed.
   QVERIFY(ClickReaches(reseqUi.cmdClose));
+  QPointer<TReseq> guard(reseq);
+  QTest::mouseClick(reseqUi.cmdClose, Qt::LeftButton);
+  QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+}
+
+// The question Resequence asks about a program that jumps to a computed
+// number is the Resequence window's: it stands above that window (which
+// stays on top of the others), its buttons take clicks, No is the button
+// Enter presses, and No leaves the program as it was.
+void WindowOrderTest::resequenceQuestionStandsAboveItsWindowAndAnswers() {
+  const QByteArray program = "#1=20\r\nN20 G1 X1\r\nGOTO #1\r\nM30";
+  StartWith("jump.nc", program);
+  ReachAction(*form_, "mnuGReseq")->trigger();
+  auto* reseq = form_->ActiveChild()->findChild<TReseq*>();
+  QVERIFY(reseq);
+  const testing::ReseqControls reseqUi(reseq);
+  QVERIFY(QTest::qWaitForWindowExposed(reseq));
+  bool above = false, reached = false, noByDefault = false;
+  QString why;
+  const bool asked = WithModal<QMessageBox>(
+      [&] { QTest::mouseClick(reseqUi.cmdReseq, Qt::LeftButton); },
+      [&](QMessageBox* box) {
+        above = QTest::qWaitFor([&] { return StackingIndex(box) > StackingIndex(reseq); },
+                                kWindowManagerMs);
+        why =
+            QString("question %1, Resequence %2").arg(StackingIndex(box)).arg(StackingIndex(reseq));
+        QAbstractButton* no = box->button(QMessageBox::No);
+        reached = no && ClickReaches(no) && ClickReaches(box->button(QMessageBox::Yes));
+        noByDefault = box->defaultButton() == no;
+        if (no) QTest::mouseClick(no, Qt::LeftButton);
+      });
+  QVERIFY(asked);
+  QVERIFY2(above, qPrintable(why));
+  QVERIFY2(reached, "a click on the question's buttons lands in another window");
+  QVERIFY(noByDefault);
+  QCOMPARE(DocumentText(), program.toStdString());
   QPointer<TReseq> guard(reseq);
   QTest::mouseClick(reseqUi.cmdClose, Qt::LeftButton);
   QTRY_VERIFY(guard.isNull() || !guard->isVisible());

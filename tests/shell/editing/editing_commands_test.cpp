@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "../shell_test_files.h"
 #include "appcore/editor_bytes.h"
@@ -71,6 +72,17 @@ bool NoneShown() {
   return true;
 }
 
+// Records and answers as the recording service does, after running `during`
+// while the next box stands (input that arrives meanwhile).
+class ActingMessageService : public RecordingMessageService {
+ public:
+  platform::MessageButton Show(const platform::MessageRequest& request) override {
+    if (const std::function<void()> act = std::exchange(during, nullptr)) act();
+    return RecordingMessageService::Show(request);
+  }
+  std::function<void()> during;
+};
+
 // Counts the progress bar's appearances and disappearances.
 class VisibilityLog : public QObject {
  public:
@@ -95,6 +107,7 @@ class EditingCommandsTest : public QObject {
   void resequenceFirstUseLeavesCommentBlocksAndSetsNumbersApart();
   void resequenceSelectionRenumbersItsLinesAndStays();
   void resequenceKeepsTheLabelsCallsJumpTo();
+  void resequenceAsksBeforeRenumberingAroundAComputedJump();
   void unwritableTemporaryFolderChangesNothing();
   void wordFormatFormatsChosenLettersAndStoresOptions();
   void wordFormatAsksToSaveFirstWhenWarned();
@@ -352,6 +365,77 @@ void EditingCommandsTest::resequenceKeepsTheLabelsCallsJumpTo() {
   QCOMPARE(Text(loop), QByteArray("O0001\r\n#1=0\r\nN10 G1 X[#1*10]\r\n#1=[#1+1]\r\n"
                                   "IF [#1 LT 5] GOTO 10\r\nM30\r\n"));
   loopUi.cmdClose->click();
+}
+
+// A program that jumps to a computed label (the counted loop below would
+// jump to the block that resets its counter once renumbered, and never end):
+// Add / Change and Remove Only ask first, over the Resequence window, with
+// No the default, and change nothing unless told; the comment starters are
+// those shipped.
+void EditingCommandsTest::resequenceAsksBeforeRenumberingAroundAComputedJump() {
+  settings::RegData& settings = *form_->DocumentSettings();
+  settings.SetWarnInfo(255);
+  const QByteArray program =
+      "O0001\r\n#1=20\r\n#2=0\r\nN20 #2=[#2+1]\r\nN30 G1 X[#2]\r\n"
+      "IF [#2 GE 5] GOTO 40\r\nGOTO #1\r\nN40 M30";
+  TMDIChild* doc = NewDocument(program);
+  QCOMPARE(settings.GetCommentStarters(doc), std::string(kDefaultCommentStarters));
+  doc->mnuGReseqClick();
+  auto* reseq = doc->findChild<TReseq*>();
+  QVERIFY(reseq);
+  const testing::ReseqControls reseqUi(reseq);
+  reseqUi.ckBlankAfter->setChecked(true);
+  reseqUi.txtStartBlockNum->setText("1");
+
+  const struct {
+    QPushButton* button;
+    const char* question;
+  } commands[] = {{reseqUi.cmdReseq, "Renumber the program anyway?"},
+                  {reseqUi.cmdRemove, "Remove the sequence numbers anyway?"}};
+  for (const auto& command : commands) {
+    messages_.Clear();
+    command.button->click();  // answered with the default
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    const platform::MessageRequest& asked = messages_.Shown()[0];
+    QCOMPARE(asked.owner, static_cast<QWidget*>(reseq));
+    QCOMPARE(asked.icon, platform::MessageIcon::Warning);
+    QCOMPARE(asked.buttons, int(platform::kYes | platform::kNo));
+    QCOMPARE(asked.defaultButton, platform::kNo);
+    QVERIFY2(asked.text.contains("on line 7:") && asked.text.contains(command.question),
+             qPrintable(asked.text));
+    QCOMPARE(Text(doc), program);
+    QVERIFY(!doc->IsModified());
+    QVERIFY(!doc->Editor()->isUndoAvailable());
+  }
+
+  // Yes renumbers in one step; the statistics afterwards name the label kept
+  // and do not ask again.
+  messages_.Clear();
+  messages_.ScriptAnswer(platform::kYes);
+  reseqUi.cmdReseq->click();
+  const QByteArray renumbered =
+      "O0001\r\nN0010 #1=20\r\nN0020 #2=0\r\nN0030 #2=[#2+1]\r\nN0050 G1 X[#2]\r\n"
+      "N0060 IF [#2 GE 5] GOTO 40\r\nN0070 GOTO #1\r\nN40 M30\r\n";
+  QCOMPARE(Text(doc), renumbered);
+  QCOMPARE(messages_.Texts().size(), qsizetype(2));
+  QVERIFY2(messages_.Texts()[1].contains("N40") && !messages_.Texts()[1].contains("computed"),
+           qPrintable(messages_.Texts()[1]));
+  QCOMPARE(messages_.Shown()[1].owner, static_cast<QWidget*>(reseq));
+  doc->mnuEUndoClick();
+  QCOMPARE(Text(doc), program);
+
+  // A line that comes into the program while the question stands is
+  // renumbered with it, not lost.
+  ActingMessageService acting;
+  const ScopedMessageService actingScope(&acting);
+  acting.during = [doc] {
+    doc->Editor()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 8UL, "\r\nG0 Z50");
+  };
+  acting.ScriptAnswer(platform::kYes);
+  reseqUi.cmdReseq->click();
+  QCOMPARE(Text(doc), renumbered + "N0080 G0 Z50\r\n");
+  reseqUi.cmdClose->click();
+  QTRY_VERIFY(!doc->findChild<TReseq*>());
 }
 
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
