@@ -296,7 +296,12 @@ void ModalWalker::Modal(const Rec& r) {
   if (move_.Cycle.Code == 0) move_.Cycle.RPlane = UnsetValue;
   move_.CycleNamed = named && move_.Cycle.Code != 0;
   move_.CycleCancelled = (g & G::G80) != 0;
-  if (move_.Cycle.Code != 0 && (r.Letters & L('R')) && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
+  // The R plane: the record's R, a level (see ResolvedCycle::RPlane), from
+  // the cycle's first R word on; not the R of a block whose words are no
+  // hole's (offset data, a rotation's angle, a macro call's argument).
+  const bool holeWords = !(g & G::G10) && !(r.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove));
+  const bool rGiven = (r.Letters & L('R')) || !IsUnset(move_.Cycle.RPlane);
+  if (move_.Cycle.Code != 0 && holeWords && rGiven && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
 
   if (!IsUnset(r.WorkOffset)) move_.WorkOffset = r.WorkOffset;
   const std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;

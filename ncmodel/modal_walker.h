@@ -128,11 +128,13 @@ WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions);
 struct ResolvedCycle {
   int Code = 0;  // 73..89 (the G code), 0: no cycle in force
   CycleReturn Return = CycleReturn::InitialLevel;
-  // The last R word of a block while a cycle was in force; UnsetValue: none
-  // yet. (The record's R is modal: an arc's radius is no R plane.)
+  // The R plane, a level: the record's R once a block of the cycle in force
+  // has given an R word (the G-code reader holds the level there, a G91
+  // block's R taken from the initial level); UnsetValue: none yet. (The
+  // record's R is modal: an arc's radius is no R plane.)
   double RPlane = UnsetValue;
-  // Kind Cycle only: the bottom of the hole (the record's CycleZ; where the
-  // block gave none, the level the hole starts from) and the level the tool
+  // Kind Cycle only: the bottom of the hole (the record's CycleZ, a level;
+  // where the block gave none, the level the hole starts from) and the level the tool
   // is left at (the R plane with G99 and an R plane known, else the initial
   // level, the record's Z).
   double Bottom = UnsetValue;

@@ -39,10 +39,10 @@ struct CorvelleExportRecMemory {
   double U = 0.0;
   double V = 0.0;
   double W = 0.0;
-  double R = 0.0;           // arc radius, cycle retract plane or G68 angle
+  double R = 0.0;           // arc radius, cycle R plane (a level) or G68 angle
   double Subprogram = 0.0;  // subprogram the block belongs to; unset in the main program
   double P = 0.0;           // P word; dwell time of G4
-  double CycleZ = 0.0;      // Z given while a drilling cycle is active
+  double CycleZ = 0.0;      // drilling cycle: the hole's bottom (a level)
   double CycleL = 0.0;      // L given while a drilling cycle is active
   double Q = 0.0;
   double WorkOffset = 0.0;       // last G54..G59 value
