@@ -28,15 +28,6 @@ int CycleCodeOfBit(int bit) { return bit < 10 ? 70 + bit : 81 + (bit - 10); }
 
 }  // namespace
 
-ReaderOptions CycleReaderOptions(std::uint32_t cyclemap) {
-  namespace RO = ReaderOptionBits;
-  ReaderOptions o = 0;
-  if (cyclemap & BlockFlagBits::G7x(73)) o |= RO::G73Cycle;
-  if (cyclemap & BlockFlagBits::G7x(74)) o |= RO::G74Cycle;
-  if (cyclemap & BlockFlagBits::G7x(76)) o |= RO::G76Cycle;
-  return o;
-}
-
 std::uint32_t DrawnCycleCodes(std::uint32_t cyclemap) {
   constexpr std::uint32_t kDrawable = BlockFlagBits::G7x(73) | BlockFlagBits::G7x(74) |
                                       BlockFlagBits::G7x(76) | WalkerOptions::kDefaultCycleCodes;

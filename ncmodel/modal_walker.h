@@ -107,13 +107,15 @@ struct WalkerOptions {
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
 };
 
-// The drilling cycles a drawing draws, as its cycle check boxes say (the
-// backplot's Cyclemap: bit 3 G73, 4 G74, 6 G76, 10..18 G81..G89), and the
-// boxes as they stand at first use (G73 and G81..G88). The backplot and the
-// preview read a program's cycles alike through these two.
-inline constexpr std::uint32_t kFirstUseCyclemap = 261676;
-// The reader options (G73Cycle, G74Cycle, G76Cycle) the boxes ask for.
-ReaderOptions CycleReaderOptions(std::uint32_t cyclemap);
+// The drilling cycles a drawing draws as holes, as its cycle check boxes say
+// (the backplot's Cyclemap: bit 3 G73, 4 G74, 6 G76, 10..18 G81..G89), and
+// the boxes as they stand at first use: G73, G74, G76 and G81..G88, so that
+// a left-hand tap and a fine bore are drawn as the holes a tap (G84) is
+// (bits 2, 5 and 9 stand as they always have). A cycle whose box is clear
+// is read all the same (ReaderOptionBits::MillDrillingCycles): its blocks
+// are drawn as the moves to the holes, never as a plunge to a bottom. The
+// backplot and the preview draw a program's cycles alike through these.
+inline constexpr std::uint32_t kFirstUseCyclemap = 261756;
 // The walker's CycleCodes for the boxes.
 std::uint32_t DrawnCycleCodes(std::uint32_t cyclemap);
 

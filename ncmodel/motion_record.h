@@ -301,6 +301,11 @@ inline constexpr ReaderOptions IgnoreG91 = 0x1000;
 inline constexpr ReaderOptions G73Cycle = 0x10000;
 inline constexpr ReaderOptions G74Cycle = 0x20000;
 inline constexpr ReaderOptions G76Cycle = 0x40000;
+// A mill's G73, G74 and G76 are drilling cycles (chip-breaking pecks, a
+// left-hand tap, fine boring): a Z is the hole's bottom, never a position.
+// Every engine reads a mill's program so; the backplot's cycle boxes choose
+// only which cycles are drawn as holes.
+inline constexpr ReaderOptions MillDrillingCycles = G73Cycle | G74Cycle | G76Cycle;
 inline constexpr ReaderOptions ConversionMode = 0x80000;
 }  // namespace ReaderOptionBits
 

@@ -179,8 +179,7 @@ double FeedMinutes(const std::string& text, bool absoluteCentres) {
   const auto records =
       testing::Records(text, (absoluteCentres ? ReaderOptionBits::ArcCentreAbsolute
                                               : ReaderOptionBits::ArcCentreRelative) |
-                                 ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle |
-                                 ReaderOptionBits::G76Cycle);
+                                 ReaderOptionBits::MillDrillingCycles);
   EstimateInput in;
   in.Records = records;
   const EstimateResult result = EstimateTime(in);
