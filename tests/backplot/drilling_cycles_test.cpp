@@ -367,6 +367,14 @@ const std::vector<SourceRow>& SourceRows() {
        "CYCLE/ DRILL, DEPTH, 23, CLEAR, 2, FEEDR, 100\nGOTO/ 10, 0, 10\nGOTO/ 20, 0, 10\n"
        "CYCLE/ OFF\nMODE/ ABSOL\nEND\nFINI\n",
        {{10, 0, 2, -13, 10}, {20, 0, 2, -13, 10}}},
+      // The second hole in MODE/ INCR: its R and Z are written again, as
+      // distances.
+      {"APT CL holes, the second in MODE/ INCR",
+       FileTypeAptCl,
+       "PARTNO HOLES\nUNITS/MM\nRAPID\nGOTO/ 0, 0, 10\n"
+       "CYCLE/ DRILL, DEPTH, 23, CLEAR, 2, FEEDR, 100\nGOTO/ 10, 0, 10\nMODE/ INCR\n"
+       "GOTO/ 20, 0, 10\nCYCLE/ OFF\nMODE/ ABSOL\nEND\nFINI\n",
+       {{10, 0, 2, -13, 10}, {20, 0, 2, -13, 10}}},
       // Drilled from the second set-up clearance (surface -8 + 50), R at the
       // surface + 2, down to the surface - 15.
       {"conversational holes called after L IX moves",
