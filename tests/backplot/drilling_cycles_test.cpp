@@ -283,7 +283,7 @@ std::vector<std::pair<std::string, std::string>> GCodeTexts(const Row& row) {
 
 TEST(DrillingCycles, TheReadingTheDrawingsAndTheEstimateDrillTheHolesTheControlDoes) {
   for (const Row& row : Rows()) {
-    SCOPED_TRACE(row.Name);
+    SCOPED_TRACE(std::string("row: ") + row.Name);
     const std::string program = row.Program;
     ExpectHoles(row.Holes, WalkedHoles(Read(program, FileTypeGCode, kMill), kMill), "reading");
     ExpectHoles(row.Holes, BackplotHoles(Backplot(program)), "backplot");
@@ -302,7 +302,7 @@ TEST(DrillingCycles, TheReadingTheDrawingsAndTheEstimateDrillTheHolesTheControlD
 TEST(DrillingCycles, EveryOutputReadsBackWithTheSameHoles) {
   using namespace analysis;
   for (const Row& row : Rows()) {
-    SCOPED_TRACE(row.Name);
+    SCOPED_TRACE(std::string("row: ") + row.Name);
     for (const auto& [name, text] : GCodeTexts(row)) {
       SCOPED_TRACE(name + "\n" + text);
       ExpectHoles(row.Holes, WalkedHoles(Read(text, FileTypeGCode, kMill), kMill), "read back");
@@ -337,7 +337,7 @@ TEST(DrillingCycles, Rs274DrillsTheHolesOfEveryRowAndOutput) {
   if (!corvelle::testing::Rs274Installed()) GTEST_SKIP() << "rs274 is not installed";
   for (const Row& row : Rows()) {
     if (!row.Rs274) continue;
-    SCOPED_TRACE(row.Name);
+    SCOPED_TRACE(std::string("row: ") + row.Name);
     for (const auto& [name, text] : GCodeTexts(row)) {
       SCOPED_TRACE(name + "\n" + text);
       const corvelle::testing::Rs274Run run = corvelle::testing::RunRs274(InRs274Words(text));
@@ -392,7 +392,7 @@ const std::vector<SourceRow>& SourceRows() {
 TEST(DrillingCycles, GCodeWrittenInG91FromOtherLanguagesDrillsTheSameHoles) {
   const bool rs274 = corvelle::testing::Rs274Installed();
   for (const SourceRow& row : SourceRows()) {
-    SCOPED_TRACE(row.Name);
+    SCOPED_TRACE(std::string("row: ") + row.Name);
     const std::string gcode = Converted(row.FileType, analysis::OutputGCodeRelative, row.Program);
     SCOPED_TRACE(gcode);
     ASSERT_NE(gcode.find("G91"), std::string::npos);
