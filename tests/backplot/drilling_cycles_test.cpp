@@ -79,6 +79,12 @@ const std::vector<Row>& Rows() {
        "G21 G17 G90 G98\nG0 X0 Y0 Z10.\nG90 G99 G81 X5. Y0 Z-5. R2. F100.\nG80\n"
        "G91 G81 X10. Z-4. R-1. L2\nG90 G80\nM30\n",
        {{5, 0, 2, -5, 2}, {15, 0, 1, -3, 1}, {25, 0, 1, -3, 1}}},
+      // A G90 block after the last hole reads the R in force anew, as a
+      // level; the tool stays where that hole left it.
+      {"a G91 cycle begun where a G91 G99 cycle ended after a G90 block",
+       "G21 G17 G90 G98\nG0 X0 Y0 Z10.\nG91 G99 G81 X10. Z-15. R-8. F100.\nG90\nG80\n"
+       "G91 G81 X10. Z-4. R-1.\nG90 G80\nM30\n",
+       {{10, 0, 2, -13, 2}, {20, 0, 1, -3, 1}}},
       {"a left-hand tap (G74) row beside a tap (G84)",
        "G21 G17 G90 G98\nG0 X0 Y0 Z10.\nM4 S500\nG98 G74 X10. Y0 Z-8. R3. F100.\nX20.\nG80\nM3\n"
        "G84 X30. Z-8. R3.\nX40.\nG80\nM30\n",
