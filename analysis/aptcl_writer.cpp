@@ -235,9 +235,13 @@ class AptClWriter {
     // later holes go the same way, or they would be positionings only.
     const bool unnamedCycle = inCycle_ && !CycleHasName(move.Cycle.Code);
     if (!inCycle_ || move.CycleNamed) insertingCycle_ = false;
+    // A G91 hole moves over from where the tool stands and counts its R
+    // from there: it goes as its block wherever the control alone knows an
+    // axis.
+    const std::uint32_t needed = move.Incremental ? kEveryAxis : kZAxis;
     holeInserted_ = inCycle_ && move.Moves && in_.ConversionCase == kCaseGCode &&
                     (unnamedCycle || insertingCycle_ ||
-                     (!move.Incremental && !(known_ & kZAxis) && !IsUnset(lastGoto_[0])));
+                     ((known_ & needed) != needed && !IsUnset(lastGoto_[0])));
     if (holeInserted_) insertingCycle_ = true;
     if (holeInserted_) {
       // (the block is written with the move below)
@@ -1182,10 +1186,11 @@ class AptClWriter {
     ledger_.WrittenCode('G', m.Cycle.Code);
     for (const char letter : {'Z', 'R', 'Q', 'P', 'F', 'L'}) ledger_.Written(letter);
     // A G91 block's R counts from the level the cycle began at, its Z from
-    // the R plane. Where the control alone knows that level (after a return
-    // home), or no statement names the cycle, the block goes as the source
-    // gave it, once for all the holes its L count drills.
-    if (m.Incremental && (!CycleHasName(m.Cycle.Code) || !(known_ & kZAxis))) {
+    // the R plane, its X and Y from where the tool stands. Where the control
+    // alone knows one of them (after a return home, a change of work
+    // offset), or no statement names the cycle, the block goes as the
+    // source gave it, once for all the holes its L count drills.
+    if (m.Incremental && (!CycleHasName(m.Cycle.Code) || known_ != kEveryAxis)) {
       if (m.RepeatedHole) return;
       InsertedAsWritten(r, true);
       cycleName_ = {};
