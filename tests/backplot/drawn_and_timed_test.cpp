@@ -899,9 +899,10 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnTheModalMixWithTheOffsetGridInUse) 
   ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
 }
 
-// A program of random moves, arcs and drilling cycles (G73, G81, G83; G98
-// and G99; holes repeated by L, in G90 and G91; cycles ended by G80 or a
-// move) and reference returns in G91, as a machinist might write one.
+// A program of random moves, arcs and drilling cycles (G73, G74, G76, G81,
+// G83; G98 and G99; holes repeated by L or K, in G90 and G91; cycles ended
+// by G80 or a move) and reference returns in G91, as a machinist might
+// write one.
 std::string RandomCycleProgram(std::mt19937& rng) {
   const auto coordinate = [&](int range) {
     return std::to_string(static_cast<int>(rng() % static_cast<unsigned>(2 * range + 1)) - range);
@@ -928,8 +929,8 @@ std::string RandomCycleProgram(std::mt19937& rng) {
       }
       case 3:
       case 4: {
-        static const char* const kCycles[] = {"G73", "G81", "G83"};
-        text += std::string(rng() % 2 ? "G98 " : "G99 ") + kCycles[rng() % 3] + " X" +
+        static const char* const kCycles[] = {"G73", "G81", "G83", "G74", "G76"};
+        text += std::string(rng() % 2 ? "G98 " : "G99 ") + kCycles[rng() % 5] + " X" +
                 coordinate(40) + " Y" + coordinate(40) + " Z-" +
                 std::to_string(1 + static_cast<int>(rng() % 9)) + " R2 Q1 F100\n";
         cycle = true;
@@ -939,7 +940,8 @@ std::string RandomCycleProgram(std::mt19937& rng) {
         text += cycle ? "X" + coordinate(40) + " Y" + coordinate(40) + "\n" : "G80\n";
         break;
       case 6:
-        text += cycle ? "G91 X" + std::to_string(5 + static_cast<int>(rng() % 5)) + " L" +
+        text += cycle ? "G91 X" + std::to_string(5 + static_cast<int>(rng() % 5)) +
+                            (rng() % 2 ? " L" : " K") +
                             std::to_string(2 + static_cast<int>(rng() % 3)) + "\nG90\n"
                       : "G0 Z" + std::to_string(5 + static_cast<int>(rng() % 20)) + "\n";
         break;
@@ -966,10 +968,12 @@ std::string RandomCycleProgram(std::mt19937& rng) {
 TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
   std::mt19937 rng(75);
   constexpr int kPrograms = 200;
-  int withG73 = 0, withG28First = 0;
+  int withG73 = 0, withG28First = 0, withTapOrBore = 0;
   for (int n = 0; n < kPrograms; ++n) {
     const std::string text = RandomCycleProgram(rng);
     if (text.find("G73") != std::string::npos) ++withG73;
+    if (text.find("G74") != std::string::npos || text.find("G76") != std::string::npos)
+      ++withTapOrBore;
     if (text.find("Z20\nG91 G28") != std::string::npos) ++withG28First;
     SCOPED_TRACE(text);
     preview::PreviewState preview;
@@ -981,6 +985,7 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
   // The table holds what it is meant to (a reference return right after
   // the first move starts the drawn path).
   EXPECT_GT(withG73, kPrograms / 4);
+  EXPECT_GT(withTapOrBore, kPrograms / 4);
   EXPECT_GT(withG28First, kPrograms / 40);
 }
 
