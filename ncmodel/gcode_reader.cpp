@@ -1006,9 +1006,16 @@ class GCodeReader {
   // no hole's (offset data, a rotation, a macro call's arguments) leave
   // the levels as they were.
   void CycleLevels() {
-    if ((rec_.GCodes & GCodeBits::G10) || (rec_.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove)))
+    const bool rWord = (rec_.Letters & L('R')) != 0;
+    // A block that gives no R in G90, where the record holds the levels
+    // read in G90, leaves them as they stand (most cycles run so).
+    if (!rWord && !incremental_ && !levelsStale_) return;
+    if ((rec_.GCodes & GCodeBits::G10) || (rec_.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove))) {
+      levelsStale_ = levelsStale_ || rWord;
       return;
-    if ((rec_.Letters & L('R')) && !IsUnset(rec_.R)) cycleRWord_ = rec_.R;
+    }
+    levelsStale_ = incremental_;
+    if (rWord && !IsUnset(rec_.R)) cycleRWord_ = rec_.R;
     // (The reader keeps the tool at the initial level while the cycle is
     // in force.)
     const double initial = pos_.Z;
@@ -1108,8 +1115,11 @@ class GCodeReader {
   double rPlane_ = UnsetValue;      // the R plane of the cycle in force (a level)
   double cycleRWord_ = UnsetValue;  // the last R word of the cycle in force
   double cycleZWord_ = UnsetValue;  // the last Z word of a drilling cycle
-  bool leftAtRPlane_ = false;       // the last hole of the cycle in force left the tool at R
-  double leftAt_ = UnsetValue;      // ... that hole's R plane (a G90 after it reads R anew)
+  // The record's R and CycleZ may not be the levels in G90: read in G91,
+  // or an R given by a block whose words are no hole's.
+  bool levelsStale_ = false;
+  bool leftAtRPlane_ = false;   // the last hole of the cycle in force left the tool at R
+  double leftAt_ = UnsetValue;  // ... that hole's R plane (a G90 after it reads R anew)
   double localOffset_[3] = {0.0, 0.0, 0.0};  // the G52 words in force
   bool rArc_ = false;
   double radius_ = 0.0;
