@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/apt_card_lines.h"
+#include "analysis/code_fates.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/word_ledger.h"
@@ -188,16 +189,13 @@ class ConversationalWriter {
       for (const char letter : {'X', 'Y', 'Z', 'R'}) ledger_.Written(letter);
     // The modes the output keeps on its own: X or IX words, the plane of
     // each arc's letters and of TOOL CALL, its units, its arc centres, the
-    // cycle's end, feed per minute, L and C lines for the motion codes.
+    // cycle's end, feed per minute, L and C lines for the motion codes; a
+    // turning program's notation (the head's note) and its feed per minute
+    // (G98).
     const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
     ledger_.WrittenCodes('G', [lathe](double v) {
-      return v == 0 || v == 1 || v == 2 || v == 3 || v == 17 || v == 18 || v == 19 || v == 20 ||
-             v == 21 || v == 80 || v == 90 || v == 91 || v == 90.1 || v == 91.1 || v == 94 ||
-             (!lathe && (v == 68 || v == 69));
+      return CodeFateOf('G', v, CodeOutput::Conversational, lathe) == CodeFate::Kept;
     });
-    // A turning program's notation is the head's note, and its feed per
-    // minute (G98) the output's own.
-    if (lathe) ledger_.WrittenCodes('G', [](double v) { return v == 7 || v == 8 || v == 98; });
     if (conversionCase == kCaseGCode && (r.ContentFlags & ContentFlagBits::Comment)) {
       const std::size_t open = source.find('(');
       if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
@@ -396,25 +394,20 @@ class ConversationalWriter {
         for (int a = 0; a < 3; ++a)
           if (HasLetter(r, kAxis[a]) && !(a == 2 && move.Cycle.Code != 0)) unplaced_ &= ~(1u << a);
     }
-    static constexpr struct {
-      std::uint32_t Bits;
-      std::string_view Line;
-    } kMFunctions[] = {
-        {MCodeBits::M0, "M00"}, {MCodeBits::M1, "M01"}, {MCodeBits::M30 | MCodeBits::M2, "M02"},
-        {MCodeBits::M3, "M03"}, {MCodeBits::M4, "M04"}, {MCodeBits::M5, "M05"},
-        {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}, {MCodeBits::M13, "M13"},
-        {MCodeBits::M14, "M14"}};
+    // The M functions the rows give a line (M2 and M30 are one M02), but a
+    // spindle start named with its block.
     const std::uint32_t spindleStart = StartNamed(move) ? MCodeBits::M3 | MCodeBits::M4 : 0u;
-    for (const auto& f : kMFunctions) {
-      if (!(m & f.Bits & ~spindleStart)) continue;
-      Separated(f.Line);
+    const CodeFateEntry* last = nullptr;
+    for (const CodeFateRow* row : OrderedRows(CodeOutput::Conversational)) {
+      const CodeFateEntry& e = row->Conversational;
+      if (row->Letter != 'M' || e.Mill != CodeFate::Word || !(m & row->MBit & ~spindleStart))
+        continue;
+      ledger_.WrittenCode('M', row->Value);
+      if (last != nullptr && last->Order == e.Order && last->Text == e.Text) continue;
+      last = &e;
+      Separated(e.Text);
       text_ += kCrLf;
     }
-    ledger_.WrittenCodes('M', [spindleStart](double v) {
-      if ((v == 3 || v == 4) && spindleStart != 0) return false;
-      return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 8 || v == 9 ||
-             v == 13 || v == 14 || v == 30;
-    });
     // A feed word on a block that does not move is the feed of the moves
     // after it.
     if (!IsUnset(r.Feed)) ledger_.Written('F');
@@ -506,23 +499,26 @@ class ConversationalWriter {
     }
     return true;
   }
+  // By the code's row: a mode the output keeps, or a step of its own that
+  // can say the block (a dwell with its time, the length offset of the
+  // called tool, a feed per revolution or a lathe's G99 with a speed that
+  // turns it into a feed per minute). (A lathe's G68 and G69 are a turret's
+  // mirror and its end: named.)
   bool WritesG(double v, const ResolvedMove& move) const {
-    // A turning program's notation (G7, G8) is said in the head's note, and
-    // its feed modes (G98, G99) as feeds per minute.
     const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
-    if (lathe && (v == 7 || v == 8 || v == 98)) return true;
-    if (lathe && v == 99) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
-    // (A lathe's G68 and G69 are a turret's mirror and its end: named.)
-    if (lathe && (v == 68 || v == 69)) return false;
-    for (const double own :
-         {0.0,  1.0,  2.0,  3.0,  17.0, 18.0, 19.0, 20.0, 21.0, 40.0, 41.0, 42.0,
-          52.0, 53.0, 68.0, 69.0, 80.0, 90.0, 91.0, 90.1, 91.1, 92.0, 93.0, 94.0})
-      if (v == own) return true;
+    switch (CodeFateOf('G', v, CodeOutput::Conversational, lathe)) {
+      case CodeFate::Kept:
+        return true;
+      case CodeFate::Step:
+        break;
+      default:
+        return false;
+    }
     const CorvelleExportRecMemory& r = *move.Record;
     if (v == 4) return !IsUnset(r.P);
     if (v == 43) return SpindleToolsOffset(move, 'H');
-    if (v == 95) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
-    return false;
+    if (v == 95 || v == 99) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
+    return true;
   }
   // A spindle start at a speed the output cannot say (a surface speed, a
   // lathe's top speed, a speed outside TOOL CALL) would turn it at another:
@@ -533,15 +529,21 @@ class ConversationalWriter {
            (move.ConstantSurfaceSpeed || (r.BlockFlags & BlockFlagBits::SpeedLimit) ||
             (HasLetter(r, 'S') && !speedWritten_));
   }
+  // By the code's row: a line of its own (but a spindle start named with
+  // its block), or a step that says it: a tool change with its tool, a
+  // call the expansion followed or one run no times (nothing to say).
   bool WritesM(double v, const ResolvedMove& move) const {
-    if ((v == 3 || v == 4) && StartNamed(move)) return false;
-    for (const double own : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 8.0, 9.0, 13.0, 14.0, 30.0})
-      if (v == own) return true;
+    switch (CodeFateOf('M', v, CodeOutput::Conversational, false)) {
+      case CodeFate::Word:
+        return !((v == 3 || v == 4) && StartNamed(move));
+      case CodeFate::Step:
+        break;
+      default:
+        return false;
+    }
     if (v == 6) return !IsUnset(move.Record->Tool);
-    const bool call = v == 97 || v == 98 || v == 99 || v == 198;
-    // (A call run no times runs nothing: nothing to say.)
     const bool none = HasLetter(*move.Record, 'L') && move.Record->CycleL == 0;
-    return call && ((in_.CallsExpanded && !ExternalCall(*move.Record)) || none);
+    return (in_.CallsExpanded && !ExternalCall(*move.Record)) || none;
   }
 
   // A block the control skips with block delete on: every line it became

@@ -6,6 +6,7 @@
 
 #include "analysis/apt_card_lines.h"
 #include "analysis/centre_mode_words.h"
+#include "analysis/code_fates.h"
 #include "analysis/gcode_arc_block.h"
 #include "analysis/gcode_arc_words.h"
 #include "analysis/placed_axes.h"
@@ -923,10 +924,7 @@ class GCodeWriter {
     if (g & GCodeBits::G40) block_ += "G40 ";
     if (g & GCodeBits::G41) CompensationWord(r, "G41 ");
     if (g & GCodeBits::G42) CompensationWord(r, "G42 ");
-    if (m & MCodeBits::M8) block_ += "M8 ";
-    if (m & MCodeBits::M9) block_ += "M9 ";
-    if (m & MCodeBits::M13) block_ += "M13 ";
-    if (m & MCodeBits::M14) block_ += "M14 ";
+    MWords(m, kCoolantPlace, kSpindlePlace);
     if (HasLetter(r, 'T')) AppendWord(block_, "T", r.Tool, 0);
     if (m & MCodeBits::M6) {
       block_ += "M6 ";
@@ -937,23 +935,13 @@ class GCodeWriter {
     // speed; RPM).
     if (Case(kCaseAptCl) && (g & GCodeBits::G96)) block_ += "G96 ";
     if (Case(kCaseAptCl) && (g & GCodeBits::G97)) block_ += "G97 ";
-    if (m & MCodeBits::M3) block_ += "M3 ";
-    if (m & MCodeBits::M4) block_ += "M4 ";
-    if (m & MCodeBits::M5) block_ += "M5 ";
+    MWords(m, kSpindlePlace, kCallPlace);
     if (m & MCodeBits::M98) {
       block_ += "M98 ";
       CallWord(r, 'P', r.P);
       CallWord(r, 'L', r.CycleL);
     }
-    static constexpr struct {
-      std::uint32_t Bit;
-      std::string_view Word;
-    } kLaterM[] = {{MCodeBits::M0, "M0 "},     {MCodeBits::M1, "M1 "},   {MCodeBits::M2, "M2 "},
-                   {MCodeBits::M7, "M7 "},     {MCodeBits::M19, "M19 "}, {MCodeBits::M20, "M20 "},
-                   {MCodeBits::M25, "M25 "},   {MCodeBits::M26, "M26 "}, {MCodeBits::M97, "M97 "},
-                   {MCodeBits::M198, "M198 "}, {MCodeBits::M99, "M99 "}, {MCodeBits::M30, "M30 "}};
-    for (const auto& w : kLaterM)
-      if (m & w.Bit) block_ += w.Word;
+    MWords(m, kCallPlace, kLastPlace);
     if (HasLetter(r, 'S')) {
       // APT CL's MAXRPM: a lathe's top speed is its G50 S; a mill has no
       // word every control reads so, and the statement is named.
@@ -971,6 +959,23 @@ class GCodeWriter {
       if (!block_.empty() && block_.back() != ' ') block_ += ' ';
       AppendWord(block_, "F", r.Feed, d - 1);
       writtenF_ = r.Feed;
+    }
+  }
+
+  // The words of the M codes of `m` whose rows give one, of the places from
+  // `from` up to `to`, in the rows' order: the coolant before the tool, the
+  // spindle after its speed mode, the stops, calls and ends after a call.
+  static constexpr int kCoolantPlace = 100;
+  static constexpr int kSpindlePlace = 200;
+  static constexpr int kCallPlace = 300;
+  static constexpr int kLastPlace = 400;
+  void MWords(std::uint32_t m, int from, int to) {
+    if (m == 0) return;
+    for (const CodeFateRow* row : OrderedRows(CodeOutput::GCode)) {
+      const CodeFateEntry& e = row->GCode;
+      if (e.Order >= to) break;
+      if (e.Order < from || !(m & row->MBit)) continue;
+      block_ += e.Text;
     }
   }
 

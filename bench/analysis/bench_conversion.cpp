@@ -1,6 +1,7 @@
 // The converter over the generated program: each writer alone over records
-// read once (bytes of output per second), and the whole conversion, reader
-// included, on the program with CR LF and with LF line breaks.
+// read once (bytes of output per second), the whole conversion, reader
+// included, on the program with CR LF and with LF line breaks, and the
+// conversions from the APT CL and conversational programs written from it.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -116,6 +117,64 @@ void BM_ConversionToAptClCrLf(benchmark::State& state) {
   RunConversion(state, ProgramText(), an::OutputAptCl);
 }
 BENCHMARK(BM_ConversionToAptClCrLf)->Unit(benchmark::kMillisecond);
+
+// The generated program converted once into APT CL and into a
+// conversational program, and each of those converted again: the writers
+// as they write from the records of the other two readers.
+const std::string& ConvertedProgram(int kind) {
+  static const std::string apt = [] {
+    an::ConversionRequest request;
+    request.Text = ProgramText();
+    request.OutputKind = an::OutputAptCl;
+    return an::RunConversion(request).Text;
+  }();
+  static const std::string conversational = [] {
+    an::ConversionRequest request;
+    request.Text = ProgramText();
+    request.OutputKind = an::OutputConversational;
+    return an::RunConversion(request).Text;
+  }();
+  return kind == an::OutputAptCl ? apt : conversational;
+}
+
+void RunConversionFrom(benchmark::State& state, int fileType, int kind) {
+  const std::string& text = ConvertedProgram(
+      fileType == corvelle::FileTypeAptCl ? an::OutputAptCl : an::OutputConversational);
+  an::ConversionRequest request;
+  request.FileType = fileType;
+  request.OutputKind = kind;
+  request.Text = text;
+  request.SourceName = "bench.apt";
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const an::ConversionResult result = an::RunConversion(request);
+    bytes = result.Text.size();
+    benchmark::DoNotOptimize(result.Text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+  state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_ConversionAptClToGCode(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeAptCl, an::OutputGCodeRelative);
+}
+BENCHMARK(BM_ConversionAptClToGCode)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionAptClToConversational(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeAptCl, an::OutputConversational);
+}
+BENCHMARK(BM_ConversionAptClToConversational)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionConversationalToGCode(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeConversational, an::OutputGCodeRelative);
+}
+BENCHMARK(BM_ConversionConversationalToGCode)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionConversationalToAptCl(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeConversational, an::OutputAptCl);
+}
+BENCHMARK(BM_ConversionConversationalToAptCl)->Unit(benchmark::kMillisecond);
 
 // A small program whose subprogram calls one that is still running, five
 // times over at every call: what a user waits for when such a program is
