@@ -1,8 +1,8 @@
 #include "analysis/aptcl_writer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "analysis/apt_card_lines.h"
 #include "analysis/code_fates.h"
@@ -51,7 +51,7 @@ class AptClWriter {
   AptClWriter(const WriterInput& in, TextSink& sink)
       : in_(in),
         sink_(sink),
-        ledger_(in.ConversionCase == kCaseGCode ? in.Ledger : nullptr),
+        ledger_(in.Ledger),
         sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
 
   void Run() {
@@ -99,7 +99,10 @@ class AptClWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
-    ledger_.Open(r.Line, source);
+    if (in_.ConversionCase == kCaseGCode)
+      ledger_.Open(r.Line, source);
+    else
+      ledger_.OpenRecord(r, source);
     carriedWhole_ = false;
     speedCarried_ = false;
     oneShot_.clear();
@@ -116,11 +119,14 @@ class AptClWriter {
     // A block no statement can say stands as its "Not converted" line
     // alone, as the G-code output writes it: no statement of it is live (a
     // datum set from a start the program never gave, a move to the number
-    // of a Q parameter, a call that never returns).
+    // of a Q parameter, a call that never returns, a word its reader passed
+    // over).
     const std::string_view call = UnfollowedCallLine(in_, r);
-    if (!call.empty() || (r.Errors & ErrorBits::UnreadableValue)) {
-      // The axes it names stand where the control alone knows.
+    if (!call.empty() || (r.Errors & (ErrorBits::UnreadableValue | ErrorBits::NotFollowed))) {
+      // The axes it names stand where the control alone knows, and every
+      // axis after a word that may have moved the tool.
       known_ &= ~AxesGiven(r);
+      if (r.Errors & ErrorBits::NotFollowedMoves) known_ = 0;
       // (A marker line names the call on the line before it.)
       if (!call.empty() && call != source) ledger_.Open(r.Line - 1, call);
       ledger_.Named();
@@ -324,7 +330,7 @@ class AptClWriter {
     if ((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) wentHome_ = true;
     if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
       InsertedSource(r, source);
-    else if (sourceStatements_ && HasLetter(r, 'G'))
+    else if (sourceStatements_ && (HasLetter(r, 'G') || HasLetter(r, 'M')))
       CarriedCodes(r);
     Feed(move);
     if (topSpeed_) {
@@ -578,7 +584,7 @@ class AptClWriter {
     ledger_.CarriedIn(insert);
   }
 
-  // The G codes APT CL has no statement for, each with the words that
+  // The G and M codes APT CL has no statement for, each with the words that
   // belong to it (the rows of analysis/code_fates.h): the control is told as
   // the source told it, in its place among the statements (a cancel before
   // the moves it ends), so that a mode carried with INSERT is carried with
@@ -593,26 +599,27 @@ class AptClWriter {
   // that move, written as a block; see InsertedBlock.)
   void CarriedCodes(const CorvelleExportRecMemory& r) {
     const bool lathe = Lathe();
-    // One look at the block's G words, each against its row.
+    // One look at the block's G and M words, each against its row.
     constexpr std::size_t kMostCarried = 8;
     const CodeFateRow* carried[kMostCarried];
     std::size_t count = 0;
     for (int i = 1; i <= sourceWords_.Count(); ++i) {
-      if (sourceWords_.Letter(i) != 'G') continue;
+      const char letter = sourceWords_.Letter(i);
+      if (letter != 'G' && letter != 'M') continue;
       const std::optional<double> code = sourceWords_.Code(i);
       if (!code) continue;
-      if (*code == 9) oneShot_ = "G9";
-      const CodeFateRow* row = CodeFateRowOf('G', *code);
+      if (letter == 'G' && *code == 9) oneShot_ = "G9";
+      const CodeFateRow* row = CodeFateRowOf(letter, *code);
       if (row == nullptr || row->AptCl.For(lathe) != CodeFate::Carried) continue;
       bool again = false;
       for (std::size_t k = 0; k < count; ++k) again = again || carried[k] == row;
       if (!again && count < kMostCarried) carried[count++] = row;
     }
     if (!oneShot_.empty()) ledger_.WrittenCode('G', 9);
-    // In the rows' order.
-    std::sort(carried, carried + count, [](const CodeFateRow* a, const CodeFateRow* b) {
-      return a->AptCl.Order < b->AptCl.Order;
-    });
+    // In the rows' order (a handful at most).
+    for (std::size_t i = 1; i < count; ++i)
+      for (std::size_t j = i; j > 0 && carried[j - 1]->AptCl.Order > carried[j]->AptCl.Order; --j)
+        std::swap(carried[j - 1], carried[j]);
     for (std::size_t k = 0; k < count; ++k) {
       const CodeFateRow& c = *carried[k];
       // A lathe's G50 with axes is a datum, with S its top speed (MAXRPM).
@@ -627,7 +634,7 @@ class AptClWriter {
       const bool speed = (c.Value == 96 || c.Value == 97) && HasLetter(r, 'S');
       const bool topSpeed = c.Value == 96 && (r.ContentFlags & ContentFlagBits::TopSpindleSpeed);
       const HeldRapid held = c.AptCl.Held;
-      Carry("G", c.Value,
+      Carry(std::string_view(&c.Letter, 1), c.Value,
             topSpeed ? "SD"
             : speed  ? "S"
                      : c.AptCl.Text,
@@ -788,12 +795,15 @@ class AptClWriter {
   static constexpr int kSpindleStopPlace = 200;
   static constexpr int kLastPlace = 400;
   void WordStatements(std::uint32_t m, int from, int to) {
+    if (m == 0 && sourceWords_.Count() == 0) return;
     const CodeFateEntry* last = nullptr;
     for (const CodeFateRow* row : OrderedRows(CodeOutput::AptCl)) {
       const CodeFateEntry& e = row->AptCl;
       if (e.Order >= to) break;
       if (e.Order < from || row->Letter != 'M' || e.Mill != CodeFate::Word) continue;
-      if (!(m & row->MBit)) continue;
+      // (A code the records have no bit for is found among the words of a
+      // G-code block.)
+      if (!(m & row->MBit) && (row->MBit != 0 || !sourceWords_.Has('M', row->Value))) continue;
       ledger_.WrittenCode('M', row->Value);
       // (M2 and M30 are one END.)
       if (last == nullptr || last->Order != e.Order || last->Text != e.Text) Line(e.Text);

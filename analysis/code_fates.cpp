@@ -168,8 +168,7 @@ std::vector<const CodeFateRow*> Ordered(CodeOutput out) {
   std::vector<const CodeFateRow*> rows;
   for (const CodeFateRow& row : kRows) {
     const CodeFateEntry& e = row.In(out);
-    const auto written = [](CodeFate f) { return f == F::Word || f == F::Carried; };
-    if (written(e.Mill) || written(e.Lathe)) rows.push_back(&row);
+    if (e.Mill == F::Word || e.Lathe == F::Word) rows.push_back(&row);
   }
   std::stable_sort(rows.begin(), rows.end(), [out](const CodeFateRow* a, const CodeFateRow* b) {
     return a->In(out).Order < b->In(out).Order;

@@ -76,7 +76,7 @@ const CodeFateRow* CodeFateRowOf(char letter, double value);
 // no row names it.
 CodeFate CodeFateOf(char letter, double value, CodeOutput out, bool lathe);
 
-// The rows whose entry for `out` is a Word or Carried, in their Order.
+// The rows whose entry for `out` is a Word, in their Order.
 std::span<const CodeFateRow* const> OrderedRows(CodeOutput out);
 
 // Every row, for the tests.

@@ -4,6 +4,7 @@
 
 #include "analysis/apt_card_lines.h"
 #include "analysis/code_fates.h"
+#include "analysis/record_codes.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/word_ledger.h"
@@ -52,7 +53,7 @@ class ConversationalWriter {
   ConversationalWriter(const WriterInput& in, TextSink& sink)
       : in_(in),
         sink_(sink),
-        ledger_(in.ConversionCase == kCaseGCode ? in.Ledger : nullptr),
+        ledger_(in.Ledger),
         sourceWords_(in.OutputContext, in.DecimalsAssumed) {
     // Nothing is written until the program gives it: the first move names
     // every axis it gives, and no other.
@@ -155,12 +156,29 @@ class ConversationalWriter {
     const std::uint32_t m = r.MCodes;
     const int conversionCase = in_.ConversionCase;
 
-    ledger_.Open(r.Line, source);
+    if (conversionCase == kCaseGCode)
+      ledger_.Open(r.Line, source);
+    else
+      ledger_.OpenRecord(r, source);
     if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
       Line(Quoted(";( ", in_.Texts->NotConverted, call));
       // (A marker line names the call on the line before it.)
       if (call != source) ledger_.Open(r.Line - 1, call);
       ledger_.Named();
+      sink_.Write(text_);
+      return;
+    }
+    // A statement with a word its reader passed over is named, none of its
+    // words written as if the word were not there. Where what the word does
+    // may move the tool, every axis is given again.
+    if (r.Errors & ErrorBits::NotFollowed) {
+      Line(Quoted(";( ", in_.Texts->NotConverted, source));
+      ledger_.Named();
+      if (r.Errors & ErrorBits::NotFollowedMoves) {
+        for (double& v : lastOut_.V) v = UnsetValue;
+        known_ = 0;
+        unplaced_ = kEveryAxis;
+      }
       sink_.Write(text_);
       return;
     }
@@ -248,6 +266,7 @@ class ConversationalWriter {
     // The radius and length of TOOL CALL's tool: a D or H of that tool is
     // said by it; another tool's offset is not.
     if (HasLetter(r, 'D') && SpindleToolsOffset(move, 'D')) ledger_.Written('D');
+    if (HasLetter(r, 'H') && SpindleToolsOffset(move, 'H')) ledger_.Written('H');
     speedWritten_ = !HasLetter(r, 'S');
     if (HasLetter(r, 'S') && !(m & MCodeBits::M6) && r.Speed == speedAfterCall_) {
       speedWritten_ = true;
@@ -398,10 +417,16 @@ class ConversationalWriter {
     // spindle start named with its block.
     const std::uint32_t spindleStart = StartNamed(move) ? MCodeBits::M3 | MCodeBits::M4 : 0u;
     const CodeFateEntry* last = nullptr;
-    for (const CodeFateRow* row : OrderedRows(CodeOutput::Conversational)) {
+    for (const CodeFateRow* row : m != 0 || sourceWords_.Count() != 0
+                                      ? OrderedRows(CodeOutput::Conversational)
+                                      : std::span<const CodeFateRow* const>()) {
       const CodeFateEntry& e = row->Conversational;
-      if (row->Letter != 'M' || e.Mill != CodeFate::Word || !(m & row->MBit & ~spindleStart))
-        continue;
+      if (row->Letter != 'M' || e.Mill != CodeFate::Word) continue;
+      // (A code the records have no bit for is found among the words of a
+      // G-code block.)
+      const bool given =
+          row->MBit != 0 ? (m & row->MBit & ~spindleStart) != 0 : sourceWords_.Has('M', row->Value);
+      if (!given) continue;
       ledger_.WrittenCode('M', row->Value);
       if (last != nullptr && last->Order == e.Order && last->Text == e.Text) continue;
       last = &e;
@@ -413,15 +438,22 @@ class ConversationalWriter {
     if (!IsUnset(r.Feed)) ledger_.Written('F');
     // (A record of a block read before, a repeated hole or a corner's
     // second move, was answered for with the block's first.)
-    if (words && !named_ && !sameBlock && !WritesEveryCode(move)) {
+    // An APT CL statement's codes are its record's.
+    const bool everyCode = words                          ? WritesEveryCode(move)
+                           : conversionCase == kCaseAptCl ? RecordWritesEveryCode(move)
+                                                          : true;
+    if (!named_ && !sameBlock && !everyCode) {
       if (!text_.empty() && text_.back() != '\n') text_ += kCrLf;
       Line(Quoted(";( ", in_.Texts->NotConverted, source));
       ledger_.Named();
     }
-    if ((r.Errors & ErrorBits::UnreadableValue) && !named_)
+    if ((r.Errors & ErrorBits::UnreadableValue) && !named_) {
       Separated(Quoted(";( ", in_.Texts->NotConverted, source));
-    else if (r.Errors & ErrorBits::EmptyDatumShift)
+      ledger_.Named();
+    } else if (r.Errors & ErrorBits::EmptyDatumShift) {
       Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
+      ledger_.Named();
+    }
     if (text_.empty()) return;
     if (r.Letters & LetterBits::BlockDelete) MarkBlockDelete();
     text_ += kCrLf;
@@ -454,8 +486,15 @@ class ConversationalWriter {
   }
 
   // Is the D or H word of the block the offset of the tool in the spindle,
-  // which TOOL CALL gives the control?
+  // which TOOL CALL gives the control? (An APT CL record holds the number
+  // CUTCOM or OSETNO gave.)
   bool SpindleToolsOffset(const ResolvedMove& move, char letter) const {
+    if (in_.ConversionCase == kCaseAptCl) {
+      const CorvelleExportRecMemory& r = *move.Record;
+      const std::uint32_t flag = letter == 'D' ? ContentFlagBits::DValue : ContentFlagBits::HValue;
+      return (r.ContentFlags & flag) && !IsUnset(move.SpindleTool) &&
+             r.OffsetNumber == move.SpindleTool;
+    }
     for (int i = 1; i <= sourceWords_.Count(); ++i) {
       if (sourceWords_.Letter(i) != letter) continue;
       const std::optional<double> v = sourceWords_.Code(i);
@@ -499,6 +538,21 @@ class ConversationalWriter {
     }
     return true;
   }
+  // The same for an APT CL statement, from its record's codes and letters.
+  bool RecordWritesEveryCode(const ResolvedMove& move) const {
+    const CorvelleExportRecMemory& r = *move.Record;
+    bool every = true;
+    ForEachRecordCode(r, [&](char letter, double v) {
+      if (every) every = letter == 'G' ? WritesG(v, move) : WritesM(v, move);
+    });
+    if (!every) return false;
+    if (HasLetter(r, 'D') && !SpindleToolsOffset(move, 'D')) return false;
+    if (HasLetter(r, 'H') && !SpindleToolsOffset(move, 'H')) return false;
+    if (HasLetter(r, 'S') && !speedWritten_) return false;
+    if (HasLetter(r, 'T') && !(r.MCodes & MCodeBits::M6)) return false;
+    return !(HasLetter(r, 'F') && move.Feed != FeedRateMode::PerMinute && IsUnset(Feed(move)));
+  }
+
   // By the code's row: a mode the output keeps, or a step of its own that
   // can say the block (a dwell with its time, the length offset of the
   // called tool, a feed per revolution or a lathe's G99 with a speed that
@@ -542,6 +596,8 @@ class ConversationalWriter {
         return false;
     }
     if (v == 6) return !IsUnset(move.Record->Tool);
+    // APT CL's calls, labels and returns are CALL LBL, LBL n and LBL 0.
+    if (in_.ConversionCase == kCaseAptCl) return true;
     const bool none = HasLetter(*move.Record, 'L') && move.Record->CycleL == 0;
     return (in_.CallsExpanded && !ExternalCall(*move.Record)) || none;
   }
@@ -566,14 +622,17 @@ class ConversationalWriter {
         std::string rest(source.substr(0, at));
         if (at + kKeywordLength < source.size()) rest.append(source.substr(at + kKeywordLength));
         line = "; " + rest;
+        ledger_.Carried();
       } else if (r.OffsetNumber == kAptInsert) {
         line = "; " + in_.Texts->NotConverted + AptStatementEndingAt(*in_.Source, r.Line) +
                std::string(kStars) + ")";
+        ledger_.Named();
       } else {
         return false;
       }
     } else if (r.ContentFlags & (ContentFlagBits::AuxFunction | ContentFlagBits::PrepFunction)) {
       line = "; " + in_.Texts->NotConverted + std::string(source) + std::string(kStars) + ")";
+      ledger_.Named();
     } else {
       return false;
     }
@@ -645,11 +704,15 @@ class ConversationalWriter {
     }
     text_ += "CALL LBL ";
     if (HasLetter(r, 'P')) {
-      if (IsUnset(r.P))
+      if (IsUnset(r.P)) {
         text_ += Quoted("(( ", in_.Texts->NotConverted, source);
-      else
+        ledger_.Named();
+      } else {
         AppendWord(text_, "", r.P, 0);
+      }
     }
+    ledger_.WrittenCodes('M', [](double v) { return v == 98 || v == 198; });
+    for (const char letter : {'P', 'L'}) ledger_.Written(letter);
     // REP counts the runs after the first; the record counts them all.
     if (HasLetter(r, 'L') && !IsUnset(r.CycleL) && r.CycleL > 1)
       AppendWord(text_, " REP ", r.CycleL - 1, 0, "");

@@ -164,14 +164,24 @@ class GCodeWriter {
     block_.clear();
     move_ = &move;
     cycleNamedAgain_ = false;
-    unwritable_ = false;
+    // A block with a word its reader passed over is named: none of its words
+    // goes out as if the word were not there.
+    unwritable_ = !Case(kCaseGCode) && (r.Errors & ErrorBits::NotFollowed);
+    convIncrementalBefore_ = convIncremental_;
     if (feedAfterUnits_ && HasLetter(r, 'F')) {
       writtenF_ = UnsetValue;
       feedAfterUnits_ = false;
     }
     const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
-    if (Case(kCaseGCode)) ledger_.Open(r.Line, src.Line(r.Line));
+    if (!ledger_.Kept()) {
+      // (No look at the source line: an APT CL print statement looks back
+      // over its cards.)
+    } else if (Case(kCaseGCode)) {
+      ledger_.Open(r.Line, src.Line(r.Line));
+    } else {
+      ledger_.OpenRecord(r, src.Line(r.Line));
+    }
     if (Case(kCaseGCode)) FollowRotation(r);
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
@@ -184,9 +194,25 @@ class GCodeWriter {
     if (Case(kCaseAptCl) && WroteAptPrint(r)) return;
     if (Case(kCaseAptCl)) RestoreOwnCentres();
     if (Case(kCaseAptCl)) {
-      if (r.ContentFlags & ContentFlagBits::AuxFunction) AppendWord(block_, "M", r.OffsetNumber, 0);
-      if (r.ContentFlags & ContentFlagBits::PrepFunction)
+      if (r.ContentFlags & ContentFlagBits::AuxFunction) {
+        AppendWord(block_, "M", r.OffsetNumber, 0);
+        ledger_.WrittenCode('M', r.OffsetNumber);
+      }
+      if (r.ContentFlags & ContentFlagBits::PrepFunction) {
         AppendWord(block_, "G", r.OffsetNumber, 0);
+        ledger_.WrittenCode('G', r.OffsetNumber);
+      }
+    }
+    // The G codes of an APT CL or conversational record are this writer's
+    // own steps (the rows of analysis/code_fates.h): a mode word, the plane,
+    // a cycle, a datum, a move. A code no row gives a step stays to be
+    // accounted.
+    if (!Case(kCaseGCode)) {
+      ledger_.WrittenCodes('G', [](double v) {
+        return CodeFateOf('G', v, CodeOutput::GCode, false) == CodeFate::Step;
+      });
+      if (r.MCodes & (MCodeBits::M6 | MCodeBits::M98))
+        ledger_.WrittenCodes('M', [](double v) { return v == 6 || v == 98; });
     }
 
     // What the block means comes from the walk (whether it moves, the plane,
@@ -313,6 +339,13 @@ class GCodeWriter {
       dropN_ = true;
     }
     const std::string_view line = src.Line(r.Line);
+    if (!Case(kCaseGCode)) {
+      // The words of the record as this writer writes them: a move's axes
+      // and centre, the feed, the speed, the tool, a cycle's or a call's
+      // words, the offsets, the program number (a block named below is
+      // named whole).
+      for (const char letter : std::string_view("XYZIJKFSTPQRLDHO")) ledger_.Written(letter);
+    }
     if (machineOnly || unwritable_) NotWritable(line, feedBefore);
     if (!Case(kCaseGCode)) {
       // A block named in place of its words writes none of them: a feed it
@@ -320,13 +353,16 @@ class GCodeWriter {
       if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(call) + " ***********)";
         writtenF_ = feedBefore;
+        ledger_.Named();
       } else if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
         writtenF_ = feedBefore;
+        ledger_.Named();
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
         // One parenthesis: "((" opens a comment inside a comment, which a
         // control refuses with the whole program.
         block_ += "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        ledger_.Named();
       }
     }
     Output(move);
@@ -354,6 +390,10 @@ class GCodeWriter {
 
   void NotWritable(std::string_view line, double feedBefore) {
     block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+    ledger_.Named();
+    // The distance mode the dropped words would have set is not the
+    // control's.
+    convIncremental_ = convIncrementalBefore_;
     ForgetPosition();
     writtenF_ = feedBefore;
     writtenMotion_ = writtenCycleCode_ = UnsetValue;
@@ -412,6 +452,8 @@ class GCodeWriter {
     }
     text += kCrLf;
     sink_.Write(text);
+    // A print text goes as a comment, an inserted block as it stands.
+    ledger_.Carried();
     // An inserted block may name a motion code of its own, and move the tool
     // anywhere: the next move names its motion code and every axis again.
     // A turning program's cycle ends where it started: the tool is where it
@@ -976,6 +1018,7 @@ class GCodeWriter {
       if (e.Order >= to) break;
       if (e.Order < from || !(m & row->MBit)) continue;
       block_ += e.Text;
+      ledger_.WrittenCode('M', row->Value);
     }
   }
 
@@ -1059,6 +1102,7 @@ class GCodeWriter {
   int plane_ = 17;  // the plane word last written
   bool incremental_ = false;
   bool convIncremental_ = false;
+  bool convIncrementalBefore_ = false;  // ... before the record in hand
   bool inCycle_ = false;
   double cycleCode_ = UnsetValue;
   double writtenCycleCode_ = UnsetValue;

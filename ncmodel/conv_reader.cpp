@@ -116,6 +116,7 @@ void ConversationalReader::StartLine(int index) {
   for (double& e : end_) e = UnsetValue;
   toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = machineReferenced_ = false;
   machineMove_ = parameterPlace_ = false;
+  headLine_ = polarArcPassed_ = cycleNotBuilt_ = modalCallNotBuilt_ = false;
   straightRecord_ = placeholderLine_ = false;
 }
 
@@ -142,6 +143,7 @@ void ConversationalReader::ReadLine(int index) {
     // FN0: Q1 = +5, FN12: IF ... GOTO LBL 3: a computation no other format
     // takes over, and "FN12:" is no feed of 12. The converter's reading
     // keeps the line as a marked record, so that its output names it.
+    AccountParameterFunction(numbered ? 1 : 0);
     if (options_.MarkParameterFunctions) {
       rec_.Errors |= ErrorBits::UnreadableValue;
       emit_ = true;
@@ -165,6 +167,7 @@ void ConversationalReader::ReadLine(int index) {
     rec_.GCodes2 |= GCode2Bits::Unmodelled;
   }
   SecondPass();
+  AccountLine();
   Emit();
   if (!keepLabels_ && EndsMainFlow()) endOfProgram_ = true;
 }
@@ -197,6 +200,7 @@ void ConversationalReader::FirstPass() {
   for (std::size_t i = 0; i < tokens_.size(); ++i) {
     const std::string_view token = tokens_[i];
     if (i <= 1 && lineIndex_ < 3 && TokenIs(token, "BEGIN")) {
+      headLine_ = true;
       if (i + 3 < tokens_.size()) {
         const std::string_view unit = tokens_[i + 3];
         const std::uint32_t bit = TokenIs(unit, "INCH") ? GCode2Bits::G20

@@ -58,6 +58,14 @@ class ConversationalReader {
   void ToolChange();
   void Emit();
   void ReserveRecords();
+
+  // conv_followed_words.cpp: the words of the line the reading does not
+  // follow, told to the account and marked on the line's record.
+  void AccountLine();
+  void AccountParameterFunction(std::size_t first);
+  bool CycleFollowed(std::size_t cycl) const;
+  bool WordFollowed(std::size_t i, bool cycleLine) const;
+  bool LineReadWhole(std::size_t lead) const;
   bool EndsMainFlow() const;
   void JumpTo(int line) { nextLine_ = line; }
 
@@ -169,8 +177,12 @@ class ConversationalReader {
   // An axis word names a Q parameter (X+Q1): where the line goes is the
   // control's to work out.
   bool parameterPlace_ = false;
-  bool straightRecord_ = false;   // this line's record ends at a possible corner
-  bool placeholderLine_ = false;  // this line's record is a RND/CHF placeholder
+  bool headLine_ = false;           // the program's BEGIN PGM line
+  bool polarArcPassed_ = false;     // a CP of the line gave no end point
+  bool cycleNotBuilt_ = false;      // a cycle call of the line built no cycle
+  bool modalCallNotBuilt_ = false;  // ... nor the M89 call of its positioning
+  bool straightRecord_ = false;     // this line's record ends at a possible corner
+  bool placeholderLine_ = false;    // this line's record is a RND/CHF placeholder
   bool endOfProgram_ = false;
   std::string lineBuffer_;
   std::vector<std::string_view> tokens_;

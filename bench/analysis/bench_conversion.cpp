@@ -79,9 +79,10 @@ BENCHMARK(BM_ConversationalWriter)->Unit(benchmark::kMillisecond);
 void BM_DxfWriter(benchmark::State& state) { RunWriter(state, an::WriteDxf, 10, 4); }
 BENCHMARK(BM_DxfWriter)->Unit(benchmark::kMillisecond);
 
-void RunConversion(benchmark::State& state, const std::string& text, int kind) {
+void RunConversion(benchmark::State& state, const std::string& text, int kind,
+                   int fileType = corvelle::FileTypeGCode) {
   an::ConversionRequest request;
-  request.FileType = corvelle::FileTypeGCode;
+  request.FileType = fileType;
   request.OutputKind = kind;
   request.Text = text;
   request.SourceName = "bench.nc";
@@ -121,39 +122,20 @@ BENCHMARK(BM_ConversionToAptClCrLf)->Unit(benchmark::kMillisecond);
 // The generated program converted once into APT CL and into a
 // conversational program, and each of those converted again: the writers
 // as they write from the records of the other two readers.
-const std::string& ConvertedProgram(int kind) {
-  static const std::string apt = [] {
+const std::string& ConvertedProgram(int fileType) {
+  const auto converted = [](int kind) {
     an::ConversionRequest request;
     request.Text = ProgramText();
-    request.OutputKind = an::OutputAptCl;
+    request.OutputKind = kind;
     return an::RunConversion(request).Text;
-  }();
-  static const std::string conversational = [] {
-    an::ConversionRequest request;
-    request.Text = ProgramText();
-    request.OutputKind = an::OutputConversational;
-    return an::RunConversion(request).Text;
-  }();
-  return kind == an::OutputAptCl ? apt : conversational;
+  };
+  static const std::string apt = converted(an::OutputAptCl);
+  static const std::string conversational = converted(an::OutputConversational);
+  return fileType == corvelle::FileTypeAptCl ? apt : conversational;
 }
 
 void RunConversionFrom(benchmark::State& state, int fileType, int kind) {
-  const std::string& text = ConvertedProgram(
-      fileType == corvelle::FileTypeAptCl ? an::OutputAptCl : an::OutputConversational);
-  an::ConversionRequest request;
-  request.FileType = fileType;
-  request.OutputKind = kind;
-  request.Text = text;
-  request.SourceName = "bench.apt";
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const an::ConversionResult result = an::RunConversion(request);
-    bytes = result.Text.size();
-    benchmark::DoNotOptimize(result.Text.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(text.size()));
-  state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
+  RunConversion(state, ConvertedProgram(fileType), kind, fileType);
 }
 
 void BM_ConversionAptClToGCode(benchmark::State& state) {
