@@ -123,10 +123,8 @@ class AptClWriter {
     // over).
     const std::string_view call = UnfollowedCallLine(in_, r);
     if (!call.empty() || (r.Errors & (ErrorBits::UnreadableValue | ErrorBits::NotFollowed))) {
-      // The axes it names stand where the control alone knows, and every
-      // axis after a word that may have moved the tool.
+      // The axes it names stand where the control alone knows.
       known_ &= ~AxesGiven(r);
-      if (r.Errors & ErrorBits::NotFollowedMoves) known_ = 0;
       // (A marker line names the call on the line before it.)
       if (!call.empty() && call != source) ledger_.Open(r.Line - 1, call);
       ledger_.Named();

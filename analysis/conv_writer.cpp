@@ -1,5 +1,6 @@
 #include "analysis/conv_writer.h"
 
+#include <span>
 #include <string>
 
 #include "analysis/apt_card_lines.h"
@@ -113,6 +114,12 @@ class ConversationalWriter {
     }
     text_.append(piece);
   }
+  // The text a named block quotes: an APT CL statement whole, however many
+  // cards it takes.
+  std::string NamedText(const CorvelleExportRecMemory& r, std::string_view source) const {
+    return in_.ConversionCase == kCaseAptCl ? AptStatementEndingAt(*in_.Source, r.Line)
+                                            : std::string(source);
+  }
   std::string Quoted(std::string_view prefix, std::string_view what,
                      std::string_view source) const {
     return std::string(prefix) + std::string(what) + std::string(source) + std::string(kStars) +
@@ -169,16 +176,13 @@ class ConversationalWriter {
       return;
     }
     // A statement with a word its reader passed over is named, none of its
-    // words written as if the word were not there. Where what the word does
-    // may move the tool, every axis is given again.
+    // words written as if the word were not there.
     if (r.Errors & ErrorBits::NotFollowed) {
-      Line(Quoted(";( ", in_.Texts->NotConverted, source));
+      Line(Quoted(";( ", in_.Texts->NotConverted, NamedText(r, source)));
       ledger_.Named();
-      if (r.Errors & ErrorBits::NotFollowedMoves) {
-        for (double& v : lastOut_.V) v = UnsetValue;
-        known_ = 0;
-        unplaced_ = kEveryAxis;
-      }
+      // The next move names every axis it gives: a move done by hand in the
+      // block's place leaves none where the output last put it.
+      for (double& v : lastOut_.V) v = UnsetValue;
       sink_.Write(text_);
       return;
     }
@@ -272,6 +276,10 @@ class ConversationalWriter {
       speedWritten_ = true;
       speedAfterCall_ = UnsetValue;
     }
+    // An APT CL record carries the speed in force on every SPINDL (a
+    // SPINDL/ OFF too): the speed the last TOOL CALL said is no new one.
+    if (HasLetter(r, 'S') && conversionCase == kCaseAptCl && r.Speed == speedSaid_)
+      speedWritten_ = true;
     if ((m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
     if (speedWritten_) ledger_.Written('S');
     if ((g & GCodeBits::G43) && SpindleToolsOffset(move, 'H')) {
@@ -444,11 +452,11 @@ class ConversationalWriter {
                                                           : true;
     if (!named_ && !sameBlock && !everyCode) {
       if (!text_.empty() && text_.back() != '\n') text_ += kCrLf;
-      Line(Quoted(";( ", in_.Texts->NotConverted, source));
+      Line(Quoted(";( ", in_.Texts->NotConverted, NamedText(r, source)));
       ledger_.Named();
     }
     if ((r.Errors & ErrorBits::UnreadableValue) && !named_) {
-      Separated(Quoted(";( ", in_.Texts->NotConverted, source));
+      Separated(Quoted(";( ", in_.Texts->NotConverted, NamedText(r, source)));
       ledger_.Named();
     } else if (r.Errors & ErrorBits::EmptyDatumShift) {
       Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
@@ -541,10 +549,19 @@ class ConversationalWriter {
   // The same for an APT CL statement, from its record's codes and letters.
   bool RecordWritesEveryCode(const ResolvedMove& move) const {
     const CorvelleExportRecMemory& r = *move.Record;
+    // (A statement of modes this output keeps alone, a GOTO's G1 or a MODE's
+    // plane, is seen at one look.)
+    constexpr std::uint32_t kOwnFunctions = ContentFlagBits::AuxFunction |
+                                            ContentFlagBits::PrepFunction |
+                                            ContentFlagBits::Conversational;
+    const bool keptOnly = (r.GCodes & ~keptGCodes_) == 0 && (r.GCodes2 & ~keptGCodes2_) == 0 &&
+                          r.MCodes == 0 && !(r.ContentFlags & kOwnFunctions);
     bool every = true;
-    ForEachRecordCode(r, [&](char letter, double v) {
-      if (every) every = letter == 'G' ? WritesG(v, move) : WritesM(v, move);
-    });
+    if (!keptOnly) {
+      ForEachRecordCode(r, [&](char letter, double v) {
+        if (every) every = letter == 'G' ? WritesG(v, move) : WritesM(v, move);
+      });
+    }
     if (!every) return false;
     if (HasLetter(r, 'D') && !SpindleToolsOffset(move, 'D')) return false;
     if (HasLetter(r, 'H') && !SpindleToolsOffset(move, 'H')) return false;
@@ -742,6 +759,7 @@ class ConversationalWriter {
     const bool own = HasLetter(r, 'S') && !IsUnset(r.Speed) && in_.ConversionCase == kCaseGCode;
     const double speed = own ? r.Speed : ahead_->SpeedAfterToolChange(index);
     if (speed != kNothingFollows) AppendWord(text_, " S", speed, 0, "");
+    speedSaid_ = speed != kNothingFollows ? speed : UnsetValue;
     speedAfterCall_ = own ? UnsetValue : speed;
     if (own) speedWritten_ = true;
     text_ += kCrLf;
@@ -956,9 +974,23 @@ class ConversationalWriter {
     }
   }
 
+  // The bits of the record sets whose codes the rows say this output keeps
+  // alone.
+  static std::uint32_t KeptBits(std::span<const record_codes::CodeBit> codes, bool lathe) {
+    std::uint32_t bits = 0;
+    for (const record_codes::CodeBit& c : codes)
+      if (CodeFateOf('G', c.Value, CodeOutput::Conversational, lathe) == CodeFate::Kept)
+        bits |= c.Bit;
+    return bits;
+  }
+
   const WriterInput& in_;
   TextSink& sink_;
   LedgerHand ledger_;
+  const std::uint32_t keptGCodes_ =
+      KeptBits(record_codes::kGCodes, (in_.ReadOptions & ReaderOptionBits::Lathe) != 0);
+  const std::uint32_t keptGCodes2_ =
+      KeptBits(record_codes::kGCodes2, (in_.ReadOptions & ReaderOptionBits::Lathe) != 0);
   SourceBlockWords sourceWords_;          // the G-code block in hand
   bool named_ = false;                    // the block in hand is named for the user
   double lastShift_[3] = {0, 0, 0};       // the reading's shift of the origin, by axis
@@ -968,6 +1000,7 @@ class ConversationalWriter {
   bool startKnown_ = false;               // the output named where the move in hand starts
   bool speedWritten_ = false;             // its S word, if any, is said by a TOOL CALL
   double speedAfterCall_ = UnsetValue;    // the S the last TOOL CALL took from later
+  double speedSaid_ = UnsetValue;         // the S the last TOOL CALL said
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   bool incremental_ = false;

@@ -346,7 +346,7 @@ class GCodeWriter {
       // named whole).
       for (const char letter : std::string_view("XYZIJKFSTPQRLDHO")) ledger_.Written(letter);
     }
-    if (machineOnly || unwritable_) NotWritable(line, feedBefore);
+    if (machineOnly || unwritable_) NotWritable(NamedText(r, line), feedBefore);
     if (!Case(kCaseGCode)) {
       // A block named in place of its words writes none of them: a feed it
       // gave is written again by the next block that moves at it.
@@ -355,7 +355,8 @@ class GCodeWriter {
         writtenF_ = feedBefore;
         ledger_.Named();
       } else if (r.Errors & ErrorBits::UnreadableValue) {
-        block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        block_ = "( " + in_.Texts->NotConverted + BracketParentheses(NamedText(r, line)) +
+                 " ***********)";
         writtenF_ = feedBefore;
         ledger_.Named();
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
@@ -386,6 +387,12 @@ class GCodeWriter {
       if (!IsUnset(p[ax.First]) && !IsUnset(p[ax.Second]))
         RotateAboutCentre(p[ax.First], p[ax.Second], rotation_.C1, rotation_.C2, -rotation_.Angle);
     return turned;
+  }
+
+  // The text a named block quotes: an APT CL statement whole, however many
+  // cards it takes.
+  std::string NamedText(const CorvelleExportRecMemory& r, std::string_view line) const {
+    return Case(kCaseAptCl) ? AptStatementEndingAt(*in_.Source, r.Line) : std::string(line);
   }
 
   void NotWritable(std::string_view line, double feedBefore) {

@@ -4,6 +4,8 @@
 // its cycle bits, an APT CL AUXFUN or PREFUN number. The writers ask a
 // record of an APT CL or conversational program for them where they ask a
 // G-code block for its words, and so does the account of the words.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "ncmodel/motion_record.h"
@@ -39,6 +41,29 @@ inline constexpr CodeBit kMCodes[] = {
     {MCodeBits::M14, 14},
 };
 
+// The code of each bit of a set, by bit number (-1: a bit that names none).
+struct CodesByBit {
+  double Value[32];
+  std::uint32_t Named = 0;  // the bits that name a code
+  template <std::size_t N>
+  constexpr explicit CodesByBit(const CodeBit (&bits)[N]) : Value() {
+    for (double& v : Value) v = -1;
+    for (const CodeBit& c : bits) {
+      Value[std::countr_zero(c.Bit)] = c.Value;
+      Named |= c.Bit;
+    }
+  }
+};
+inline constexpr CodesByBit kGByBit{kGCodes};
+inline constexpr CodesByBit kG2ByBit{kGCodes2};
+inline constexpr CodesByBit kMByBit{kMCodes};
+
+template <class Code>
+void EachSetBit(std::uint32_t bits, const CodesByBit& codes, char letter, Code& code) {
+  for (bits &= codes.Named; bits != 0; bits &= bits - 1)
+    code(letter, codes.Value[std::countr_zero(bits)]);
+}
+
 // The first n in first..last whose bit is set, or UnsetValue.
 inline double FirstOf(std::uint32_t flags, int first, int last, std::uint32_t (*bit)(int)) {
   for (int n = first; n <= last; ++n)
@@ -54,12 +79,9 @@ inline double FirstOf(std::uint32_t flags, int first, int last, std::uint32_t (*
 template <class Code>
 void ForEachRecordCode(const CorvelleExportRecMemory& r, Code&& code) {
   using namespace record_codes;
-  for (const CodeBit& c : kGCodes)
-    if (r.GCodes & c.Bit) code('G', c.Value);
-  for (const CodeBit& c : kGCodes2)
-    if (r.GCodes2 & c.Bit) code('G', c.Value);
-  for (const CodeBit& c : kMCodes)
-    if (r.MCodes & c.Bit) code('M', c.Value);
+  EachSetBit(r.GCodes, kGByBit, 'G', code);
+  EachSetBit(r.GCodes2, kG2ByBit, 'G', code);
+  EachSetBit(r.MCodes, kMByBit, 'M', code);
   if ((r.GCodes & GCodeBits::G54to59) && !(r.GCodes & GCodeBits::G53) && !IsUnset(r.WorkOffset))
     code('G', r.WorkOffset);
   if (r.GCodes & GCodeBits::G70to79) {

@@ -252,7 +252,11 @@ void Reader::ReadStatement(std::string_view statement) {
     ++status_.SkippedStatements;
     AppendErrorRecord();
   }
-  if (options_.MarkNotFollowed || options_.Account != nullptr)
+  // (Most statements use every item: one look says so.)
+  const int n = items_.Count();
+  const std::uint64_t all = n < kTrackedItems ? (std::uint64_t{1} << n) - 1 : ~std::uint64_t{0};
+  const bool everyItem = (used_ & all) == all && !passedOver_ && !tiltedAxis_;
+  if (!everyItem && (options_.MarkNotFollowed || options_.Account != nullptr))
     AccountStatement(statement, MayMove(kind),
                      kind == MajorWord::Circle || kind == MajorWord::MovArc);
 }
@@ -407,11 +411,7 @@ void Reader::CompleteLine() {
   if (rec_.BlockFlags & BlockFlagBits::SpeedLimit) rec_.Speed = speedBeforeLimit_;
 }
 
-bool Reader::DirectPresent(int i) {
-  if (i < items_.Count()) {
-    Use(i);
-    return true;
-  }
+bool Reader::DirectMissing(int i) {
   char message[48];
   std::snprintf(message, sizeof message, "List index out of bounds (%d)", i);
   FailStatement(message);

@@ -12,6 +12,12 @@ namespace {
 
 constexpr std::uint32_t kXYZ = LettersOf("XYZ");
 
+// A tool axis other than +Z, as a CAM system prints one (six decimals).
+bool ToolAxisTilted(double i, double j, double k) {
+  constexpr double kPrinted = 1e-6;
+  return std::fabs(i) > kPrinted || std::fabs(j) > kPrinted || std::fabs(k - 1.0) > kPrinted;
+}
+
 // The direction of a TLON,GOFWD arc about `centre` from `start` to `end` in
 // the XY plane. An INDIRV vector gives the direction of travel at the start
 // point: the arc turns clockwise when that vector points clockwise about the
@@ -130,28 +136,17 @@ void Reader::MoveTo(const double (&point)[3], const double* axis) {
     rec_.U = axis[0];
     rec_.V = axis[1];
     rec_.W = axis[2];
+    toolAxisTilted_ = ToolAxisTilted(axis[0], axis[1], axis[2]);
   }
-  NoteToolAxis(axis != nullptr);
+  // A move with the tool tilted off Z: the tool's tip goes to the point,
+  // along an axis no three-axis program can state. The drawing follows the
+  // tip; an output names the move.
+  if (toolAxisTilted_) {
+    tiltedAxis_ = true;
+    tiltedAxisGiven_ = axis != nullptr;
+  }
   SetPosition(point);
   Complete();
-}
-
-namespace {
-// A tool axis other than +Z, as a CAM system prints one (six decimals).
-bool ToolAxisTilted(double i, double j, double k) {
-  constexpr double kPrinted = 1e-6;
-  if (IsUnset(i) || IsUnset(j) || IsUnset(k)) return false;
-  return std::fabs(i) > kPrinted || std::fabs(j) > kPrinted || std::fabs(k - 1.0) > kPrinted;
-}
-}  // namespace
-
-// A move with the tool tilted off Z: the tool's tip goes to the point, along
-// an axis no three-axis program can state. The drawing follows the tip; an
-// output names the move. The axis stays with the GOTOs that give none.
-void Reader::NoteToolAxis(bool itemsGiven) {
-  if (!ToolAxisTilted(rec_.U, rec_.V, rec_.W)) return;
-  tiltedAxis_ = true;
-  tiltedAxisGiven_ = itemsGiven;
 }
 
 void Reader::From() {

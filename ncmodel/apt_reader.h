@@ -136,7 +136,15 @@ class Reader {
   // Item access. A direct read of item i fails the statement when the item
   // is missing or not a number: the statement is then skipped and marked.
   bool Direct(int i, double& value);
-  bool DirectPresent(int i);
+  bool DirectPresent(int i) {
+    if (i < items_.Count()) {
+      Use(i);
+      return true;
+    }
+    return DirectMissing(i);
+  }
+  // Fails the statement for the missing item i; false.
+  bool DirectMissing(int i);
   // Items first..first+2 read directly, as a point or a vector.
   bool DirectPoint(int first, double (&v)[3]);
   void SetPosition(const double (&p)[3]);
@@ -169,8 +177,6 @@ class Reader {
   void UseAll() { used_ = ~std::uint64_t{0}; }
   bool Used(int i) const { return i >= kTrackedItems || (used_ & (std::uint64_t{1} << i)) != 0; }
   void PassOver() { passedOver_ = true; }
-  // The tool axis off Z that the statement's GOTO gives or keeps.
-  void NoteToolAxis(bool itemsGiven);
   // Reports the words the statement's rule did not follow and marks its
   // record (see AptReaderOptions::MarkNotFollowed). `moves`: what a word
   // passed over does may move the tool or its frame; `arcStatement`: the
@@ -222,6 +228,7 @@ class Reader {
   // output follows it (items 4 to 6 when the GOTO gives the axis).
   bool tiltedAxis_ = false;
   bool tiltedAxisGiven_ = false;
+  bool toolAxisTilted_ = false;  // the last GOTO that gave the tool axis gave one off Z
 };
 
 }  // namespace corvelle::apt

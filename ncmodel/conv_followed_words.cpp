@@ -26,7 +26,60 @@ bool MCodeFollowed(double v) {
   return false;
 }
 
+// A word a line acts on wherever it stands: an axis, the speed, the feed,
+// a radius, a polar angle or radius, an M code with a rule.
+bool PlainWordFollowed(const ConversationalWord& w) {
+  if (!w.LettersFirst) return false;
+  if (w.Letter == kPolarAngleMark || w.Letter == kPolarRadiusMark) return true;
+  if (w.LetterCount != 1) return false;
+  switch (w.Letter) {
+    case 'X':
+    case 'Y':
+    case 'Z':
+      return true;
+    case 'S':
+    case 'F':
+    case 'R':
+      return !w.Incremental;
+    case 'M':
+      return !w.Incremental && MCodeFollowed(w.Value);
+    default:
+      return false;
+  }
+}
+
+// A keyword the reading follows wherever it stands (a straight line under a
+// modal cycle call, a polar arc, a departure, a tool's or a cycle's words
+// depend on the line).
+bool PlainKeyword(K kind) {
+  switch (kind) {
+    case K::L:
+    case K::LP:
+    case K::Appr:
+    case K::CC:
+    case K::C:
+    case K::CR:
+    case K::RND:
+    case K::CHF:
+    case K::FMax:
+    case K::Max:
+    case K::LeftCompensation:
+    case K::RightCompensation:
+    case K::Lbl:
+    case K::Rep:
+    case K::Name:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+void ConversationalReader::NoteToken(std::size_t i, const ConversationalWord* word) {
+  if (unusualTokens_ || (i == 0 && !IsUnset(rec_.SequenceNumber))) return;
+  unusualTokens_ = word != nullptr ? !PlainWordFollowed(*word) : !PlainKeyword(kinds_[i]);
+}
 
 bool ConversationalReader::LineReadWhole(std::size_t lead) const {
   if (headLine_) return true;
@@ -90,41 +143,27 @@ bool ConversationalReader::WordFollowed(std::size_t i, bool cycleLine) const {
     default:
       return true;
   }
-  // (A "/" stands between a repeat's counts.)
-  if (token == "=" || token == "~" || token == "/" || TokenIs(token, "DR+") ||
-      TokenIs(token, "DR-") || StrToFloatDot(token))
-    return true;
   // A word of a cycle's definition is the cycle's (a feed, a dwell, a
   // shift); any other text there is its name.
   if (cycleLine) return true;
-  ConversationalWord w;
-  if (!SplitConversationalWord(token, w) || !w.LettersFirst) return false;
-  if (w.Letter == kPolarAngleMark || w.Letter == kPolarRadiusMark) return true;
-  if (w.LetterCount != 1) return false;
-  switch (w.Letter) {
-    case 'X':
-    case 'Y':
-    case 'Z':
-      return true;
-    case 'S':
-    case 'F':
-    case 'R':
-      return !w.Incremental;
-    case 'Q':
-      return !w.Incremental && after == K::None && i + 1 < tokens_.size() && tokens_[i + 1] == "=";
-    case 'M':
-      if (w.Value == 89.0) return !modalCallNotBuilt_;
-      return !w.Incremental && MCodeFollowed(w.Value);
-    default:
-      return false;
-  }
+  // (The first pass split the token; a letter of 0 is no word. A "/" stands
+  // between a repeat's counts.)
+  const ConversationalWord& w = words_[i];
+  if (w.Letter == 0)
+    return token == "=" || token == "~" || token == "/" || TokenIs(token, "DR+") ||
+           TokenIs(token, "DR-") || StrToFloatDot(token);
+  if (w.Letter == 'Q' && w.LetterCount == 1 && w.LettersFirst)
+    return !w.Incremental && after == K::None && i + 1 < tokens_.size() && tokens_[i + 1] == "=";
+  if (w.Letter == 'M' && w.Value == 89.0) return !modalCallNotBuilt_;
+  return PlainWordFollowed(w);
 }
 
 void ConversationalReader::AccountLine() {
   if (!options_.MarkNotFollowed && options_.Account == nullptr) return;
+  // Most lines hold plain words and keywords only: the first pass said so.
+  if (!unusualTokens_ && !modalCallNotBuilt_ && !cycleNotBuilt_ && !polarArcPassed_) return;
   const std::size_t n = tokens_.size();
-  double ignored = 0.0;
-  const bool numbered = ParseFloatDot(tokens_[0], ignored);
+  const bool numbered = !IsUnset(rec_.SequenceNumber);
   std::size_t lead = numbered ? 1 : 0;
   if (lead < n && tokens_[lead] == "/") ++lead;
   if (LineReadWhole(lead)) return;
@@ -147,9 +186,7 @@ void ConversationalReader::AccountLine() {
     any = true;
     // An M code (not a cycle's call), a delta of the called tool, a stop:
     // the tool stays where it is; anything else may move it.
-    ConversationalWord w;
-    const bool mWord = kinds_[i] == K::None && SplitConversationalWord(token, w) &&
-                       w.Letter == 'M' && w.Value != 89.0;
+    const bool mWord = kinds_[i] == K::None && words_[i].Letter == 'M' && words_[i].Value != 89.0;
     if (!mWord && !toolCall_ && !TokenIs(token, "STOP")) moves = true;
   }
   // A line the reading marks already (a Q parameter's place, a machine

@@ -116,7 +116,7 @@ void ConversationalReader::StartLine(int index) {
   for (double& e : end_) e = UnsetValue;
   toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = machineReferenced_ = false;
   machineMove_ = parameterPlace_ = false;
-  headLine_ = polarArcPassed_ = cycleNotBuilt_ = modalCallNotBuilt_ = false;
+  headLine_ = polarArcPassed_ = cycleNotBuilt_ = modalCallNotBuilt_ = unusualTokens_ = false;
   straightRecord_ = placeholderLine_ = false;
 }
 
@@ -197,6 +197,8 @@ bool ConversationalReader::EndsMainFlow() const {
 
 void ConversationalReader::FirstPass() {
   const bool cyclLine = HasCyclWord(lineBuffer_);
+  const bool accounted = options_.MarkNotFollowed || options_.Account != nullptr;
+  if (accounted) words_.assign(tokens_.size(), ConversationalWord{});
   for (std::size_t i = 0; i < tokens_.size(); ++i) {
     const std::string_view token = tokens_[i];
     if (i <= 1 && lineIndex_ < 3 && TokenIs(token, "BEGIN")) {
@@ -218,6 +220,10 @@ void ConversationalReader::FirstPass() {
     if (kinds_[i] == ConversationalKeyword::Name) continue;
     ConversationalWord word;
     if (SplitConversationalWord(token, word)) {
+      if (accounted) {
+        words_[i] = word;
+        NoteToken(i, &word);
+      }
       // X+Q21 moves to X 21 by the reading rule, but the control moves to
       // the parameter's value: the block is marked as one no other format
       // can take over as it stands, and its place is none of the words'.
@@ -233,6 +239,8 @@ void ConversationalReader::FirstPass() {
       arcDirection_ = CounterClockwise;
     } else if (TokenIs(token, "DR-")) {
       arcDirection_ = Clockwise;
+    } else if (accounted) {
+      NoteToken(i, nullptr);
     }
   }
 }

@@ -286,8 +286,8 @@ inline constexpr std::uint32_t NumberTooLong = 0x40000;
 // on as the reading read it.
 inline constexpr std::uint32_t NotFollowed = 0x80000;
 // With NotFollowed: what the word does may move the tool or its frame (an
-// unknown statement, a departure, a tilted tool axis): after the named block
-// an output names every axis again.
+// unknown statement, a departure, a tilted tool axis): a control that runs
+// the block as written is not where the reading puts the moves after it.
 inline constexpr std::uint32_t NotFollowedMoves = 0x4000;
 }  // namespace ErrorBits
 

@@ -188,5 +188,54 @@ TEST(StatementVocabulary, EveryConversationalWordIsWrittenCarriedOrNamedByEveryO
           {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius, OutputAptCl});
 }
 
+// The line of `output` that follows the one naming `statement`.
+std::string LineAfterNamed(const std::string& output, const std::string& statement) {
+  const std::vector<std::string> lines = testing::SplitCrLf(output);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].find("Not converted") != std::string::npos &&
+        lines[i].find(statement) != std::string::npos)
+      return lines[i + 1];
+  return {};
+}
+
+// A tilted tool's move is named, never cut as a three-axis move, and where
+// the tool stands after it only the next move says: it names every axis.
+TEST(StatementVocabulary, AMoveWithTheToolTiltedIsNamedAndTheNextMoveNamesEveryAxis) {
+  const std::string program =
+      Joined({"UNITS/ MM", "MULTAX/ ON", "FEDRAT/ 200", "RAPID", "GOTO/ 0, 0, 20, 0, 0, 1",
+              "GOTO/ 30, 0, 5, 0.7071, 0, 0.7071", "GOTO/ 0, 0, 5, 0, 0, 1", "END"});
+  const std::string tilted = "GOTO/ 30, 0, 5, 0.7071, 0, 0.7071";
+  for (const int kind : {OutputGCodeRelative, OutputConversational}) {
+    const std::string out = Converted(FileTypeAptCl, kind, program, nullptr);
+    SCOPED_TRACE(out);
+    EXPECT_TRUE(Names(out, tilted));
+    EXPECT_EQ(out.find("30.0000"), std::string::npos) << "cut as a three-axis move";
+    const std::string next = LineAfterNamed(out, tilted);
+    for (const char* axis : {"X", "Y", "Z"}) EXPECT_NE(next.find(axis), std::string::npos) << next;
+  }
+}
+
+// A statement continued over cards is named whole.
+TEST(StatementVocabulary, AStatementOverSeveralCardsIsNamedWhole) {
+  const std::string program =
+      Joined({"UNITS/ MM", "RAPID", "GOTO/ 0, 0, 20", "COOLNT/ ON, $", "    THRU", "END"});
+  for (const int kind : {OutputGCodeRelative, OutputConversational}) {
+    const std::string out = Converted(FileTypeAptCl, kind, program, nullptr);
+    EXPECT_TRUE(Names(out, "COOLNT/ ON, THRU")) << out;
+  }
+}
+
+// A named line writes none of its words, the distance mode it would have
+// set among them: the next line says its own again.
+TEST(StatementVocabulary, ANamedLineLeavesTheDistanceModeTheOutputSaid) {
+  const std::string program =
+      Joined({"0 BEGIN PGM 1 MM", "1 L X+0 Y+0 Z+2 R0 FMAX", "2 L IX+5 F200", "3 L X+10 A+90",
+              "4 L X+30", "5 END PGM 1 MM"});
+  const std::string out = Converted(FileTypeConversational, OutputGCodeRelative, program, nullptr);
+  const std::string next = LineAfterNamed(out, "3 L X+10 A+90");
+  EXPECT_NE(next.find("G90"), std::string::npos) << out;
+  EXPECT_NE(next.find("X30."), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace corvelle::analysis::statement_vocabulary

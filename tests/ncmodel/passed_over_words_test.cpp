@@ -107,11 +107,15 @@ TEST(PassedOverWords, AptStatementsNameEveryWordNoRuleReads) {
       {"GOTO/ 30, 0, 5, 0.7071, 0, 0.7071", {"2: 0.7071", "2: 0", "2: 0.7071"}, kMark | kMoves},
   };
   for (const AptRow& row : rows) {
-    SCOPED_TRACE(row.Statement);
-    const Reading r = ReadApt("GOTO/ 0, 0, 10\r\n" + std::string(row.Statement) + "\r\nEND");
-    EXPECT_EQ(r.Words, row.Told);
-    EXPECT_EQ(r.MarksOn(2), row.Marks);
-    EXPECT_EQ(r.MarksOn(3), 0u) << "END takes no mark";
+    // (Lines broken with CR LF, as a document window hands them over, and
+    // with LF, as CAM output on Linux has them.)
+    for (const std::string br : {"\r\n", "\n"}) {
+      SCOPED_TRACE(std::string(row.Statement) + (br.size() == 1 ? " with LF" : " with CR LF"));
+      const Reading r = ReadApt("GOTO/ 0, 0, 10" + br + row.Statement + br + "END");
+      EXPECT_EQ(r.Words, row.Told);
+      EXPECT_EQ(r.MarksOn(2), row.Marks);
+      EXPECT_EQ(r.MarksOn(3), 0u) << "END takes no mark";
+    }
   }
 }
 
