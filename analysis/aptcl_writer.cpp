@@ -793,7 +793,9 @@ class AptClWriter {
   static constexpr int kSpindleStopPlace = 200;
   static constexpr int kLastPlace = 400;
   void WordStatements(std::uint32_t m, int from, int to) {
-    if (m == 0 && sourceWords_.Count() == 0) return;
+    if (m != 0 || sourceWords_.Count() != 0) WordStatementsOf(m, from, to);
+  }
+  void WordStatementsOf(std::uint32_t m, int from, int to) {
     const CodeFateEntry* last = nullptr;
     for (const CodeFateRow* row : OrderedRows(CodeOutput::AptCl)) {
       const CodeFateEntry& e = row->AptCl;

@@ -207,7 +207,7 @@ class GCodeWriter {
     // own steps (the rows of analysis/code_fates.h): a mode word, the plane,
     // a cycle, a datum, a move. A code no row gives a step stays to be
     // accounted.
-    if (!Case(kCaseGCode)) {
+    if (!Case(kCaseGCode) && ledger_.Kept()) {
       ledger_.WrittenCodes('G', [](double v) {
         return CodeFateOf('G', v, CodeOutput::GCode, false) == CodeFate::Step;
       });
@@ -339,7 +339,7 @@ class GCodeWriter {
       dropN_ = true;
     }
     const std::string_view line = src.Line(r.Line);
-    if (!Case(kCaseGCode)) {
+    if (!Case(kCaseGCode) && ledger_.Kept()) {
       // The words of the record as this writer writes them: a move's axes
       // and centre, the feed, the speed, the tool, a cycle's or a call's
       // words, the offsets, the program number (a block named below is

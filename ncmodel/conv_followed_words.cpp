@@ -48,9 +48,9 @@ bool PlainWordFollowed(const ConversationalWord& w) {
   }
 }
 
-// A keyword the reading follows wherever it stands (a straight line under a
-// modal cycle call, a polar arc, a departure, a tool's or a cycle's words
-// depend on the line).
+// A keyword the reading follows wherever it stands. (A straight line under
+// a modal cycle call is looked at again; whether a polar arc, a departure, a
+// tool's or a cycle's words are followed depends on the line.)
 bool PlainKeyword(K kind) {
   switch (kind) {
     case K::L:
@@ -77,7 +77,7 @@ bool PlainKeyword(K kind) {
 }  // namespace
 
 void ConversationalReader::NoteToken(std::size_t i, const ConversationalWord* word) {
-  if (unusualTokens_ || (i == 0 && !IsUnset(rec_.SequenceNumber))) return;
+  if (i == 0 && !IsUnset(rec_.SequenceNumber)) return;
   unusualTokens_ = word != nullptr ? !PlainWordFollowed(*word) : !PlainKeyword(kinds_[i]);
 }
 

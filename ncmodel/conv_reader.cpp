@@ -198,7 +198,8 @@ bool ConversationalReader::EndsMainFlow() const {
 void ConversationalReader::FirstPass() {
   const bool cyclLine = HasCyclWord(lineBuffer_);
   const bool accounted = options_.MarkNotFollowed || options_.Account != nullptr;
-  if (accounted) words_.assign(tokens_.size(), ConversationalWord{});
+  // (Each token's slot is written below: a word, or a letter of 0.)
+  if (accounted) words_.resize(tokens_.size());
   for (std::size_t i = 0; i < tokens_.size(); ++i) {
     const std::string_view token = tokens_[i];
     if (i <= 1 && lineIndex_ < 3 && TokenIs(token, "BEGIN")) {
@@ -217,12 +218,15 @@ void ConversationalReader::FirstPass() {
       return;
     }
     // A quoted token (a label or tool name) is a name, never an address word.
-    if (kinds_[i] == ConversationalKeyword::Name) continue;
+    if (kinds_[i] == ConversationalKeyword::Name) {
+      if (accounted) words_[i].Letter = 0;
+      continue;
+    }
     ConversationalWord word;
     if (SplitConversationalWord(token, word)) {
       if (accounted) {
         words_[i] = word;
-        NoteToken(i, &word);
+        if (!unusualTokens_) NoteToken(i, &word);
       }
       // X+Q21 moves to X 21 by the reading rule, but the control moves to
       // the parameter's value: the block is marked as one no other format
@@ -235,12 +239,14 @@ void ConversationalReader::FirstPass() {
         }
       }
       ReadWord(i, word, cyclLine);
-    } else if (TokenIs(token, "DR+")) {
-      arcDirection_ = CounterClockwise;
-    } else if (TokenIs(token, "DR-")) {
-      arcDirection_ = Clockwise;
-    } else if (accounted) {
-      NoteToken(i, nullptr);
+    } else {
+      if (accounted) words_[i].Letter = 0;
+      if (TokenIs(token, "DR+"))
+        arcDirection_ = CounterClockwise;
+      else if (TokenIs(token, "DR-"))
+        arcDirection_ = Clockwise;
+      else if (accounted && !unusualTokens_)
+        NoteToken(i, nullptr);
     }
   }
 }
