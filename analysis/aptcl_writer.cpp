@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "analysis/apt_card_lines.h"
+#include "analysis/code_fates.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/word_ledger.h"
@@ -49,7 +51,7 @@ class AptClWriter {
   AptClWriter(const WriterInput& in, TextSink& sink)
       : in_(in),
         sink_(sink),
-        ledger_(in.ConversionCase == kCaseGCode ? in.Ledger : nullptr),
+        ledger_(in.Ledger),
         sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
 
   void Run() {
@@ -97,7 +99,10 @@ class AptClWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
-    ledger_.Open(r.Line, source);
+    if (in_.ConversionCase == kCaseGCode)
+      ledger_.Open(r.Line, source);
+    else
+      ledger_.OpenRecord(r, source);
     carriedWhole_ = false;
     speedCarried_ = false;
     oneShot_.clear();
@@ -114,9 +119,10 @@ class AptClWriter {
     // A block no statement can say stands as its "Not converted" line
     // alone, as the G-code output writes it: no statement of it is live (a
     // datum set from a start the program never gave, a move to the number
-    // of a Q parameter, a call that never returns).
+    // of a Q parameter, a call that never returns, a word its reader passed
+    // over).
     const std::string_view call = UnfollowedCallLine(in_, r);
-    if (!call.empty() || (r.Errors & ErrorBits::UnreadableValue)) {
+    if (!call.empty() || (r.Errors & (ErrorBits::UnreadableValue | ErrorBits::NotFollowed))) {
       // The axes it names stand where the control alone knows.
       known_ &= ~AxesGiven(r);
       // (A marker line names the call on the line before it.)
@@ -179,12 +185,12 @@ class AptClWriter {
     // arc centres, the plane statements below, feed per minute until a
     // FEDRAT says otherwise, and the return level of the cycle statements.
     // (A lathe's G68 and G69 are a turret's mirror and its end: no reading
-    // works them into the positions, and the G69 goes as its code.)
+    // works them into the positions, and the G69 goes as its code.) The
+    // motion codes too: every GOTO is a feed unless RAPID says otherwise,
+    // a CIRCLE is an arc.
     const bool lathe = Lathe();
     ledger_.WrittenCodes('G', [lathe](double v) {
-      return v == 17 || v == 18 || v == 19 || v == 90 || v == 91 || v == 90.1 || v == 91.1 ||
-             v == 94 || v == 98 || v == 99 || v == 80 || v == 20 || v == 21 ||
-             (!lathe && (v == 68 || v == 69));
+      return CodeFateOf('G', v, CodeOutput::AptCl, lathe) == CodeFate::Kept;
     });
 
     const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
@@ -331,7 +337,7 @@ class AptClWriter {
     if ((g & GCodeBits::G28) || (r.GCodes2 & GCode2Bits::G30)) wentHome_ = true;
     if ((g & GCodeBits::G10) || (r.GCodes2 & (GCode2Bits::Unmodelled | GCode2Bits::WordsNoMove)))
       InsertedSource(r, source);
-    else if (sourceStatements_ && HasLetter(r, 'G'))
+    else if (sourceStatements_ && (HasLetter(r, 'G') || HasLetter(r, 'M')))
       CarriedCodes(r);
     Feed(move);
     if (topSpeed_) {
@@ -382,10 +388,7 @@ class AptClWriter {
       // A one-block code on a block that does not move stands alone.
       Line("INSERT " + oneShot_);
     }
-    // The motion codes: every GOTO is a feed unless RAPID says otherwise, a
-    // CIRCLE is an arc, so the output keeps the modal motion on its own.
-    ledger_.WrittenCodes('G', [](double v) { return v == 0 || v == 1 || v == 2 || v == 3; });
-    // ... and before a stop or the end of the program.
+    // A held rapid goes out before a stop or the end of the program.
     if (m & (MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30)) WriteHeldRapid();
     MachineFunctions(move, m);
     // Blocks the reader could not convert stay visible as APT comments, which
@@ -588,68 +591,61 @@ class AptClWriter {
     ledger_.CarriedIn(insert);
   }
 
-  // The G codes APT CL has no statement for, each with the words that
-  // belong to it: the control is told as the source told it, in its place
-  // among the statements (a cancel before the moves it ends), so that a
-  // mode carried with INSERT is carried with its cancel.
-  // A code that changes how positions are read (polar, scaling, a modal
-  // call, the X notation) is told after a held rapid has gone out; one that
-  // does not (a path mode, a speed mode) lets the rapid wait for its other
-  // axes, and so does a length offset while the rapid holds no Z.
-  enum class Held { GoesFirst, Waits, WaitsWithoutZ };
-  struct CarriedCode {
-    double Code;
-    std::string_view Arguments;
-    Held Rapid;
-  };
-  static constexpr CarriedCode kCarriedCodes[] = {
-      {7, "", Held::GoesFirst},       {8, "P", Held::GoesFirst},     {11, "", Held::Waits},
-      {15, "", Held::GoesFirst},      {23, "", Held::Waits},         {43, "H", Held::WaitsWithoutZ},
-      {44, "H", Held::WaitsWithoutZ}, {49, "", Held::WaitsWithoutZ}, {50, "", Held::GoesFirst},
-      {61, "", Held::Waits},          {62, "", Held::Waits},         {63, "", Held::Waits},
-      {64, "PQ", Held::Waits},        {67, "", Held::GoesFirst},     {96, "S", Held::Waits},
-      {97, "", Held::Waits},          {69, "", Held::GoesFirst},
-  };
+  // The G and M codes APT CL has no statement for, each with the words that
+  // belong to it (the rows of analysis/code_fates.h): the control is told as
+  // the source told it, in its place among the statements (a cancel before
+  // the moves it ends), so that a mode carried with INSERT is carried with
+  // its cancel. A code that changes how positions are read (polar,
+  // scaling, a modal call, the X notation) is told after a held rapid has
+  // gone out; one that does not (a path mode, a speed mode) lets the rapid
+  // wait for its other axes, and so does a length offset while the rapid
+  // holds no Z.
   // (G5.1 is a code no output models: its block goes whole, see
   // InsertedSource.)
   // (G9 stops exactly at the end of its own block's move: it goes with
   // that move, written as a block; see InsertedBlock.)
   void CarriedCodes(const CorvelleExportRecMemory& r) {
-    const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
-    // One look at the block's G words, each against the table.
-    bool inBlock[std::size(kCarriedCodes)] = {};
-    bool any = false;
+    const bool lathe = Lathe();
+    // One look at the block's G and M words, each against its row.
+    constexpr std::size_t kMostCarried = 8;
+    const CodeFateRow* carried[kMostCarried];
+    std::size_t count = 0;
     for (int i = 1; i <= sourceWords_.Count(); ++i) {
-      if (sourceWords_.Letter(i) != 'G') continue;
+      const char letter = sourceWords_.Letter(i);
+      if (letter != 'G' && letter != 'M') continue;
       const std::optional<double> code = sourceWords_.Code(i);
       if (!code) continue;
-      if (*code == 9) oneShot_ = "G9";
-      for (std::size_t k = 0; k < std::size(kCarriedCodes); ++k)
-        if (kCarriedCodes[k].Code == *code) inBlock[k] = any = true;
+      if (letter == 'G' && *code == 9) oneShot_ = "G9";
+      const CodeFateRow* row = CodeFateRowOf(letter, *code);
+      if (row == nullptr || row->AptCl.For(lathe) != CodeFate::Carried) continue;
+      bool again = false;
+      for (std::size_t k = 0; k < count; ++k) again = again || carried[k] == row;
+      if (!again && count < kMostCarried) carried[count++] = row;
     }
     if (!oneShot_.empty()) ledger_.WrittenCode('G', 9);
-    for (std::size_t k = 0; any && k < std::size(kCarriedCodes); ++k) {
-      const CarriedCode& c = kCarriedCodes[k];
-      if (!inBlock[k]) continue;
-      // A lathe's G7 and G8 are told above; its G50 with axes is a datum,
-      // with S its top speed (MAXRPM).
-      if (lathe && (c.Code == 7 || c.Code == 8)) continue;
-      if (!lathe && c.Code == 69) continue;
-      if (lathe && c.Code == 50 && ((r.GCodes & GCodeBits::G92) || topSpeed_)) continue;
-      if (c.Code == 43 && lengthOffsetWritten_) continue;
+    // In the rows' order (a handful at most).
+    for (std::size_t i = 1; i < count; ++i)
+      for (std::size_t j = i; j > 0 && carried[j - 1]->AptCl.Order > carried[j]->AptCl.Order; --j)
+        std::swap(carried[j - 1], carried[j]);
+    for (std::size_t k = 0; k < count; ++k) {
+      const CodeFateRow& c = *carried[k];
+      // A lathe's G50 with axes is a datum, with S its top speed (MAXRPM).
+      if (lathe && c.Value == 50 && ((r.GCodes & GCodeBits::G92) || topSpeed_)) continue;
+      if (c.Value == 43 && lengthOffsetWritten_) continue;
       // The speed modes are SPINDL's to say where it keeps the spindle
       // turning at the block's speed.
-      if ((c.Code == 96 || c.Code == 97) && spindleSaysSpeed_) continue;
+      if ((c.Value == 96 || c.Value == 97) && spindleSaysSpeed_) continue;
       const bool heldZ = heldRapid_ && (heldKnown_ & kZAxis);
       // A speed mode goes with its speed while the spindle stands (SPINDL
       // would start it), and G96 with its top speed (D) where it names one.
-      const bool speed = (c.Code == 96 || c.Code == 97) && HasLetter(r, 'S');
-      const bool topSpeed = c.Code == 96 && (r.ContentFlags & ContentFlagBits::TopSpindleSpeed);
-      Carry("G", c.Code,
+      const bool speed = (c.Value == 96 || c.Value == 97) && HasLetter(r, 'S');
+      const bool topSpeed = c.Value == 96 && (r.ContentFlags & ContentFlagBits::TopSpindleSpeed);
+      const HeldRapid held = c.AptCl.Held;
+      Carry(std::string_view(&c.Letter, 1), c.Value,
             topSpeed ? "SD"
             : speed  ? "S"
-                     : c.Arguments,
-            c.Rapid == Held::Waits || (c.Rapid == Held::WaitsWithoutZ && !heldZ));
+                     : c.AptCl.Text,
+            held == HeldRapid::Waits || (held == HeldRapid::WaitsWithoutZ && !heldZ));
       if (speed) speedCarried_ = true;
     }
   }
@@ -759,13 +755,7 @@ class AptClWriter {
     if (m & (MCodeBits::M4 | MCodeBits::M14)) spindle_ = MCodeBits::M4;
     if (m & (MCodeBits::M5 | MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30))
       spindle_ = 0;
-    if (m & MCodeBits::M7) Line("COOLNT/ MIST");
-    if (m & MCodeBits::M8) Line("COOLNT/ ON");
-    if (m & MCodeBits::M9) Line("COOLNT/ OFF");
-    if (m & (MCodeBits::M13 | MCodeBits::M14)) {
-      Line((m & MCodeBits::M13) ? "SPINDL/ ON" : "SPINDL/ CCLW");
-      Line("COOLNT/ ON");
-    }
+    WordStatements(m, kCoolantPlace, kSpindleStopPlace);
     // A start without a speed of its own turns at the last one given, in
     // the mode in force; where the mode changed since, only the control
     // knows the speed, and the start goes to it as its word.
@@ -787,14 +777,8 @@ class AptClWriter {
     } else if (startsAtLast) {
       Spindle(lastSpeed_, m, SpeedMode(move, false));
     }
-    if (m & MCodeBits::M5) Line("SPINDL/ OFF");
-    if (m & MCodeBits::M0) Line("STOP");
-    if (m & MCodeBits::M1) Line("OPSTOP");
-    if (m & (MCodeBits::M30 | MCodeBits::M2)) Line("END");
-    ledger_.WrittenCodes('M', [](double v) {
-      return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 7 || v == 8 ||
-             v == 9 || v == 13 || v == 14 || v == 30;
-    });
+    ledger_.WrittenCodes('M', [](double v) { return v == 3 || v == 4; });
+    WordStatements(m, kSpindleStopPlace, kLastPlace);
     if (!sourceStatements_ || carriedWhole_ || !HasLetter(r, 'M')) return;
     for (int i = 1; i <= sourceWords_.Count(); ++i) {
       const std::optional<double> code = sourceWords_.Code(i);
@@ -804,13 +788,36 @@ class AptClWriter {
       ledger_.WrittenCode('M', *code);
     }
   }
-  // An M code no statement says: not a stop, spindle, coolant or end, a
-  // tool change that loaded a tool, or a call.
+  // An M code no statement says: no row names it (a stop, the spindle,
+  // coolant, the end, a call), or a tool change that loads no tool.
   static bool IsAuxiliary(double v, const CorvelleExportRecMemory& r) {
     if (v != std::floor(v) || v < 0) return false;
-    for (const double stated : {0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 14, 30, 97, 98, 99, 198})
-      if (v == stated) return false;
-    return !(v == 6 && !IsUnset(r.Tool));
+    if (v == 6) return IsUnset(r.Tool);
+    return CodeFateOf('M', v, CodeOutput::AptCl, false) == CodeFate::Unlisted;
+  }
+
+  // The statements of the M codes of `m` whose rows have one, of the
+  // places from `from` up to `to`, in the rows' order.
+  static constexpr int kCoolantPlace = 100;
+  static constexpr int kSpindleStopPlace = 200;
+  static constexpr int kLastPlace = 400;
+  void WordStatements(std::uint32_t m, int from, int to) {
+    if (m != 0 || sourceWords_.Count() != 0) WordStatementsOf(m, from, to);
+  }
+  void WordStatementsOf(std::uint32_t m, int from, int to) {
+    const CodeFateEntry* last = nullptr;
+    for (const CodeFateRow* row : OrderedRows(CodeOutput::AptCl)) {
+      const CodeFateEntry& e = row->AptCl;
+      if (e.Order >= to) break;
+      if (e.Order < from || row->Letter != 'M' || e.Mill != CodeFate::Word) continue;
+      // (A code the records have no bit for is found among the words of a
+      // G-code block.)
+      if (!(m & row->MBit) && (row->MBit != 0 || !sourceWords_.Has('M', row->Value))) continue;
+      ledger_.WrittenCode('M', row->Value);
+      // (M2 and M30 are one END.)
+      if (last == nullptr || last->Order != e.Order || last->Text != e.Text) Line(e.Text);
+      last = &e;
+    }
   }
 
   void CycleStatement(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle) {

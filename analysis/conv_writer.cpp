@@ -1,8 +1,11 @@
 #include "analysis/conv_writer.h"
 
+#include <span>
 #include <string>
 
 #include "analysis/apt_card_lines.h"
+#include "analysis/code_fates.h"
+#include "analysis/record_codes.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/word_ledger.h"
@@ -51,7 +54,7 @@ class ConversationalWriter {
   ConversationalWriter(const WriterInput& in, TextSink& sink)
       : in_(in),
         sink_(sink),
-        ledger_(in.ConversionCase == kCaseGCode ? in.Ledger : nullptr),
+        ledger_(in.Ledger),
         sourceWords_(in.OutputContext, in.DecimalsAssumed) {
     // Nothing is written until the program gives it: the first move names
     // every axis it gives, and no other.
@@ -111,6 +114,12 @@ class ConversationalWriter {
     }
     text_.append(piece);
   }
+  // The text a named block quotes: an APT CL statement whole, however many
+  // cards it takes.
+  std::string NamedText(const CorvelleExportRecMemory& r, std::string_view source) const {
+    return in_.ConversionCase == kCaseAptCl ? AptStatementEndingAt(*in_.Source, r.Line)
+                                            : std::string(source);
+  }
   std::string Quoted(std::string_view prefix, std::string_view what,
                      std::string_view source) const {
     return std::string(prefix) + std::string(what) + std::string(source) + std::string(kStars) +
@@ -154,12 +163,26 @@ class ConversationalWriter {
     const std::uint32_t m = r.MCodes;
     const int conversionCase = in_.ConversionCase;
 
-    ledger_.Open(r.Line, source);
+    if (conversionCase == kCaseGCode)
+      ledger_.Open(r.Line, source);
+    else
+      ledger_.OpenRecord(r, source);
     if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
       Line(Quoted(";( ", in_.Texts->NotConverted, call));
       // (A marker line names the call on the line before it.)
       if (call != source) ledger_.Open(r.Line - 1, call);
       ledger_.Named();
+      sink_.Write(text_);
+      return;
+    }
+    // A statement with a word its reader passed over is named, none of its
+    // words written as if the word were not there.
+    if (r.Errors & ErrorBits::NotFollowed) {
+      Line(Quoted(";( ", in_.Texts->NotConverted, NamedText(r, source)));
+      ledger_.Named();
+      // The next move names every axis it gives: a move done by hand in the
+      // block's place leaves none where the output last put it.
+      for (double& v : lastOut_.V) v = UnsetValue;
       sink_.Write(text_);
       return;
     }
@@ -188,16 +211,13 @@ class ConversationalWriter {
       for (const char letter : {'X', 'Y', 'Z', 'R'}) ledger_.Written(letter);
     // The modes the output keeps on its own: X or IX words, the plane of
     // each arc's letters and of TOOL CALL, its units, its arc centres, the
-    // cycle's end, feed per minute, L and C lines for the motion codes.
+    // cycle's end, feed per minute, L and C lines for the motion codes; a
+    // turning program's notation (the head's note) and its feed per minute
+    // (G98).
     const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
     ledger_.WrittenCodes('G', [lathe](double v) {
-      return v == 0 || v == 1 || v == 2 || v == 3 || v == 17 || v == 18 || v == 19 || v == 20 ||
-             v == 21 || v == 80 || v == 90 || v == 91 || v == 90.1 || v == 91.1 || v == 94 ||
-             (!lathe && (v == 68 || v == 69));
+      return CodeFateOf('G', v, CodeOutput::Conversational, lathe) == CodeFate::Kept;
     });
-    // A turning program's notation is the head's note, and its feed per
-    // minute (G98) the output's own.
-    if (lathe) ledger_.WrittenCodes('G', [](double v) { return v == 7 || v == 8 || v == 98; });
     if (conversionCase == kCaseGCode && (r.ContentFlags & ContentFlagBits::Comment)) {
       const std::size_t open = source.find('(');
       if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
@@ -250,11 +270,16 @@ class ConversationalWriter {
     // The radius and length of TOOL CALL's tool: a D or H of that tool is
     // said by it; another tool's offset is not.
     if (HasLetter(r, 'D') && SpindleToolsOffset(move, 'D')) ledger_.Written('D');
+    if (HasLetter(r, 'H') && SpindleToolsOffset(move, 'H')) ledger_.Written('H');
     speedWritten_ = !HasLetter(r, 'S');
     if (HasLetter(r, 'S') && !(m & MCodeBits::M6) && r.Speed == speedAfterCall_) {
       speedWritten_ = true;
       speedAfterCall_ = UnsetValue;
     }
+    // An APT CL record carries the speed in force on every SPINDL (a
+    // SPINDL/ OFF too): the speed the last TOOL CALL said is no new one.
+    if (HasLetter(r, 'S') && conversionCase == kCaseAptCl && r.Speed == speedSaid_)
+      speedWritten_ = true;
     if ((m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
     if (speedWritten_) ledger_.Written('S');
     if ((g & GCodeBits::G43) && SpindleToolsOffset(move, 'H')) {
@@ -396,39 +421,47 @@ class ConversationalWriter {
         for (int a = 0; a < 3; ++a)
           if (HasLetter(r, kAxis[a]) && !(a == 2 && move.Cycle.Code != 0)) unplaced_ &= ~(1u << a);
     }
-    static constexpr struct {
-      std::uint32_t Bits;
-      std::string_view Line;
-    } kMFunctions[] = {
-        {MCodeBits::M0, "M00"}, {MCodeBits::M1, "M01"}, {MCodeBits::M30 | MCodeBits::M2, "M02"},
-        {MCodeBits::M3, "M03"}, {MCodeBits::M4, "M04"}, {MCodeBits::M5, "M05"},
-        {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}, {MCodeBits::M13, "M13"},
-        {MCodeBits::M14, "M14"}};
+    // The M functions the rows give a line (M2 and M30 are one M02), but a
+    // spindle start named with its block.
     const std::uint32_t spindleStart = StartNamed(move) ? MCodeBits::M3 | MCodeBits::M4 : 0u;
-    for (const auto& f : kMFunctions) {
-      if (!(m & f.Bits & ~spindleStart)) continue;
-      Separated(f.Line);
+    const CodeFateEntry* last = nullptr;
+    for (const CodeFateRow* row : m != 0 || sourceWords_.Count() != 0
+                                      ? OrderedRows(CodeOutput::Conversational)
+                                      : std::span<const CodeFateRow* const>()) {
+      const CodeFateEntry& e = row->Conversational;
+      if (row->Letter != 'M' || e.Mill != CodeFate::Word) continue;
+      // (A code the records have no bit for is found among the words of a
+      // G-code block.)
+      const bool given =
+          row->MBit != 0 ? (m & row->MBit & ~spindleStart) != 0 : sourceWords_.Has('M', row->Value);
+      if (!given) continue;
+      ledger_.WrittenCode('M', row->Value);
+      if (last != nullptr && last->Order == e.Order && last->Text == e.Text) continue;
+      last = &e;
+      Separated(e.Text);
       text_ += kCrLf;
     }
-    ledger_.WrittenCodes('M', [spindleStart](double v) {
-      if ((v == 3 || v == 4) && spindleStart != 0) return false;
-      return v == 0 || v == 1 || v == 2 || v == 3 || v == 4 || v == 5 || v == 8 || v == 9 ||
-             v == 13 || v == 14 || v == 30;
-    });
     // A feed word on a block that does not move is the feed of the moves
     // after it.
     if (!IsUnset(r.Feed)) ledger_.Written('F');
     // (A record of a block read before, a repeated hole or a corner's
     // second move, was answered for with the block's first.)
-    if (words && !named_ && !sameBlock && !WritesEveryCode(move)) {
+    // An APT CL statement's codes are its record's.
+    const bool everyCode = words                          ? WritesEveryCode(move)
+                           : conversionCase == kCaseAptCl ? RecordWritesEveryCode(move)
+                                                          : true;
+    if (!named_ && !sameBlock && !everyCode) {
       if (!text_.empty() && text_.back() != '\n') text_ += kCrLf;
-      Line(Quoted(";( ", in_.Texts->NotConverted, source));
+      Line(Quoted(";( ", in_.Texts->NotConverted, NamedText(r, source)));
       ledger_.Named();
     }
-    if ((r.Errors & ErrorBits::UnreadableValue) && !named_)
-      Separated(Quoted(";( ", in_.Texts->NotConverted, source));
-    else if (r.Errors & ErrorBits::EmptyDatumShift)
+    if ((r.Errors & ErrorBits::UnreadableValue) && !named_) {
+      Separated(Quoted(";( ", in_.Texts->NotConverted, NamedText(r, source)));
+      ledger_.Named();
+    } else if (r.Errors & ErrorBits::EmptyDatumShift) {
       Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
+      ledger_.Named();
+    }
     if (text_.empty()) return;
     if (r.Letters & LetterBits::BlockDelete) MarkBlockDelete();
     text_ += kCrLf;
@@ -461,8 +494,15 @@ class ConversationalWriter {
   }
 
   // Is the D or H word of the block the offset of the tool in the spindle,
-  // which TOOL CALL gives the control?
+  // which TOOL CALL gives the control? (An APT CL record holds the number
+  // CUTCOM or OSETNO gave.)
   bool SpindleToolsOffset(const ResolvedMove& move, char letter) const {
+    if (in_.ConversionCase == kCaseAptCl) {
+      const CorvelleExportRecMemory& r = *move.Record;
+      const std::uint32_t flag = letter == 'D' ? ContentFlagBits::DValue : ContentFlagBits::HValue;
+      return (r.ContentFlags & flag) && !IsUnset(move.SpindleTool) &&
+             r.OffsetNumber == move.SpindleTool;
+    }
     for (int i = 1; i <= sourceWords_.Count(); ++i) {
       if (sourceWords_.Letter(i) != letter) continue;
       const std::optional<double> v = sourceWords_.Code(i);
@@ -506,23 +546,50 @@ class ConversationalWriter {
     }
     return true;
   }
+  // The same for an APT CL statement, from its record's codes and letters.
+  bool RecordWritesEveryCode(const ResolvedMove& move) const {
+    const CorvelleExportRecMemory& r = *move.Record;
+    // (A statement of modes this output keeps alone, a GOTO's G1 or a MODE's
+    // plane, is seen at one look.)
+    constexpr std::uint32_t kOwnFunctions = ContentFlagBits::AuxFunction |
+                                            ContentFlagBits::PrepFunction |
+                                            ContentFlagBits::Conversational;
+    const bool keptOnly = (r.GCodes & ~keptGCodes_) == 0 && (r.GCodes2 & ~keptGCodes2_) == 0 &&
+                          r.MCodes == 0 && !(r.ContentFlags & kOwnFunctions);
+    bool every = true;
+    if (!keptOnly) {
+      ForEachRecordCode(r, [&](char letter, double v) {
+        if (every) every = letter == 'G' ? WritesG(v, move) : WritesM(v, move);
+      });
+    }
+    if (!every) return false;
+    if (HasLetter(r, 'D') && !SpindleToolsOffset(move, 'D')) return false;
+    if (HasLetter(r, 'H') && !SpindleToolsOffset(move, 'H')) return false;
+    if (HasLetter(r, 'S') && !speedWritten_) return false;
+    if (HasLetter(r, 'T') && !(r.MCodes & MCodeBits::M6)) return false;
+    return !(HasLetter(r, 'F') && move.Feed != FeedRateMode::PerMinute && IsUnset(Feed(move)));
+  }
+
+  // By the code's row: a mode the output keeps, or a step of its own that
+  // can say the block (a dwell with its time, the length offset of the
+  // called tool, a feed per revolution or a lathe's G99 with a speed that
+  // turns it into a feed per minute). (A lathe's G68 and G69 are a turret's
+  // mirror and its end: named.)
   bool WritesG(double v, const ResolvedMove& move) const {
-    // A turning program's notation (G7, G8) is said in the head's note, and
-    // its feed modes (G98, G99) as feeds per minute.
     const bool lathe = (in_.ReadOptions & ReaderOptionBits::Lathe) != 0;
-    if (lathe && (v == 7 || v == 8 || v == 98)) return true;
-    if (lathe && v == 99) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
-    // (A lathe's G68 and G69 are a turret's mirror and its end: named.)
-    if (lathe && (v == 68 || v == 69)) return false;
-    for (const double own :
-         {0.0,  1.0,  2.0,  3.0,  17.0, 18.0, 19.0, 20.0, 21.0, 40.0, 41.0, 42.0,
-          52.0, 53.0, 68.0, 69.0, 80.0, 90.0, 91.0, 90.1, 91.1, 92.0, 93.0, 94.0})
-      if (v == own) return true;
+    switch (CodeFateOf('G', v, CodeOutput::Conversational, lathe)) {
+      case CodeFate::Kept:
+        return true;
+      case CodeFate::Step:
+        break;
+      default:
+        return false;
+    }
     const CorvelleExportRecMemory& r = *move.Record;
     if (v == 4) return !IsUnset(r.P);
     if (v == 43) return SpindleToolsOffset(move, 'H');
-    if (v == 95) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
-    return false;
+    if (v == 95 || v == 99) return move.Feed != FeedRateMode::PerRevolution || !IsUnset(Feed(move));
+    return true;
   }
   // A spindle start at a speed the output cannot say (a surface speed, a
   // lathe's top speed, a speed outside TOOL CALL) would turn it at another:
@@ -533,15 +600,23 @@ class ConversationalWriter {
            (move.ConstantSurfaceSpeed || (r.BlockFlags & BlockFlagBits::SpeedLimit) ||
             (HasLetter(r, 'S') && !speedWritten_));
   }
+  // By the code's row: a line of its own (but a spindle start named with
+  // its block), or a step that says it: a tool change with its tool, a
+  // call the expansion followed or one run no times (nothing to say).
   bool WritesM(double v, const ResolvedMove& move) const {
-    if ((v == 3 || v == 4) && StartNamed(move)) return false;
-    for (const double own : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 8.0, 9.0, 13.0, 14.0, 30.0})
-      if (v == own) return true;
+    switch (CodeFateOf('M', v, CodeOutput::Conversational, false)) {
+      case CodeFate::Word:
+        return !((v == 3 || v == 4) && StartNamed(move));
+      case CodeFate::Step:
+        break;
+      default:
+        return false;
+    }
     if (v == 6) return !IsUnset(move.Record->Tool);
-    const bool call = v == 97 || v == 98 || v == 99 || v == 198;
-    // (A call run no times runs nothing: nothing to say.)
+    // APT CL's calls, labels and returns are CALL LBL, LBL n and LBL 0.
+    if (in_.ConversionCase == kCaseAptCl) return true;
     const bool none = HasLetter(*move.Record, 'L') && move.Record->CycleL == 0;
-    return call && ((in_.CallsExpanded && !ExternalCall(*move.Record)) || none);
+    return (in_.CallsExpanded && !ExternalCall(*move.Record)) || none;
   }
 
   // A block the control skips with block delete on: every line it became
@@ -564,14 +639,17 @@ class ConversationalWriter {
         std::string rest(source.substr(0, at));
         if (at + kKeywordLength < source.size()) rest.append(source.substr(at + kKeywordLength));
         line = "; " + rest;
+        ledger_.Carried();
       } else if (r.OffsetNumber == kAptInsert) {
         line = "; " + in_.Texts->NotConverted + AptStatementEndingAt(*in_.Source, r.Line) +
                std::string(kStars) + ")";
+        ledger_.Named();
       } else {
         return false;
       }
     } else if (r.ContentFlags & (ContentFlagBits::AuxFunction | ContentFlagBits::PrepFunction)) {
       line = "; " + in_.Texts->NotConverted + std::string(source) + std::string(kStars) + ")";
+      ledger_.Named();
     } else {
       return false;
     }
@@ -643,11 +721,15 @@ class ConversationalWriter {
     }
     text_ += "CALL LBL ";
     if (HasLetter(r, 'P')) {
-      if (IsUnset(r.P))
+      if (IsUnset(r.P)) {
         text_ += Quoted("(( ", in_.Texts->NotConverted, source);
-      else
+        ledger_.Named();
+      } else {
         AppendWord(text_, "", r.P, 0);
+      }
     }
+    ledger_.WrittenCodes('M', [](double v) { return v == 98 || v == 198; });
+    for (const char letter : {'P', 'L'}) ledger_.Written(letter);
     // REP counts the runs after the first; the record counts them all.
     if (HasLetter(r, 'L') && !IsUnset(r.CycleL) && r.CycleL > 1)
       AppendWord(text_, " REP ", r.CycleL - 1, 0, "");
@@ -677,6 +759,7 @@ class ConversationalWriter {
     const bool own = HasLetter(r, 'S') && !IsUnset(r.Speed) && in_.ConversionCase == kCaseGCode;
     const double speed = own ? r.Speed : ahead_->SpeedAfterToolChange(index);
     if (speed != kNothingFollows) AppendWord(text_, " S", speed, 0, "");
+    speedSaid_ = speed != kNothingFollows ? speed : UnsetValue;
     speedAfterCall_ = own ? UnsetValue : speed;
     if (own) speedWritten_ = true;
     text_ += kCrLf;
@@ -891,9 +974,23 @@ class ConversationalWriter {
     }
   }
 
+  // The bits of the record sets whose codes the rows say this output keeps
+  // alone.
+  static std::uint32_t KeptBits(std::span<const record_codes::CodeBit> codes, bool lathe) {
+    std::uint32_t bits = 0;
+    for (const record_codes::CodeBit& c : codes)
+      if (CodeFateOf('G', c.Value, CodeOutput::Conversational, lathe) == CodeFate::Kept)
+        bits |= c.Bit;
+    return bits;
+  }
+
   const WriterInput& in_;
   TextSink& sink_;
   LedgerHand ledger_;
+  const std::uint32_t keptGCodes_ =
+      KeptBits(record_codes::kGCodes, (in_.ReadOptions & ReaderOptionBits::Lathe) != 0);
+  const std::uint32_t keptGCodes2_ =
+      KeptBits(record_codes::kGCodes2, (in_.ReadOptions & ReaderOptionBits::Lathe) != 0);
   SourceBlockWords sourceWords_;          // the G-code block in hand
   bool named_ = false;                    // the block in hand is named for the user
   double lastShift_[3] = {0, 0, 0};       // the reading's shift of the origin, by axis
@@ -903,6 +1000,7 @@ class ConversationalWriter {
   bool startKnown_ = false;               // the output named where the move in hand starts
   bool speedWritten_ = false;             // its S word, if any, is said by a TOOL CALL
   double speedAfterCall_ = UnsetValue;    // the S the last TOOL CALL took from later
+  double speedSaid_ = UnsetValue;         // the S the last TOOL CALL said
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   bool incremental_ = false;

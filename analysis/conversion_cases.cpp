@@ -83,6 +83,10 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text,
       return [&request](MotionRecordSink& sink) {
         AptReaderOptions options;
         options.KeepPrint = true;
+        // A statement with a word the reader passes over is named by every
+        // output, and told to the account of the words where one is kept.
+        options.MarkNotFollowed = true;
+        options.Account = request.Ledger;
         ReadAptClProgram(request.Text, request.Context, options, sink);
       };
     case FileTypeConversational:
@@ -95,6 +99,8 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text,
         options.Labels = ConversationalLabels::Expand;
         options.MaxRepeatedLines = request.MaxRepeatedLines;
         options.MarkParameterFunctions = true;
+        options.MarkNotFollowed = true;
+        options.Account = request.Ledger;
         switch (ReadConversationalProgram(request.Text, request.Context, options, sink)) {
           case ConversationalReadStatus::OutOfMemory:
             throw std::bad_alloc();
@@ -441,7 +447,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
     input.Notice = TurningWritingText(input.Turning, input.TurningFeedCodesG94G95);
   }
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
-  if (request.FileType == FileTypeGCode) input.Ledger = request.Ledger;
+  input.Ledger = request.Ledger;
 
   TextSink* const sink = destination(NewFileTypeOf(writer));
   if (sink == nullptr) return result;

@@ -123,8 +123,8 @@ struct ConversionRequest {
   // Lines that a conversational program's label calls and repeats may add
   // to its reading; a program that asks for more is not converted.
   std::size_t MaxRepeatedLines = kDefaultMaxRepeatedLines;
-  // The account of every word of a G-code source through the writer (see
-  // analysis/word_ledger.h): the tests give one; null for none.
+  // The account of every word of the source through the reader and the
+  // writer (see analysis/word_ledger.h): the tests give one; null for none.
   WordLedger* Ledger = nullptr;
 };
 

@@ -140,7 +140,7 @@ struct WriterInput {
   // ... and it named its feed modes G94 and G95 (the lathes that do so read
   // G98, G99 and G50 otherwise): the G-code written back names them so.
   bool TurningFeedCodesG94G95 = false;
-  // The account of the G-code source's words (tests): null for none.
+  // The account of the source's words (tests): null for none.
   WordLedger* Ledger = nullptr;
 };
 

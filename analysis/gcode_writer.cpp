@@ -6,6 +6,7 @@
 
 #include "analysis/apt_card_lines.h"
 #include "analysis/centre_mode_words.h"
+#include "analysis/code_fates.h"
 #include "analysis/gcode_arc_block.h"
 #include "analysis/gcode_arc_words.h"
 #include "analysis/placed_axes.h"
@@ -163,14 +164,24 @@ class GCodeWriter {
     block_.clear();
     move_ = &move;
     cycleNamedAgain_ = false;
-    unwritable_ = false;
+    // A block with a word its reader passed over is named: none of its words
+    // goes out as if the word were not there.
+    unwritable_ = !Case(kCaseGCode) && (r.Errors & ErrorBits::NotFollowed);
+    convIncrementalBefore_ = convIncremental_;
     if (feedAfterUnits_ && HasLetter(r, 'F')) {
       writtenF_ = UnsetValue;
       feedAfterUnits_ = false;
     }
     const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
-    if (Case(kCaseGCode)) ledger_.Open(r.Line, src.Line(r.Line));
+    if (!ledger_.Kept()) {
+      // (No look at the source line: an APT CL print statement looks back
+      // over its cards.)
+    } else if (Case(kCaseGCode)) {
+      ledger_.Open(r.Line, src.Line(r.Line));
+    } else {
+      ledger_.OpenRecord(r, src.Line(r.Line));
+    }
     if (Case(kCaseGCode)) FollowRotation(r);
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
@@ -183,9 +194,25 @@ class GCodeWriter {
     if (Case(kCaseAptCl) && WroteAptPrint(r)) return;
     if (Case(kCaseAptCl)) RestoreOwnCentres();
     if (Case(kCaseAptCl)) {
-      if (r.ContentFlags & ContentFlagBits::AuxFunction) AppendWord(block_, "M", r.OffsetNumber, 0);
-      if (r.ContentFlags & ContentFlagBits::PrepFunction)
+      if (r.ContentFlags & ContentFlagBits::AuxFunction) {
+        AppendWord(block_, "M", r.OffsetNumber, 0);
+        ledger_.WrittenCode('M', r.OffsetNumber);
+      }
+      if (r.ContentFlags & ContentFlagBits::PrepFunction) {
         AppendWord(block_, "G", r.OffsetNumber, 0);
+        ledger_.WrittenCode('G', r.OffsetNumber);
+      }
+    }
+    // The G codes of an APT CL or conversational record are this writer's
+    // own steps (the rows of analysis/code_fates.h): a mode word, the plane,
+    // a cycle, a datum, a move. A code no row gives a step stays to be
+    // accounted.
+    if (!Case(kCaseGCode) && ledger_.Kept()) {
+      ledger_.WrittenCodes('G', [](double v) {
+        return CodeFateOf('G', v, CodeOutput::GCode, false) == CodeFate::Step;
+      });
+      if (r.MCodes & (MCodeBits::M6 | MCodeBits::M98))
+        ledger_.WrittenCodes('M', [](double v) { return v == 6 || v == 98; });
     }
 
     // What the block means comes from the walk (whether it moves, the plane,
@@ -312,20 +339,31 @@ class GCodeWriter {
       dropN_ = true;
     }
     const std::string_view line = src.Line(r.Line);
-    if (machineOnly || unwritable_) NotWritable(line, feedBefore);
+    if (!Case(kCaseGCode) && ledger_.Kept()) {
+      // The words of the record as this writer writes them: a move's axes
+      // and centre, the feed, the speed, the tool, a cycle's or a call's
+      // words, the offsets, the program number (a block named below is
+      // named whole).
+      for (const char letter : std::string_view("XYZIJKFSTPQRLDHO")) ledger_.Written(letter);
+    }
+    if (machineOnly || unwritable_) NotWritable(NamedText(r, line), feedBefore);
     if (!Case(kCaseGCode)) {
       // A block named in place of its words writes none of them: a feed it
       // gave is written again by the next block that moves at it.
       if (const std::string_view call = UnfollowedCallLine(in_, r); !call.empty()) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(call) + " ***********)";
         writtenF_ = feedBefore;
+        ledger_.Named();
       } else if (r.Errors & ErrorBits::UnreadableValue) {
-        block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        block_ = "( " + in_.Texts->NotConverted + BracketParentheses(NamedText(r, line)) +
+                 " ***********)";
         writtenF_ = feedBefore;
+        ledger_.Named();
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
         // One parenthesis: "((" opens a comment inside a comment, which a
         // control refuses with the whole program.
         block_ += "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        ledger_.Named();
       }
     }
     Output(move);
@@ -351,8 +389,18 @@ class GCodeWriter {
     return turned;
   }
 
+  // The text a named block quotes: an APT CL statement whole, however many
+  // cards it takes.
+  std::string NamedText(const CorvelleExportRecMemory& r, std::string_view line) const {
+    return Case(kCaseAptCl) ? AptStatementEndingAt(*in_.Source, r.Line) : std::string(line);
+  }
+
   void NotWritable(std::string_view line, double feedBefore) {
     block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+    ledger_.Named();
+    // The distance mode the dropped words would have set is not the
+    // control's.
+    convIncremental_ = convIncrementalBefore_;
     ForgetPosition();
     writtenF_ = feedBefore;
     writtenMotion_ = writtenCycleCode_ = UnsetValue;
@@ -411,6 +459,8 @@ class GCodeWriter {
     }
     text += kCrLf;
     sink_.Write(text);
+    // A print text goes as a comment, an inserted block as it stands.
+    ledger_.Carried();
     // An inserted block may name a motion code of its own, and move the tool
     // anywhere: the next move names its motion code and every axis again.
     // A turning program's cycle ends where it started: the tool is where it
@@ -946,10 +996,7 @@ class GCodeWriter {
     if (g & GCodeBits::G40) block_ += "G40 ";
     if (g & GCodeBits::G41) CompensationWord(r, "G41 ");
     if (g & GCodeBits::G42) CompensationWord(r, "G42 ");
-    if (m & MCodeBits::M8) block_ += "M8 ";
-    if (m & MCodeBits::M9) block_ += "M9 ";
-    if (m & MCodeBits::M13) block_ += "M13 ";
-    if (m & MCodeBits::M14) block_ += "M14 ";
+    MWords(m, kCoolantPlace, kSpindlePlace);
     if (HasLetter(r, 'T')) AppendWord(block_, "T", r.Tool, 0);
     if (m & MCodeBits::M6) {
       block_ += "M6 ";
@@ -960,23 +1007,13 @@ class GCodeWriter {
     // speed; RPM).
     if (Case(kCaseAptCl) && (g & GCodeBits::G96)) block_ += "G96 ";
     if (Case(kCaseAptCl) && (g & GCodeBits::G97)) block_ += "G97 ";
-    if (m & MCodeBits::M3) block_ += "M3 ";
-    if (m & MCodeBits::M4) block_ += "M4 ";
-    if (m & MCodeBits::M5) block_ += "M5 ";
+    MWords(m, kSpindlePlace, kCallPlace);
     if (m & MCodeBits::M98) {
       block_ += "M98 ";
       CallWord(r, 'P', r.P);
       CallWord(r, 'L', r.CycleL);
     }
-    static constexpr struct {
-      std::uint32_t Bit;
-      std::string_view Word;
-    } kLaterM[] = {{MCodeBits::M0, "M0 "},     {MCodeBits::M1, "M1 "},   {MCodeBits::M2, "M2 "},
-                   {MCodeBits::M7, "M7 "},     {MCodeBits::M19, "M19 "}, {MCodeBits::M20, "M20 "},
-                   {MCodeBits::M25, "M25 "},   {MCodeBits::M26, "M26 "}, {MCodeBits::M97, "M97 "},
-                   {MCodeBits::M198, "M198 "}, {MCodeBits::M99, "M99 "}, {MCodeBits::M30, "M30 "}};
-    for (const auto& w : kLaterM)
-      if (m & w.Bit) block_ += w.Word;
+    MWords(m, kCallPlace, kLastPlace);
     if (HasLetter(r, 'S')) {
       // APT CL's MAXRPM: a lathe's top speed is its G50 S; a mill has no
       // word every control reads so, and the statement is named.
@@ -994,6 +1031,24 @@ class GCodeWriter {
       if (!block_.empty() && block_.back() != ' ') block_ += ' ';
       AppendWord(block_, "F", r.Feed, d - 1);
       writtenF_ = r.Feed;
+    }
+  }
+
+  // The words of the M codes of `m` whose rows give one, of the places from
+  // `from` up to `to`, in the rows' order: the coolant before the tool, the
+  // spindle after its speed mode, the stops, calls and ends after a call.
+  static constexpr int kCoolantPlace = 100;
+  static constexpr int kSpindlePlace = 200;
+  static constexpr int kCallPlace = 300;
+  static constexpr int kLastPlace = 400;
+  void MWords(std::uint32_t m, int from, int to) {
+    if (m == 0) return;
+    for (const CodeFateRow* row : OrderedRows(CodeOutput::GCode)) {
+      const CodeFateEntry& e = row->GCode;
+      if (e.Order >= to) break;
+      if (e.Order < from || !(m & row->MBit)) continue;
+      block_ += e.Text;
+      ledger_.WrittenCode('M', row->Value);
     }
   }
 
@@ -1077,6 +1132,7 @@ class GCodeWriter {
   int plane_ = 17;  // the plane word last written
   bool incremental_ = false;
   bool convIncremental_ = false;
+  bool convIncrementalBefore_ = false;  // ... before the record in hand
   bool inCycle_ = false;
   double cycleCode_ = UnsetValue;
   double writtenCycleCode_ = UnsetValue;

@@ -1,11 +1,27 @@
 #include "analysis/word_ledger.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
+#include "analysis/record_codes.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
 
 namespace corvelle::analysis {
+
+namespace {
+
+std::string CodeText(char letter, double value) {
+  char text[32];
+  if (value == std::floor(value))
+    std::snprintf(text, sizeof text, "%c%.0f", letter, value);
+  else
+    std::snprintf(text, sizeof text, "%c%g", letter, value);
+  return text;
+}
+
+}  // namespace
 
 WordLedger::WordLedger(const NcContext& context) : context_(context) {
   context_.SetFileType(FileTypeGCode);
@@ -31,6 +47,58 @@ void WordLedger::Open(int line, std::string_view block) {
     w.Value = words->WordValue[i];
     w.Text = std::string(1, upper) + words->WordText[i];
     open_->Words.push_back(std::move(w));
+  }
+}
+
+WordLedger::Block& WordLedger::BlockOn(int line, std::string_view text) {
+  auto [at, fresh] = blocks_.try_emplace(line);
+  if (fresh) at->second.Text = std::string(text);
+  return at->second;
+}
+
+void WordLedger::AddWord(Block& block, Word word) {
+  for (const Word& w : block.Words) {
+    const bool same = word.Item != kNoItem ? w.Item == word.Item
+                                           : w.Item == kNoItem && w.Letter == word.Letter &&
+                                                 w.HasValue == word.HasValue &&
+                                                 w.Value == word.Value && w.Text == word.Text;
+    if (same) return;
+  }
+  block.Words.push_back(std::move(word));
+}
+
+void WordLedger::NotFollowed(int line, std::string_view text, int item, std::string_view word) {
+  Word w;
+  w.Text = std::string(word);
+  w.Item = item;
+  AddWord(BlockOn(line, text), std::move(w));
+}
+
+void WordLedger::OpenRecord(const CorvelleExportRecMemory& r, std::string_view block) {
+  Block& b = BlockOn(r.Line, block);
+  open_ = &b;
+  ForEachRecordCode(r, [&](char letter, double value) {
+    if (IsUnset(value)) return;
+    Word w;
+    w.Letter = letter;
+    w.HasValue = true;
+    w.Value = value;
+    w.Text = CodeText(letter, value);
+    AddWord(b, std::move(w));
+  });
+  if (!(r.ContentFlags & ContentFlagBits::Conversational) &&
+      (r.ContentFlags & ContentFlagBits::PrintRecord)) {
+    Word w;
+    w.Text = r.OffsetNumber == 2.0 ? "INSERT" : "PPRINT";
+    AddWord(b, std::move(w));
+  }
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter == 'G' || letter == 'M' || letter == 'N') continue;
+    if (!(r.Letters & LetterBits::Of(letter))) continue;
+    Word w;
+    w.Letter = letter;
+    w.Text = std::string(1, letter);
+    AddWord(b, std::move(w));
   }
 }
 

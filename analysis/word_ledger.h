@@ -1,11 +1,17 @@
 #pragma once
-// The account of a G-code source's words through a writer. Every word of
-// every block a writer reads ends in one of three places: written in the
-// writer's own output (a statement, a word, or the mode the output keeps
-// on its own, as its absolute positions keep G90), carried as it stands
-// (the G-code copy, an APT CL INSERT in the source's own words) or named
-// ("Not converted"). A word that went nowhere is a fault of the writer: the
+// The account of a source's words through a writer. Every word of every
+// block a writer reads ends in one of three places: written in the writer's
+// own output (a statement, a word, or the mode the output keeps on its own,
+// as its absolute positions keep G90), carried as it stands (the G-code
+// copy, an APT CL INSERT in the source's own words) or named ("Not
+// converted"). A word that went nowhere is a fault of the writer: the
 // control would run the output without it.
+//
+// A G-code block's words are its address words. An APT CL statement's or a
+// conversational line's words are those its records say (each G and M code
+// and address letter a record of the block holds, in the G-code terms the
+// writers write them in) and those its reader passed over (reported through
+// ReadingAccount): a word no record says can only be carried or named.
 //
 // The account is kept only when a writer is given a ledger
 // (WriterInput::Ledger): the tests give one, a conversion for a user runs
@@ -18,7 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/reading_account.h"
 
 namespace corvelle::analysis {
 
@@ -29,16 +37,23 @@ struct UnaccountedWord {
   std::string Block;  // the whole block, for the failure message
 };
 
-class WordLedger {
+class WordLedger final : public ReadingAccount {
  public:
-  // `context` reads the source blocks (its comment starters, its decimals
-  // are not needed: words are compared by letter and value).
+  // `context` reads G-code source blocks (its comment starters, its
+  // decimals are not needed: words are compared by letter and value).
   explicit WordLedger(const NcContext& context);
 
-  // The block on `line` is in hand: the calls below account its words. A
-  // block read again (a called body, the holes of an L count) keeps what
-  // its earlier readings accounted.
+  // The G-code block on `line` is in hand: the calls below account its
+  // words. A block read again (a called body, the holes of an L count)
+  // keeps what its earlier readings accounted.
   void Open(int line, std::string_view block);
+  // The record `r` of an APT CL or conversational block (`block`, its
+  // line's text) is in hand: its words join those of the block's other
+  // records and those its reader passed over.
+  void OpenRecord(const CorvelleExportRecMemory& r, std::string_view block);
+  // ReadingAccount: a word the reader passed over, which only Carried(),
+  // CarriedIn() or Named() accounts.
+  void NotFollowed(int line, std::string_view text, int item, std::string_view word) override;
   // No block is in hand (a record of no source block of its own).
   void Close() { open_ = nullptr; }
 
@@ -55,7 +70,9 @@ class WordLedger {
       if (w.Letter == letter && w.HasValue && accounts(w.Value)) w.Account = Fate::Written;
   }
   // Every word of the block that `text` (a line of the output) holds as
-  // the source wrote it, a word of its own there ("P3" in "G30 Z0 P3").
+  // the source wrote it, a word of its own there ("P3" in "G30 Z0 P3"):
+  // whole, never as the start of a longer word (X1 is not in "G1 X10", P3
+  // not in "P30" nor in "P3.5").
   void CarriedIn(std::string_view text);
   // The whole block stands in the output as the source wrote it.
   void Carried() { MarkAll(Fate::Carried); }
@@ -73,18 +90,24 @@ class WordLedger {
 
  private:
   enum class Fate : std::uint8_t { Unaccounted, Written, Carried, Named };
+  // A word no writer step can write (one the reader passed over) has no
+  // letter: Written() never reaches it.
+  static constexpr int kNoItem = -1;
   struct Word {
     char Letter = 0;
     bool HasValue = false;
     double Value = 0.0;
     std::string Text;
     Fate Account = Fate::Unaccounted;
+    int Item = kNoItem;  // the reader's item or token number
   };
   struct Block {
     std::string Text;
     std::vector<Word> Words;
   };
   void MarkAll(Fate fate);
+  Block& BlockOn(int line, std::string_view text);
+  static void AddWord(Block& block, Word word);
 
   NcContext context_;
   std::map<int, Block> blocks_;
@@ -96,6 +119,8 @@ class WordLedger {
 class LedgerHand {
  public:
   explicit LedgerHand(WordLedger* ledger = nullptr) : ledger_(ledger) {}
+  // Is an account kept (for an argument that costs a look at the source)?
+  bool Kept() const { return ledger_ != nullptr; }
   void Open(int line, std::string_view block) const {
     if (ledger_ != nullptr) ledger_->Open(line, block);
   }
@@ -111,6 +136,9 @@ class LedgerHand {
   template <class Test>
   void WrittenCodes(char letter, Test&& accounts) const {
     if (ledger_ != nullptr) ledger_->WrittenCodes(letter, accounts);
+  }
+  void OpenRecord(const CorvelleExportRecMemory& r, std::string_view block) const {
+    if (ledger_ != nullptr) ledger_->OpenRecord(r, block);
   }
   void CarriedIn(std::string_view text) const {
     if (ledger_ != nullptr) ledger_->CarriedIn(text);

@@ -12,16 +12,7 @@
 namespace corvelle {
 namespace apt {
 
-namespace {
-
-// Card images carry a sequence field from column 73 on; a letter there marks
-// one, and the card is read up to column 72.
-constexpr std::size_t kCardColumns = 72;
-
-// Longest major word of the statement table.
-constexpr std::size_t kMaxMajorWord = 6;
-
-enum class MajorWord {
+enum class MajorWord : int {
   None,
   LoadTl,
   SelCtl,
@@ -55,7 +46,21 @@ enum class MajorWord {
   End,
   MaxRpm,
   SeqNo,
+  // A statement that changes nothing a control runs: the part's name, the
+  // post the CAM system chose, the cutter's shape for a drawing, the end of
+  // the CL data, a remark, a print of the CL data, whether GOTOs give the
+  // tool axis, the CAM system's tolerances.
+  NoEffect,
 };
+
+namespace {
+
+// Card images carry a sequence field from column 73 on; a letter there marks
+// one, and the card is read up to column 72.
+constexpr std::size_t kCardColumns = 72;
+
+// Longest major word of the statement table.
+constexpr std::size_t kMaxMajorWord = 6;
 
 struct MajorWordEntry {
   std::string_view word;
@@ -65,18 +70,52 @@ struct MajorWordEntry {
 // The most frequent statements of CAM output first; the words are distinct,
 // so the order changes nothing else.
 constexpr MajorWordEntry kMajorWords[] = {
-    {"GOTO", MajorWord::GoTo},     {"CIRCLE", MajorWord::Circle}, {"FEDRAT", MajorWord::FedRat},
-    {"RAPID", MajorWord::Rapid},   {"MOVARC", MajorWord::MovArc}, {"TLON", MajorWord::Tlon},
-    {"INDIRV", MajorWord::IndirV}, {"CYCLE", MajorWord::Cycle},   {"LOADTL", MajorWord::LoadTl},
-    {"SELCTL", MajorWord::SelCtl}, {"DELAY", MajorWord::Delay},   {"CUTCOM", MajorWord::CutCom},
-    {"OPSTOP", MajorWord::OpStop}, {"STOP", MajorWord::Stop},     {"AUXFUN", MajorWord::AuxFun},
-    {"PREFUN", MajorWord::PreFun}, {"CALSUB", MajorWord::CalSub}, {"ENDSUB", MajorWord::EndSub},
-    {"DEFSUB", MajorWord::DefSub}, {"GOHOME", MajorWord::GoHome}, {"INSERT", MajorWord::Insert},
-    {"OPSKIP", MajorWord::OpSkip}, {"SPINDL", MajorWord::Spindl}, {"UNITS", MajorWord::Units},
-    {"ORIGIN", MajorWord::Origin}, {"MODE", MajorWord::Mode},     {"COOLNT", MajorWord::Coolnt},
-    {"FROM", MajorWord::From},     {"END", MajorWord::End},       {"GODLTA", MajorWord::GoDelta},
-    {"MAXRPM", MajorWord::MaxRpm}, {"SEQNO", MajorWord::SeqNo},
+    {"GOTO", MajorWord::GoTo},       {"CIRCLE", MajorWord::Circle},
+    {"FEDRAT", MajorWord::FedRat},   {"RAPID", MajorWord::Rapid},
+    {"MOVARC", MajorWord::MovArc},   {"TLON", MajorWord::Tlon},
+    {"INDIRV", MajorWord::IndirV},   {"CYCLE", MajorWord::Cycle},
+    {"LOADTL", MajorWord::LoadTl},   {"SELCTL", MajorWord::SelCtl},
+    {"DELAY", MajorWord::Delay},     {"CUTCOM", MajorWord::CutCom},
+    {"OPSTOP", MajorWord::OpStop},   {"STOP", MajorWord::Stop},
+    {"AUXFUN", MajorWord::AuxFun},   {"PREFUN", MajorWord::PreFun},
+    {"CALSUB", MajorWord::CalSub},   {"ENDSUB", MajorWord::EndSub},
+    {"DEFSUB", MajorWord::DefSub},   {"GOHOME", MajorWord::GoHome},
+    {"INSERT", MajorWord::Insert},   {"OPSKIP", MajorWord::OpSkip},
+    {"SPINDL", MajorWord::Spindl},   {"UNITS", MajorWord::Units},
+    {"ORIGIN", MajorWord::Origin},   {"MODE", MajorWord::Mode},
+    {"COOLNT", MajorWord::Coolnt},   {"FROM", MajorWord::From},
+    {"END", MajorWord::End},         {"GODLTA", MajorWord::GoDelta},
+    {"MAXRPM", MajorWord::MaxRpm},   {"SEQNO", MajorWord::SeqNo},
+    {"PARTNO", MajorWord::NoEffect}, {"MACHIN", MajorWord::NoEffect},
+    {"CUTTER", MajorWord::NoEffect}, {"FINI", MajorWord::NoEffect},
+    {"REMARK", MajorWord::NoEffect}, {"CLPRNT", MajorWord::NoEffect},
+    {"MULTAX", MajorWord::NoEffect}, {"INTOL", MajorWord::NoEffect},
+    {"OUTTOL", MajorWord::NoEffect}, {"TOLER", MajorWord::NoEffect},
 };
+
+// Statements whose words, passed over, may move the tool or its frame: the
+// motion statements, the origin, units and modes a position is read in, a
+// subprogram's call, and a statement the table does not hold.
+bool MayMove(MajorWord kind) {
+  switch (kind) {
+    case MajorWord::None:
+    case MajorWord::GoTo:
+    case MajorWord::GoDelta:
+    case MajorWord::From:
+    case MajorWord::GoHome:
+    case MajorWord::Tlon:
+    case MajorWord::MovArc:
+    case MajorWord::Circle:
+    case MajorWord::Rapid:
+    case MajorWord::Origin:
+    case MajorWord::Units:
+    case MajorWord::Mode:
+    case MajorWord::CalSub:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Major words are matched without regard to letter case.
 MajorWord LookUpMajorWord(std::string_view item) {
@@ -204,19 +243,37 @@ void Reader::ReadStatement(std::string_view statement) {
   if (ReadPrintStatement(statement)) return;
   items_.Split(statement);
   statementFailed_ = false;
-  Dispatch();
+  if (items_.Count() == 0) return;  // nothing but brackets and blanks
+  const MajorWord kind = LookUpMajorWord(items_[0]);
+  used_ = 1;  // the major word, unless its rule passes the statement over
+  passedOver_ = tiltedAxis_ = tiltedAxisGiven_ = false;
+  Dispatch(kind);
   if (statementFailed_) {
     ++status_.SkippedStatements;
     AppendErrorRecord();
   }
+  // (Most statements use every item: one look says so.)
+  const int n = items_.Count();
+  const std::uint64_t all = n < kTrackedItems ? (std::uint64_t{1} << n) - 1 : ~std::uint64_t{0};
+  const bool everyItem = (used_ & all) == all && !passedOver_ && !tiltedAxis_;
+  if (!everyItem && (options_.MarkNotFollowed || options_.Account != nullptr))
+    AccountStatement(statement, MayMove(kind),
+                     kind == MajorWord::Circle || kind == MajorWord::MovArc);
 }
 
-void Reader::Dispatch() {
-  if (items_.Count() == 0) return;  // nothing but brackets and blanks
+void Reader::Dispatch(MajorWord kind) {
   const bool keepPrint = options_.KeepPrint;
-  switch (LookUpMajorWord(items_[0])) {
+  // Statements read only with the print statements, passed over without.
+  const bool printOnly = kind == MajorWord::CalSub || kind == MajorWord::EndSub ||
+                         kind == MajorWord::DefSub || kind == MajorWord::From;
+  if (printOnly && !keepPrint) PassOver();
+  switch (kind) {
     case MajorWord::None:
-      break;  // PARTNO, REMARK and the like
+      PassOver();
+      break;
+    case MajorWord::NoEffect:
+      UseAll();
+      break;
     case MajorWord::LoadTl:
       LoadTool();
       break;
@@ -254,6 +311,8 @@ void Reader::Dispatch() {
       GoHome();
       break;
     case MajorWord::Insert:
+      // The block goes to an output as the statement holds it.
+      UseAll();
       rec_.ContentFlags = ContentFlagBits::PrintRecord;
       rec_.OffsetNumber = 2.0;
       Complete();
@@ -286,7 +345,10 @@ void Reader::Dispatch() {
       if (keepPrint) From();
       break;
     case MajorWord::Tlon:
-      if (items_.Count() >= 7) ToolOnArc();
+      if (items_.Count() >= 7)
+        ToolOnArc();
+      else
+        PassOver();
       break;
     case MajorWord::IndirV:
       InDirection();
@@ -349,8 +411,7 @@ void Reader::CompleteLine() {
   if (rec_.BlockFlags & BlockFlagBits::SpeedLimit) rec_.Speed = speedBeforeLimit_;
 }
 
-bool Reader::DirectPresent(int i) {
-  if (i < items_.Count()) return true;
+bool Reader::DirectMissing(int i) {
   char message[48];
   std::snprintf(message, sizeof message, "List index out of bounds (%d)", i);
   FailStatement(message);
@@ -368,14 +429,65 @@ bool Reader::Direct(int i, double& value) {
   return false;
 }
 
-bool Reader::ItemIs(int i, std::string_view word) const {
-  return i < items_.Count() && items_[i] == word;
+bool Reader::ItemIs(int i, std::string_view word) {
+  if (i >= items_.Count() || items_[i] != word) return false;
+  Use(i);
+  return true;
 }
 
-bool Reader::ItemIsUpper(int i, std::string_view upperWord) const {
+bool Reader::ItemIsUpper(int i, std::string_view upperWord) {
   if (i >= items_.Count()) return false;
   const std::string_view item = items_[i];
-  return item.size() == upperWord.size() && StartsWithUpper(item, upperWord);
+  if (item.size() != upperWord.size() || !StartsWithUpper(item, upperWord)) return false;
+  Use(i);
+  return true;
+}
+
+void Reader::Report(std::string_view statement, int item, std::string_view word) {
+  if (options_.Account != nullptr) options_.Account->NotFollowed(rec_.Line, statement, item, word);
+}
+
+void Reader::AccountStatement(std::string_view statement, bool moves, bool arcStatement) {
+  bool any = false;
+  if (passedOver_) {
+    Report(statement, 0, items_[0]);
+    any = true;
+  } else {
+    for (int i = 1; i < items_.Count(); ++i) {
+      // An empty item (two commas in a row) is no word.
+      if (Used(i) || items_[i].empty()) continue;
+      Report(statement, i, items_[i]);
+      any = true;
+    }
+  }
+  if (tiltedAxis_) {
+    if (tiltedAxisGiven_) {
+      for (int i = 4; i <= 6; ++i) Report(statement, i, items_[i]);
+    } else {
+      Report(statement, 0, items_[0]);
+    }
+    any = true;
+    moves = true;
+  }
+  if (!any || !options_.MarkNotFollowed) return;
+  const std::uint32_t mark =
+      ErrorBits::NotFollowed | (moves ? ErrorBits::NotFollowedMoves : std::uint32_t{0});
+  // A statement that completes its record is named with it; one that
+  // completes none (or failed, whose error record names it already) gets a
+  // record of no words of its own.
+  // (A record marked for a value it could not read is named for that.)
+  if (recordReady_) {
+    if (!(rec_.Errors & ErrorBits::UnreadableValue)) rec_.Errors |= mark;
+  } else if (!statementFailed_) {
+    CorvelleExportRecMemory named = rec_;
+    ClearWords(named);
+    named.ContentFlags = 0;
+    named.Errors = mark;
+    out_.push_back(named);
+  }
+  // An arc whose statement holds such a word is named where the GOTO that
+  // ends it stands, too: the pending arc keeps its Errors until then.
+  if (arcStatement && arcPending_) rec_.Errors |= mark;
 }
 
 void Reader::FailStatement(std::string message) {

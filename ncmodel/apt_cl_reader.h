@@ -9,13 +9,18 @@
 // item it cannot read (a missing or non-numeric value where a number must
 // stand) gets an error record carrying ErrorBits::UnreadableValue, is skipped,
 // and the reading goes on; the returned status then says the reading was
-// incomplete and names the first such statement.
+// incomplete and names the first such statement. Statements that change
+// nothing a control runs (PARTNO, MACHIN, CUTTER, FINI, REMARK, CLPRNT,
+// MULTAX, the tolerances) are read as such; any other statement the table
+// does not hold, and any minor word no rule reads, is passed over (see
+// AptReaderOptions::MarkNotFollowed).
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/reading_account.h"
 
 namespace corvelle {
 
@@ -28,6 +33,14 @@ struct AptReaderOptions {
   // FIXTURE statement matches its G code (G54..G59) against them, as the
   // G-code reader matches a G55 word. Null: nothing is matched.
   const OffsetMatchTable* OffsetTable = nullptr;
+  // A statement with a word no rule reads (a minor word of a known
+  // statement, a statement the reader does not know, a tool axis off Z)
+  // gives a record marked ErrorBits::NotFollowed (its own record, or one of
+  // no words where it completes none), so that an output names it. The
+  // converter sets it; a drawing goes on as the reading read it.
+  bool MarkNotFollowed = false;
+  // Told of every such word (the converter's account of the words, tests).
+  ReadingAccount* Account = nullptr;
 };
 
 // FirstErrorMessage of a reading that ran out of memory.

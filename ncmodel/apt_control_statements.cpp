@@ -14,6 +14,7 @@ void Reader::LoadTool() {
   rec_.Tool = tool;
   for (int i = 1; i < items_.Count(); ++i) {
     if (items_[i] != "OSETNO") continue;
+    Use(i);
     double offset = 0.0;
     if (NextValue(i, offset) != 1) offset = 0.0;
     rec_.OffsetNumber = offset;
@@ -51,6 +52,7 @@ void Reader::CutterCompensation() {
   for (int i = 1; i < items_.Count(); ++i) {
     const bool left = items_[i] == "LEFT";
     if (left || items_[i] == "RIGHT") {
+      Use(i);
       double offset = 0.0;
       if (NextValue(i, offset) == 1)
         rec_.OffsetNumber = offset;
@@ -63,6 +65,7 @@ void Reader::CutterCompensation() {
       rec_.ContentFlags |= ContentFlagBits::DValue;
       Complete();
     } else if (items_[i] == "OFF") {
+      Use(i);
       AddLetters(LettersOf("G"));
       rec_.GCodes |= GCodeBits::G40;
       Complete();
@@ -110,6 +113,11 @@ void Reader::Spindle() {
   rec_.MCodes |= MCodeBits::M3;
   for (int i = 1; i < items_.Count(); ++i) {
     double speed = 0.0;
+    // CLW and ON name the start SPINDL makes without them.
+    const bool followed = ReadDecimalText(items_[i], speed) || items_[i] == "SMM" ||
+                          items_[i] == "SFM" || items_[i] == "RPM" || items_[i] == "OFF" ||
+                          items_[i] == "CCLW" || items_[i] == "CLW" || items_[i] == "ON";
+    if (followed) Use(i);
     if (ReadDecimalText(items_[i], speed)) {
       rec_.Speed = speed;
     } else if (items_[i] == "SMM" || items_[i] == "SFM") {
@@ -159,6 +167,7 @@ void Reader::GWordStatement(std::span<const GWord> words) {
   for (int i = 1; i < items_.Count(); ++i) {
     for (const GWord& w : words) {
       if (items_[i] != w.word) continue;
+      Use(i);
       AddLetters(LettersOf("G"));
       rec_.GCodes |= w.gcodes;
       rec_.GCodes2 |= w.gcodes2;
@@ -186,9 +195,11 @@ void Reader::Origin() {
     const int kind = items_.NextValue(1, n, word);
     if (kind == 0) {
       Mark();
+      PassOver();
     } else if (kind == 1) {
       // Fixture 0..6 counts from G53; 53..59 names the G code itself.
       if ((n >= 53 && n <= 59) || (n >= 0 && n <= 6)) {
+        Use(2);
         AddLetters(LettersOf("G"));
         rec_.GCodes |= GCodeBits::G54to59;
         if (n == 0 || n == 53)
@@ -206,6 +217,7 @@ void Reader::Origin() {
         Complete();
       }
     } else if (word == "OFF") {
+      Use(2);
       AddLetters(LettersOf("G"));
       rec_.GCodes |= GCodeBits::G54to59 | GCodeBits::G53;
       machineFrame_ = true;
@@ -224,6 +236,7 @@ void Reader::Origin() {
         Mark();
         continue;
       }
+      Use(i);
       AddLetters(LettersOf("G"));
       rec_.GCodes |= GCodeBits::G92;
       if (i == 2) {
@@ -238,6 +251,8 @@ void Reader::Origin() {
       }
       Complete();
     }
+  } else {
+    PassOver();
   }
 }
 
@@ -259,6 +274,9 @@ void Reader::Coolant() {
       MFunction(MCodeBits::M8);
     else if (items_[i] == "MIST")
       MFunction(MCodeBits::M7);
+    else
+      continue;
+    Use(i);
   }
 }
 
@@ -281,11 +299,15 @@ void Reader::FeedRate() {
   double feed = 0.0;
   // A missing or unreadable feed changes nothing; the reading goes on.
   if (at >= items_.Count() || !ReadDecimalText(items_[at], feed)) return;
+  Use(at);
   // The unit word before the feed, or after it (FEDRAT/ 0.1, MMPR).
-  if (at == 2)
+  if (at == 2) {
     FeedUnit(items_[1]);
-  else if (items_.Count() >= 3 && IsFeedUnit(items_[2]))
+    Use(1);
+  } else if (items_.Count() >= 3 && IsFeedUnit(items_[2])) {
     FeedUnit(items_[2]);
+    Use(2);
+  }
   rec_.Feed = feed;
   modalFeed_ = feed;
   feedChanged_ = true;

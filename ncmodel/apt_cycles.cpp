@@ -53,10 +53,12 @@ void Reader::Cycle() {
     cycle_.Code = t.code;
     cycle_.Unread = false;
     known = true;
+    Use(1);
     break;
   }
   if (!known) {
     if (items_[1] == "OFF") {
+      Use(1);
       EndCycle();
     } else {
       // An unknown type is marked, and so is each hole after it: the
@@ -92,11 +94,13 @@ void Reader::Cycle() {
       target = &cycle_.Repeat;
     else if (item == "DWELL")
       target = &cycle_.Dwell;
-    else if (item == "RETURN")
+    else if (item == "RETURN") {
       cycle_.Return = 99.0;
-    else if (IsNumberItem(item) && (i == 2 || IsNumberItem(items_[i - 1])))
+      Use(i);
+    } else if (IsNumberItem(item) && (i == 2 || IsNumberItem(items_[i - 1])))
       positional.push_back(i);  // (after a word of its own it is that word's value)
     if (target == nullptr) continue;
+    Use(i);
     double v = 0.0;
     if (NextValue(i, v) == 1) {
       *target = v;
@@ -106,6 +110,13 @@ void Reader::Cycle() {
     }
   }
   PositionalCycleValues(positional, feedUnit);
+  // A word of the statement the reading does not follow (RAPTO, a layout
+  // of another post) leaves the holes drilled another way than the post
+  // meant: the converter's reading names each hole, as it does after a
+  // cycle it cannot read.
+  if (known && options_.MarkNotFollowed)
+    for (int i = 2; i < n && !cycle_.Unread; ++i)
+      if (!Used(i) && !items_[i].empty()) cycle_.Unread = true;
 }
 
 // The numbers of the positional form: the depth before the feed-unit word,
@@ -123,6 +134,7 @@ void Reader::PositionalCycleValues(const std::vector<int>& positional, int feedU
     return;
   }
   double value = 0.0;
+  for (const int i : positional) Use(i);
   ReadDecimalText(items_[positional[0]], value);
   cycle_.Depth = value;
   if (positional.size() < 2) return;

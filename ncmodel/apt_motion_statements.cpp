@@ -1,13 +1,22 @@
 // APT statements that move the tool or prepare a move: GOTO, FROM, GOHOME,
 // INDIRV, the arc statements CIRCLE and MOVARC (each ended by the next GOTO)
 // and the TLON,GOFWD arcs that give a whole arc in one statement.
+#include <cmath>
+
 #include "ncmodel/apt_reader.h"
+#include "ncmodel/decimal_text.h"
 
 namespace corvelle::apt {
 
 namespace {
 
 constexpr std::uint32_t kXYZ = LettersOf("XYZ");
+
+// A tool axis other than +Z, as a CAM system prints one (six decimals).
+bool ToolAxisTilted(double i, double j, double k) {
+  constexpr double kPrinted = 1e-6;
+  return std::fabs(i) > kPrinted || std::fabs(j) > kPrinted || std::fabs(k - 1.0) > kPrinted;
+}
 
 // The direction of a TLON,GOFWD arc about `centre` from `start` to `end` in
 // the XY plane. An INDIRV vector gives the direction of travel at the start
@@ -46,7 +55,10 @@ void Reader::SetCentre(const double (&c)[3]) {
 
 void Reader::GoTo() {
   const int n = items_.Count();
-  if (n != 4 && n != 7) return;
+  if (n != 4 && n != 7) {
+    PassOver();
+    return;
+  }
   double point[3] = {};
   double axis[3] = {};
   if (!DirectPoint(1, point)) return;
@@ -70,6 +82,7 @@ void Reader::GoDelta() {
                             axisGiven ? rec_.W : 1.0};
     for (int i = 0; i < 3; ++i) delta[i] = axis[i] * distance;
   } else {
+    PassOver();
     return;
   }
   const double point[3] = {rec_.X + delta[0], rec_.Y + delta[1], rec_.Z + delta[2]};
@@ -123,6 +136,14 @@ void Reader::MoveTo(const double (&point)[3], const double* axis) {
     rec_.U = axis[0];
     rec_.V = axis[1];
     rec_.W = axis[2];
+    toolAxisTilted_ = ToolAxisTilted(axis[0], axis[1], axis[2]);
+  }
+  // A move with the tool tilted off Z: the tool's tip goes to the point,
+  // along an axis no three-axis program can state. The drawing follows the
+  // tip; an output names the move.
+  if (toolAxisTilted_) {
+    tiltedAxis_ = true;
+    tiltedAxisGiven_ = axis != nullptr;
   }
   SetPosition(point);
   Complete();
@@ -130,9 +151,19 @@ void Reader::MoveTo(const double (&point)[3], const double* axis) {
 
 void Reader::From() {
   const int n = items_.Count();
-  if (n != 4 && n != 7) return;
+  if (n != 4 && n != 7) {
+    PassOver();
+    return;
+  }
   double point[3] = {};
   if (!DirectPoint(1, point)) return;
+  // The start's tool axis: followed where it is Z's.
+  double axis[3] = {0.0, 0.0, 1.0};
+  bool axisRead = n == 7;
+  for (int i = 0; i < 3 && n == 7; ++i)
+    axisRead = ReadDecimalText(items_[4 + i], axis[i]) && axisRead;
+  if (n == 7 && axisRead && !ToolAxisTilted(axis[0], axis[1], axis[2]))
+    for (int i = 4; i <= 6; ++i) Use(i);
   AddLetters(kXYZ | LettersOf("G"));
   SetPosition(point);
   rec_.GCodes |= GCodeBits::G92;
@@ -169,7 +200,7 @@ void Reader::GoHome() {
   Complete();
 }
 
-int Reader::HomeAxisOf(int i) const {
+int Reader::HomeAxisOf(int i) {
   static constexpr std::string_view kWords[3] = {"XAXIS", "YAXIS", "ZAXIS"};
   for (int a = 0; a < 3; ++a)
     if (ItemIs(i, kWords[a])) return a;
@@ -218,7 +249,10 @@ void Reader::Circle() {
   const double b = axis[1];
   const double c = axis[2];
   // Only an axis along X, Y or Z names a plane and a direction; any other
-  // axis keeps those of the last CIRCLE.
+  // axis keeps those of the last CIRCLE, and is a word the reading does not
+  // follow. The radius and any tolerance after it are the circle's own:
+  // the centre and the end point give it.
+  for (int i = 7; i < items_.Count(); ++i) Use(i);
   if (a == 0 && b == 0 && (c == 1 || c == -1)) {
     circlePlane_ = 17;
     circleClockwise_ = c < 0;
@@ -228,6 +262,8 @@ void Reader::Circle() {
   } else if (b == 0 && c == 0 && (a == 1 || a == -1)) {
     circlePlane_ = 19;
     circleClockwise_ = a < 0;
+  } else {
+    used_ &= ~((std::uint64_t{1} << 4) | (std::uint64_t{1} << 5) | (std::uint64_t{1} << 6));
   }
   AddLetters(kXYZ | LettersOf("GIJ"));
   if (circlePlane_ == 17) {
@@ -243,14 +279,25 @@ void Reader::Circle() {
 
 void Reader::MoveArc() {
   if (!DirectPresent(1)) return;
-  if (!ItemIsUpper(1, "CENTER")) return;
+  if (!ItemIsUpper(1, "CENTER")) {
+    PassOver();
+    return;
+  }
   if (!DirectPresent(5)) return;
-  if (!ItemIsUpper(5, "AXIS")) return;
+  if (!ItemIsUpper(5, "AXIS")) {
+    PassOver();
+    return;
+  }
   double centre[3] = {};
   double axis[3] = {};
   if (!DirectPoint(2, centre) || !DirectPoint(6, axis)) return;
   SetCentre(centre);
-  // Clockwise only about -Z; no plane is named.
+  // Clockwise only about -Z; no plane is named. The radius and angle after
+  // the axis are the arc's own: the centre and the end point give them. An
+  // axis off Z is a word the reading does not follow.
+  for (int i = 9; i < items_.Count(); ++i) Use(i);
+  if (axis[0] != 0 || axis[1] != 0 || (axis[2] != 1 && axis[2] != -1))
+    used_ &= ~((std::uint64_t{1} << 6) | (std::uint64_t{1} << 7) | (std::uint64_t{1} << 8));
   const bool clockwise = axis[0] == 0 && axis[1] == 0 && axis[2] == -1;
   AddLetters(kXYZ | LettersOf("GIJ"));
   rec_.GCodes |= clockwise ? GCodeBits::G2 : GCodeBits::G3;
@@ -287,7 +334,13 @@ void Reader::ToolOnArc() {
     endItem = 14;
   else if (!failed && matches(kOnLine, failed))
     endItem = 12;
-  if (endItem == 0) return;
+  if (endItem == 0) {
+    if (!failed) PassOver();
+    return;
+  }
+  // The circle's radius and the line's first point are the geometry the
+  // centre and the end point stand on.
+  UseAll();
 
   double centre[3] = {};
   double end[3] = {};

@@ -51,6 +51,9 @@ struct CycleState {
   bool Unread = false;
 };
 
+// The statement a major word names (the table is in apt_cl_reader.cpp).
+enum class MajorWord : int;
+
 // A word of a UNITS or MODE statement and the G words it stands for.
 struct GWord {
   std::string_view word;
@@ -78,7 +81,7 @@ class Reader {
   void ReadLine(std::string_view line);
   void ReadStatement(std::string_view statement);
   bool ReadPrintStatement(std::string_view statement);
-  void Dispatch();
+  void Dispatch(MajorWord kind);
   void CompleteLine();
 
   // Statements that do not move the tool.
@@ -117,7 +120,7 @@ class Reader {
   void From();
   void GoHome();
   // 0, 1, 2 when item i is XAXIS, YAXIS, ZAXIS; -1 otherwise.
-  int HomeAxisOf(int i) const;
+  int HomeAxisOf(int i);
   void HomeAxes();
   void InDirection();
   void Circle();
@@ -133,14 +136,30 @@ class Reader {
   // Item access. A direct read of item i fails the statement when the item
   // is missing or not a number: the statement is then skipped and marked.
   bool Direct(int i, double& value);
-  bool DirectPresent(int i);
+  bool DirectPresent(int i) {
+    if (i < items_.Count()) {
+      Use(i);
+      return true;
+    }
+    return DirectMissing(i);
+  }
+  // Fails the statement for the missing item i; false.
+  bool DirectMissing(int i);
   // Items first..first+2 read directly, as a point or a vector.
   bool DirectPoint(int first, double (&v)[3]);
   void SetPosition(const double (&p)[3]);
   void SetCentre(const double (&c)[3]);
-  bool ItemIs(int i, std::string_view word) const;
-  bool ItemIsUpper(int i, std::string_view upperWord) const;
-  int NextValue(int i, double& value) const { return items_.NextValue(i, value); }
+  // Item i is `word` (as written, or in upper case): a word the rule
+  // follows.
+  bool ItemIs(int i, std::string_view word);
+  bool ItemIsUpper(int i, std::string_view upperWord);
+  // The value after item i (AptStatementItems::NextValue); a number read is
+  // an item the statement's rule follows.
+  int NextValue(int i, double& value) {
+    const int kind = items_.NextValue(i, value);
+    if (kind == 1) Use(i + 1);
+    return kind;
+  }
   void FailStatement(std::string message);
   void AppendErrorRecord();
 
@@ -149,6 +168,22 @@ class Reader {
   // G94 or G95.
   void FeedUnit(std::string_view word);
   void Mark() { rec_.Errors |= ErrorBits::UnreadableValue; }
+  // The words of the statement in hand that its rule follows: item i is
+  // used (items from 64 on count as used; no statement a post writes has
+  // that many), and the whole statement passed over.
+  void Use(int i) {
+    if (i < kTrackedItems) used_ |= std::uint64_t{1} << i;
+  }
+  void UseAll() { used_ = ~std::uint64_t{0}; }
+  bool Used(int i) const { return i >= kTrackedItems || (used_ & (std::uint64_t{1} << i)) != 0; }
+  void PassOver() { passedOver_ = true; }
+  // Reports the words the statement's rule did not follow and marks its
+  // record (see AptReaderOptions::MarkNotFollowed). `moves`: what a word
+  // passed over does may move the tool or its frame; `arcStatement`: the
+  // statement begins an arc that the next GOTO ends, whose record is marked
+  // too.
+  void AccountStatement(std::string_view statement, bool moves, bool arcStatement);
+  void Report(std::string_view statement, int item, std::string_view word);
   void Complete() { recordReady_ = true; }
   void AddLetters(std::uint32_t bits) { rec_.Letters |= bits; }
 
@@ -186,6 +221,14 @@ class Reader {
 
   std::string joined_;  // a statement continued over several lines
   AptStatementItems items_;
+  static constexpr int kTrackedItems = 64;
+  std::uint64_t used_ = 0;
+  bool passedOver_ = false;
+  // The statement's GOTO moves with the tool axis off Z: no three-axis
+  // output follows it (items 4 to 6 when the GOTO gives the axis).
+  bool tiltedAxis_ = false;
+  bool tiltedAxisGiven_ = false;
+  bool toolAxisTilted_ = false;  // the last GOTO that gave the tool axis gave one off Z
 };
 
 }  // namespace corvelle::apt

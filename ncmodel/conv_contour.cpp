@@ -117,7 +117,10 @@ void ConversationalReader::StraightMoveTail(Keyword keyword, const double target
       pos_[a] = target[a];
       AxisField(rec_, a) = target[a];
     }
-    if (AppendCycle(cycleNumber_)) emit_ = true;
+    if (AppendCycle(cycleNumber_))
+      emit_ = true;
+    else
+      modalCallNotBuilt_ = true;
     rec_.ContentFlags |= ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
     std::copy(pos_, pos_ + 3, start_);
     cornerRecord_ = kNoRecord;
@@ -172,8 +175,11 @@ void ConversationalReader::PolarArc() {
   const PlaneAxes ax = AxesOfPlane(plane_);
   // A helix of more than one turn, an arc without any angle or one that
   // starts nowhere has no end point to give.
-  if (IsUnset(lastRawPA_) || std::fabs(lastRawPA_) > 360.0) return;
-  if (IsUnset(pos_[ax.First]) || IsUnset(pos_[ax.Second])) return;
+  if (IsUnset(lastRawPA_) || std::fabs(lastRawPA_) > 360.0 || IsUnset(pos_[ax.First]) ||
+      IsUnset(pos_[ax.Second])) {
+    polarArcPassed_ = true;
+    return;
+  }
   const double radius =
       Distance3D({pos_[ax.First], pos_[ax.Second], 0.0, pole_[ax.First], pole_[ax.Second], 0.0});
   AxisField(rec_, ax.First) = radius * std::cos(polarAngle_ * kDegToRad) + pole_[ax.First];

@@ -119,7 +119,10 @@ void ConversationalReader::CyclDefinition(std::size_t i) {
 }
 
 void ConversationalReader::CycleCall() {
-  if (AppendCycle(cycleNumber_)) emit_ = true;
+  if (AppendCycle(cycleNumber_))
+    emit_ = true;
+  else
+    cycleNotBuilt_ = true;
   rec_.ContentFlags |= ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
 }
 

@@ -116,6 +116,7 @@ void ConversationalReader::StartLine(int index) {
   for (double& e : end_) e = UnsetValue;
   toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = machineReferenced_ = false;
   machineMove_ = parameterPlace_ = false;
+  headLine_ = polarArcPassed_ = cycleNotBuilt_ = modalCallNotBuilt_ = unusualTokens_ = false;
   straightRecord_ = placeholderLine_ = false;
 }
 
@@ -142,6 +143,7 @@ void ConversationalReader::ReadLine(int index) {
     // FN0: Q1 = +5, FN12: IF ... GOTO LBL 3: a computation no other format
     // takes over, and "FN12:" is no feed of 12. The converter's reading
     // keeps the line as a marked record, so that its output names it.
+    AccountParameterFunction(numbered ? 1 : 0);
     if (options_.MarkParameterFunctions) {
       rec_.Errors |= ErrorBits::UnreadableValue;
       emit_ = true;
@@ -165,6 +167,7 @@ void ConversationalReader::ReadLine(int index) {
     rec_.GCodes2 |= GCode2Bits::Unmodelled;
   }
   SecondPass();
+  AccountLine();
   Emit();
   if (!keepLabels_ && EndsMainFlow()) endOfProgram_ = true;
 }
@@ -194,9 +197,13 @@ bool ConversationalReader::EndsMainFlow() const {
 
 void ConversationalReader::FirstPass() {
   const bool cyclLine = HasCyclWord(lineBuffer_);
+  const bool accounted = options_.MarkNotFollowed || options_.Account != nullptr;
+  // (Each token's slot is written below: a word, or a letter of 0.)
+  if (accounted) words_.resize(tokens_.size());
   for (std::size_t i = 0; i < tokens_.size(); ++i) {
     const std::string_view token = tokens_[i];
     if (i <= 1 && lineIndex_ < 3 && TokenIs(token, "BEGIN")) {
+      headLine_ = true;
       if (i + 3 < tokens_.size()) {
         const std::string_view unit = tokens_[i + 3];
         const std::uint32_t bit = TokenIs(unit, "INCH") ? GCode2Bits::G20
@@ -211,9 +218,16 @@ void ConversationalReader::FirstPass() {
       return;
     }
     // A quoted token (a label or tool name) is a name, never an address word.
-    if (kinds_[i] == ConversationalKeyword::Name) continue;
+    if (kinds_[i] == ConversationalKeyword::Name) {
+      if (accounted) words_[i].Letter = 0;
+      continue;
+    }
     ConversationalWord word;
     if (SplitConversationalWord(token, word)) {
+      if (accounted) {
+        words_[i] = word;
+        if (!unusualTokens_) NoteToken(i, &word);
+      }
       // X+Q21 moves to X 21 by the reading rule, but the control moves to
       // the parameter's value: the block is marked as one no other format
       // can take over as it stands, and its place is none of the words'.
@@ -225,10 +239,14 @@ void ConversationalReader::FirstPass() {
         }
       }
       ReadWord(i, word, cyclLine);
-    } else if (TokenIs(token, "DR+")) {
-      arcDirection_ = CounterClockwise;
-    } else if (TokenIs(token, "DR-")) {
-      arcDirection_ = Clockwise;
+    } else {
+      if (accounted) words_[i].Letter = 0;
+      if (TokenIs(token, "DR+"))
+        arcDirection_ = CounterClockwise;
+      else if (TokenIs(token, "DR-"))
+        arcDirection_ = Clockwise;
+      else if (accounted && !unusualTokens_)
+        NoteToken(i, nullptr);
     }
   }
 }

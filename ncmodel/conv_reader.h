@@ -19,6 +19,7 @@
 #include "ncmodel/conv_cycles.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/reading_account.h"
 
 namespace corvelle {
 
@@ -53,6 +54,15 @@ struct ConversationalReadOptions {
   // FN lines (parameter functions) give a record marked UnreadableValue,
   // which a converter writes as not converted; otherwise they give none.
   bool MarkParameterFunctions = false;
+  // A line with a word the reading does not follow (an M code it has no
+  // bit for, a rotary axis, a tool's delta, a departure, a cycle it does not
+  // build, a keyword it does not know) gives a record marked
+  // ErrorBits::NotFollowed (its own, or one of no move where it gives none),
+  // so that a converter names it. The converter sets it; a drawing goes on
+  // as the reading read it.
+  bool MarkNotFollowed = false;
+  // Told of every such word (the converter's account of the words, tests).
+  ReadingAccount* Account = nullptr;
 };
 
 enum class ConversationalReadStatus : int {

@@ -58,6 +58,17 @@ class ConversationalReader {
   void ToolChange();
   void Emit();
   void ReserveRecords();
+
+  // conv_followed_words.cpp: the words of the line the reading does not
+  // follow, told to the account and marked on the line's record.
+  void AccountLine();
+  void AccountParameterFunction(std::size_t first);
+  // The first pass's note of token i (`word` where it is one): whether the
+  // line needs a closer look than its plain words and keywords.
+  void NoteToken(std::size_t i, const ConversationalWord* word);
+  bool CycleFollowed(std::size_t cycl) const;
+  bool WordFollowed(std::size_t i, bool cycleLine) const;
+  bool LineReadWhole(std::size_t lead) const;
   bool EndsMainFlow() const;
   void JumpTo(int line) { nextLine_ = line; }
 
@@ -169,14 +180,22 @@ class ConversationalReader {
   // An axis word names a Q parameter (X+Q1): where the line goes is the
   // control's to work out.
   bool parameterPlace_ = false;
-  bool straightRecord_ = false;   // this line's record ends at a possible corner
-  bool placeholderLine_ = false;  // this line's record is a RND/CHF placeholder
+  bool headLine_ = false;           // the program's BEGIN PGM line
+  bool unusualTokens_ = false;      // a token of the line is no plain word or keyword
+  bool polarArcPassed_ = false;     // a CP of the line gave no end point
+  bool cycleNotBuilt_ = false;      // a cycle call of the line built no cycle
+  bool modalCallNotBuilt_ = false;  // ... nor the M89 call of its positioning
+  bool straightRecord_ = false;     // this line's record ends at a possible corner
+  bool placeholderLine_ = false;    // this line's record is a RND/CHF placeholder
   bool endOfProgram_ = false;
   std::string lineBuffer_;
   std::vector<std::string_view> tokens_;
   std::vector<std::size_t> quoted_;           // tokens written in quotes
   std::size_t firstKeyword_ = 0;              // the token after the line number
   std::vector<ConversationalKeyword> kinds_;  // the keyword of each token
+  // Each token as the first pass split it into a word, where it is one
+  // (Letter 0 where it is none), for the account of the words.
+  std::vector<ConversationalWord> words_;
 };
 
 }  // namespace corvelle

@@ -280,6 +280,15 @@ inline constexpr std::uint32_t RoundingWithoutCentre = 0x20000;
 // infinity): the word is left out of the record, and the block is marked so
 // that a consumer can name its line instead of using the block as read.
 inline constexpr std::uint32_t NumberTooLong = 0x40000;
+// APT CL and conversational readings for a converter (their MarkNotFollowed
+// option): the block holds a word the reader passes over (see
+// ncmodel/reading_account.h). Every output names the block; a drawing goes
+// on as the reading read it.
+inline constexpr std::uint32_t NotFollowed = 0x80000;
+// With NotFollowed: what the word does may move the tool or its frame (an
+// unknown statement, a departure, a tilted tool axis): a control that runs
+// the block as written is not where the reading puts the moves after it.
+inline constexpr std::uint32_t NotFollowedMoves = 0x4000;
 }  // namespace ErrorBits
 
 // The option word of the G-code reader. (The APT CL and conversational

@@ -1,6 +1,7 @@
 // The converter over the generated program: each writer alone over records
-// read once (bytes of output per second), and the whole conversion, reader
-// included, on the program with CR LF and with LF line breaks.
+// read once (bytes of output per second), the whole conversion, reader
+// included, on the program with CR LF and with LF line breaks, and the
+// conversions from the APT CL and conversational programs written from it.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -78,9 +79,10 @@ BENCHMARK(BM_ConversationalWriter)->Unit(benchmark::kMillisecond);
 void BM_DxfWriter(benchmark::State& state) { RunWriter(state, an::WriteDxf, 10, 4); }
 BENCHMARK(BM_DxfWriter)->Unit(benchmark::kMillisecond);
 
-void RunConversion(benchmark::State& state, const std::string& text, int kind) {
+void RunConversion(benchmark::State& state, const std::string& text, int kind,
+                   int fileType = corvelle::FileTypeGCode) {
   an::ConversionRequest request;
-  request.FileType = corvelle::FileTypeGCode;
+  request.FileType = fileType;
   request.OutputKind = kind;
   request.Text = text;
   request.SourceName = "bench.nc";
@@ -136,6 +138,45 @@ void BM_ConversionToConversationalLf(benchmark::State& state) {
   RunConversion(state, ProgramTextLf(), an::OutputConversational);
 }
 BENCHMARK(BM_ConversionToConversationalLf)->Unit(benchmark::kMillisecond);
+
+// The generated program converted once into APT CL and into a
+// conversational program, and each of those converted again: the writers
+// as they write from the records of the other two readers.
+const std::string& ConvertedProgram(int fileType) {
+  const auto converted = [](int kind) {
+    an::ConversionRequest request;
+    request.Text = ProgramText();
+    request.OutputKind = kind;
+    return an::RunConversion(request).Text;
+  };
+  static const std::string apt = converted(an::OutputAptCl);
+  static const std::string conversational = converted(an::OutputConversational);
+  return fileType == corvelle::FileTypeAptCl ? apt : conversational;
+}
+
+void RunConversionFrom(benchmark::State& state, int fileType, int kind) {
+  RunConversion(state, ConvertedProgram(fileType), kind, fileType);
+}
+
+void BM_ConversionAptClToGCode(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeAptCl, an::OutputGCodeRelative);
+}
+BENCHMARK(BM_ConversionAptClToGCode)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionAptClToConversational(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeAptCl, an::OutputConversational);
+}
+BENCHMARK(BM_ConversionAptClToConversational)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionConversationalToGCode(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeConversational, an::OutputGCodeRelative);
+}
+BENCHMARK(BM_ConversionConversationalToGCode)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionConversationalToAptCl(benchmark::State& state) {
+  RunConversionFrom(state, corvelle::FileTypeConversational, an::OutputAptCl);
+}
+BENCHMARK(BM_ConversionConversationalToAptCl)->Unit(benchmark::kMillisecond);
 
 // A small program whose subprogram calls one that is still running, five
 // times over at every call: what a user waits for when such a program is

@@ -101,6 +101,13 @@ inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& 
       continue;
     }
     if (!IsMotionRecord(r, mode) || IsUnset(r.X) || IsUnset(r.Y) || IsUnset(r.Z)) continue;
+    // A block with a word its reader passes over is named by every output:
+    // its move is none of theirs (and the next move names every axis).
+    if (r.Errors & ErrorBits::NotFollowed) {
+      mode = MotionModeOf(r, mode);
+      at[0] = r.X, at[1] = r.Y, at[2] = r.Z;
+      continue;
+    }
     // A conversational cycle call's own block marks where the call stood;
     // the cycle's records before it have drilled the hole and left the tool
     // at its retract level: no move of its own.
@@ -183,11 +190,14 @@ inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::
   NcContext context;
   context.SetFileType(fileType);
   if (fileType == FileTypeAptCl) {
-    ReadAptClProgram(text, context, AptReaderOptions{}, records);
+    AptReaderOptions options;
+    options.MarkNotFollowed = true;
+    ReadAptClProgram(text, context, options, records);
   } else {
     // As the converter reads it: subprograms stay where they are written.
     ConversationalReadOptions options;
     options.Labels = ConversationalLabels::KeepAsMarkers;
+    options.MarkNotFollowed = true;
     ReadConversationalProgram(text, context, options, records);
   }
   return records;

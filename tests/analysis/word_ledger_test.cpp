@@ -25,6 +25,56 @@ TEST(WordLedger, NamesEveryWordNoStepAccountedFor) {
   EXPECT_TRUE(ledger.Unaccounted().empty());
 }
 
+// A word counts as carried only where the output holds it whole: never as
+// the start or the end of a longer word.
+TEST(WordLedger, AWordIsCarriedOnlyWhole) {
+  const struct {
+    const char* Block;
+    const char* Output;
+    const char* Unaccounted;
+  } cases[] = {
+      {"G1 X1", "INSERT G1 X1", ""},
+      {"G1 X1", "INSERT G1 X10", "line 1: X1 of G1 X1\n"},
+      {"G1 X1", "INSERT G1 X1.5", "line 1: X1 of G1 X1\n"},
+      {"G1 X-1", "INSERT G1 X-10", "line 1: X-1 of G1 X-1\n"},
+      {"G30 P3", "INSERT G30 P3", ""},
+      {"G30 P3", "INSERT G30 P30", "line 1: P3 of G30 P3\n"},
+      {"G30 P3", "INSERT G30 AP3", "line 1: P3 of G30 P3\n"},
+      {"M3", "INSERT M30", "line 1: M3 of M3\n"},
+      {"M3", "INSERT G0 M3,S100", ""},
+  };
+  for (const auto& c : cases) {
+    WordLedger ledger{NcContext()};
+    const LedgerHand hand(&ledger);
+    hand.Open(1, c.Block);
+    hand.CarriedIn(c.Output);
+    EXPECT_EQ(ledger.Report(), c.Unaccounted) << c.Block << " in " << c.Output;
+  }
+}
+
+// An APT CL or conversational block's words: its record's codes and
+// letters, and the words its reader passed over, which only carrying or
+// naming accounts.
+TEST(WordLedger, ARecordsWordsAndThoseItsReaderPassedOver) {
+  WordLedger ledger{NcContext()};
+  const LedgerHand hand(&ledger);
+  ledger.NotFollowed(4, "COOLNT/ ON, THRU", 2, "THRU");
+  CorvelleExportRecMemory r;
+  r.Line = 4;
+  r.MCodes = MCodeBits::M8;
+  r.Letters = LetterBits::Of('M');
+  hand.OpenRecord(r, "COOLNT/ ON, THRU");
+  hand.WrittenCode('M', 8);
+  hand.Written('M');
+  EXPECT_EQ(ledger.Report(), "line 4: THRU of COOLNT/ ON, THRU\n");
+  hand.Named();
+  EXPECT_EQ(ledger.Report(), "");
+  // The reading told twice (the look-ahead and the writing) is one word.
+  ledger.NotFollowed(6, "TRANS/ 1, 0, 0", 0, "TRANS");
+  ledger.NotFollowed(6, "TRANS/ 1, 0, 0", 0, "TRANS");
+  EXPECT_EQ(ledger.Unaccounted().size(), 1u);
+}
+
 TEST(WordLedger, AHandWithoutALedgerDoesNothing) {
   const LedgerHand none;
   none.Open(1, "G1 X1");
