@@ -1,6 +1,7 @@
 #include "analysis/conversion_cases.h"
 
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "analysis/aptcl_writer.h"
@@ -449,8 +450,45 @@ ConversionResult RunConversion(const ConversionRequest& request,
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
   if (request.FileType == FileTypeGCode) input.Ledger = request.Ledger;
 
-  TextSink* const sink = destination(NewFileTypeOf(writer));
+  CheckedOutput* const sink = destination(NewFileTypeOf(writer));
   if (sink == nullptr) return result;
+  // The check watches the writer's own reading of the source go by: the
+  // source is read no third time.
+  std::optional<ConversionCheck> check;
+  if (request.Check && writer != ConversionWriter::Dxf) {
+    ConversionCheckSetup setup;
+    setup.SourceFileType = request.FileType;
+    setup.OutputFileType = NewFileTypeOf(writer);
+    setup.SourceReadOptions = input.ReadOptions;
+    setup.OutputKind = request.OutputKind;
+    setup.OutputCopiesSource = result.ConversionCase == 1;
+    setup.DecimalsAssumed = request.Settings.DecimalsAssumed;
+    setup.DiameterX = request.Settings.DiameterX;
+    setup.DecimalsOut = request.Settings.DecimalsOut;
+    setup.Source = &source;
+    setup.Texts = &request.Texts;
+    setup.Words = &request.Words;
+    setup.OutputContext = input.OutputContext;
+    setup.Progress = request.CheckProgress;
+    // A G-code copy of a program with calls runs each call where it is
+    // made: both runs are read so (the writer's reading keeps the blocks
+    // where they are written).
+    const bool runCalls = setup.OutputCopiesSource && MayCallSubprograms(request.Text);
+    if (runCalls) {
+      setup.SourceRun = [&request, text, options = input.ReadOptions](MotionRecordSink& sink) {
+        GCodeReadRequest read;
+        read.Text = text;
+        read.Options = options & ~ReaderOptionBits::ConversionMode;
+        read.DecimalsAxis = request.Settings.DecimalsAssumed;
+        read.DecimalsFeed = 0;
+        NcContext context = request.Context;
+        context.SetFileType(FileTypeGCode);
+        BuildMotionRecords(context, read, sink);
+      };
+    }
+    check.emplace(std::move(setup));
+    if (!runCalls) input.Reading = check->Watch(std::move(input.Reading));
+  }
   switch (writer) {
     case ConversionWriter::GCode:
       WriteGCode(input, *sink);
@@ -469,12 +507,13 @@ ConversionResult RunConversion(const ConversionRequest& request,
   }
   result.Created = true;
   result.NewFileType = NewFileTypeOf(writer);
+  if (check) result.Check = check->Finish(*sink);
   return result;
 }
 
 ConversionResult RunConversion(const ConversionRequest& request) {
-  StringTextSink sink;
-  ConversionResult result = RunConversion(request, [&](int) -> TextSink* {
+  StringCheckedOutput sink;
+  ConversionResult result = RunConversion(request, [&](int) -> CheckedOutput* {
     sink.Text().reserve(request.Text.size() + request.Text.size() / 4);
     return &sink;
   });

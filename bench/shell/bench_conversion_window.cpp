@@ -87,7 +87,7 @@ int MeasureEngine(const std::string& name, const std::string& file) {
   request.SourceName = file;
   an::SafeFileTextSink sink(kept && *kept ? std::string(kept)
                                           : QDir(dir.path()).filePath("out.txt").toStdString());
-  an::RunConversion(request, [&sink](int) -> an::TextSink* { return &sink; });
+  an::RunConversion(request, [&sink](int) -> an::CheckedOutput* { return &sink; });
   const bool written = sink.Commit();
   out["seconds"] = Since(start);
   out["cpu_seconds"] = corvelle::bench::ProcessCpuSeconds() - cpu;

@@ -23,6 +23,7 @@
 
 #include "analysis/time_estimate.h"
 #include "analysis_test_support.h"
+#include "check_findings.h"
 #include "conversion_test_support.h"
 #include "random_program.h"
 #include "readback_path.h"
@@ -87,6 +88,9 @@ struct Case {
   random_program::Program Source;
   std::string Outputs[kRoutes];  // the G-code a control runs; empty: not taken
   std::string Between[kRoutes];  // the APT CL or conversational text on the way, if any
+  // The check's notes of blocks that run differently that no known finding
+  // explains, on each route's way.
+  std::vector<std::string> Findings[kRoutes];
 };
 
 std::string Convert(int fileType, int kind, const std::string& text) {
@@ -96,12 +100,39 @@ std::string Convert(int fileType, int kind, const std::string& text) {
   return result.Error.empty() ? result.Text : "(" + result.Error + ")\r\nM30\r\n";
 }
 
+// Where the conversion's check names blocks that run differently today, by
+// the program's features: conversational output has no scaling, mirror or
+// modal macro call (G51, G51.1, G66), no call of the control's own
+// subprogram (M198) and no feed per revolution, and names a lathe's thread
+// pass (G32) and macro call (G65): the moves after a block it names run
+// without it. Later work mends them; every other route runs as its source.
+const std::vector<testing::KnownFinding> kKnownFindings = [] {
+  const std::string after = CheckTexts()[kAfterUnfollowed];
+  std::vector<testing::KnownFinding> known;
+  for (const char* code : {"G51", "G66"})
+    known.push_back({"modes", testing::kConversationalRoute, after + code});
+  known.push_back({"M198", testing::kConversationalRoute, after + "M198"});
+  for (const char* code : {"G32", "G65", "G66"})
+    known.push_back({"lathe", testing::kConversationalRoute, after + code});
+  known.push_back(
+      {"lathe", testing::kConversationalRoute, "feed per minute in place of per revolution"});
+  return known;
+}();
+
 // Conversational output leaves work offsets, reference returns, moves in
 // machine coordinates and drilling cycles to be completed by hand: such a
 // program is not run through it.
 bool ConversationalTakes(const random_program::Program& p) {
   return !p.UsesOffsets && !p.UsesG28 && !p.UsesG53 && !p.UsesCycles && !p.UsesG30 && !p.UsesG10 &&
          !p.UsesG65 && !p.UsesG54P;
+}
+
+// A line the conversion's check put in: a block that runs differently, or
+// where the runs come together again.
+bool IsCheckNote(const std::string& line) {
+  const CheckTexts words;
+  return line.find(words[kRunsDifferently]) != std::string::npos ||
+         line.find(words[kSourceAgainFrom]) != std::string::npos;
 }
 
 // The words a mode, an offset of the extended set, a numbered reference
@@ -116,7 +147,8 @@ std::vector<std::string> CarriedWords(const std::string& text, bool named, bool 
     std::vector<std::string> tokens;
     if (named) {
       const std::size_t at = line.find("Not converted: ");
-      if (at == std::string::npos) continue;
+      // (The check's own notes name blocks that run differently.)
+      if (at == std::string::npos || IsCheckNote(line)) continue;
       std::string rest = line.substr(at + 15);
       for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       std::istringstream in(rest);
@@ -187,7 +219,7 @@ double FeedMinutes(const std::string& text, bool absoluteCentres) {
   return result.Totals.LinearTime + result.Totals.ArcTime;
 }
 
-void Fill(Case& c) {
+void Fill(Case& c, testing::FindingTally& findings) {
   const std::string& text = c.Source.Text;
   constexpr int kKinds[] = {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius};
   for (int route = RouteRelative; route <= RouteRadius; ++route)
@@ -204,6 +236,18 @@ void Fill(Case& c) {
     c.Outputs[RouteConversational] =
         Convert(FileTypeConversational, OutputGCodeRelative, c.Between[RouteConversational]);
   }
+  // Every conversion on the way checks its output.
+  const std::string uses = c.Source.Uses();
+  const auto take = [&](int route, int checkRoute, const std::string& output) {
+    for (std::string& note : findings.Unexplained(uses, checkRoute, output))
+      c.Findings[route].push_back(std::move(note));
+  };
+  for (int route = RouteRelative; route <= RouteRadius; ++route)
+    take(route, testing::kGCodeRoute, c.Outputs[route]);
+  take(RouteAptCl, testing::kAptRoute, c.Between[RouteAptCl]);
+  take(RouteAptCl, testing::kAptBackRoute, c.Outputs[RouteAptCl]);
+  take(RouteConversational, testing::kConversationalRoute, c.Between[RouteConversational]);
+  take(RouteConversational, testing::kConversationalBackRoute, c.Outputs[RouteConversational]);
 }
 
 // Empty when the output moves as the source does, else what differs.
@@ -510,6 +554,7 @@ std::string LatheModesDifference(int kind, const std::string& source, const std:
 }
 
 TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
+  testing::FindingTally findings(kKnownFindings);
   const std::uint64_t seeds = FromEnvironment("CORVELLE_PROPERTY_SEEDS", kCiLatheSeeds);
   const std::uint64_t firstSeed = FromEnvironment("CORVELLE_PROPERTY_FIRST_SEED", 1);
   for (std::uint64_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
@@ -559,6 +604,23 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
         difference = LatheBlocksDifference(kind, source, between, output);
       if (!gcode && difference.empty())
         difference = LatheModesDifference(kind, source, between, output);
+      // The check names a block that runs differently only where a known
+      // finding does.
+      const bool apt = kind == OutputAptCl;
+      const int route = gcode ? testing::kGCodeRoute
+                        : apt ? testing::kAptRoute
+                              : testing::kConversationalRoute;
+      std::vector<std::string> notes = findings.Unexplained("lathe", route, between);
+      const int back = apt ? testing::kAptBackRoute : testing::kConversationalBackRoute;
+      if (!gcode) {
+        for (std::string& note : findings.Unexplained("lathe", back, output))
+          notes.push_back(std::move(note));
+      }
+      EXPECT_EQ(notes, std::vector<std::string>{})
+          << "lathe seed " << seed << " through kind " << kind << ": the check names it"
+          << "\n--- source\n"
+          << source << (gcode ? "" : "--- on the way\n" + between) << "--- output\n"
+          << output;
       EXPECT_EQ(difference, "") << "lathe seed " << seed << " through kind " << kind
                                 << "\n--- source\n"
                                 << source << (gcode ? "" : "--- on the way\n" + between)
@@ -605,7 +667,8 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     add("conversational seed " + n, FileTypeConversational,
         random_program::RandomConversational(seed, f.CircleAfterCircle));
   }
-  for (Case& c : cases) Fill(c);
+  testing::FindingTally findings(kKnownFindings);
+  for (Case& c : cases) Fill(c, findings);
 
   std::vector<const std::string*> meanings;
   for (const Case& c : cases) meanings.push_back(&c.Source.Meaning);
@@ -637,6 +700,15 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
       std::string difference = !got[i].Error.empty() ? "rs274 refuses it: " + got[i].Error
                                : arcsNamed           ? std::string()
                                                      : Difference(want[i].Moves, got[i].Moves);
+      // The check names a block that runs differently only where a known
+      // finding does.
+      EXPECT_EQ(c.Findings[route], std::vector<std::string>{})
+          << c.Name << " (" << c.Source.Uses() << ") through " << kRouteNames[route]
+          << ": the check names it\n--- source\n"
+          << c.Source.Text
+          << (c.Between[route].empty() ? "" : "--- on the way\n" + c.Between[route])
+          << "--- output\n"
+          << c.Outputs[route];
       if (difference.empty() && c.FileType == FileTypeGCode) {
         // Every mode with its cancel, offset, reference point and call is
         // carried (named on the way through conversational output).

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check_findings.h"
 #include "readback_path.h"
 #include "vocabulary_support.h"
 
@@ -147,7 +148,20 @@ bool HasLine(const std::string& text, const std::string& line) {
   return false;
 }
 
+// Where the conversion's check names blocks that run differently today:
+// conversational output has no feed per revolution, no thread pass and no
+// macro call, and the moves after a block it names run without it.
+const std::vector<testing::KnownFinding> kKnownFindings = [] {
+  const std::string after = CheckTexts()[kAfterUnfollowed];
+  return std::vector<testing::KnownFinding>{
+      {"", testing::kConversationalRoute, "feed per minute in place of per revolution"},
+      {"G32", testing::kConversationalRoute, after + "G32"},
+      {"G65", testing::kConversationalRoute, after + "G65"},
+      {"G66", testing::kConversationalRoute, after + "G66"}};
+}();
+
 TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEveryOutput) {
+  testing::FindingTally findings(kKnownFindings);
   for (const State& state : kStates) {
     for (const Row& row : kRows) {
       const std::string name = RowText(row.Blocks) + " after " + state.Name;
@@ -175,6 +189,11 @@ TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEver
       const std::string aptBack = Converted(FileTypeAptCl, OutputGCodeRelative, apt, nullptr);
       const std::string convBack =
           Converted(FileTypeConversational, OutputGCodeRelative, conv, nullptr);
+      // The check of every conversion names a block that runs differently
+      // only where a known finding says it does.
+      ExpectOnlyKnownFindings(
+          findings, name, RowText(row.Blocks), text,
+          {{&gcode[0], &gcode[1], &gcode[2]}, &apt, &aptBack, &conv, &convBack});
       const std::string both = "\n--- source\n" + text + "--- APT CL\n" + apt + "--- read back\n" +
                                aptBack + "--- conversational\n" + conv + "--- read back\n" +
                                convBack;
@@ -226,6 +245,7 @@ TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEver
       }
     }
   }
+  EXPECT_EQ(findings.NeverShown(), std::vector<std::string>{}) << "mended since: strike them off";
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ constexpr int kLookEveryMs = 20;
 
 struct Received {
   std::vector<std::string> Pieces;
+  std::string Whole;  // the pieces, and the check's notes among them
   int Documents = 0;
   int FileType = -1;
   int Finished = 0;
@@ -50,6 +51,11 @@ class RecordingDocument final : public ConvertedDocument {
     QThread::msleep(static_cast<unsigned long>(received_.PieceMs));
     if (static_cast<int>(received_.Pieces.size()) == received_.FailingPiece) throw std::bad_alloc();
     received_.Pieces.emplace_back(piece);
+    received_.Whole.append(piece);
+  }
+  std::string_view Text() override { return received_.Whole; }
+  void AddNotes(const std::vector<OutputNote>& notes) override {
+    received_.Whole = WithNotes(received_.Whole, notes);
   }
   void Finish() override { ++received_.Finished; }
   void Discard() override { ++received_.Discarded; }
@@ -78,8 +84,10 @@ class RecordingHost final : public ConvertHost {
   void ShowError(const QString&, const QString& text) override { errors << text; }
   void ShowOutOfMemory() override { ++outOfMemoryShown; }
   QString TempFolder() const override { return QDir::tempPath(); }
+  void ShowCheckSummary(const QString& summary, const QString&) override { summaries << summary; }
 
   Received received;
+  QStringList summaries;
   QStringList errors;
   int outOfMemoryShown = 0;
 

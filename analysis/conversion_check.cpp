@@ -1,0 +1,557 @@
+#include "analysis/conversion_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "analysis/apt_card_lines.h"
+#include "analysis/conversion_cases.h"
+#include "analysis/not_converted_line.h"
+#include "analysis/run_tracer.h"
+#include "ncmodel/motion_record_sink.h"
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle::analysis {
+namespace {
+
+// Shares of the check: reading the output back, then comparing.
+constexpr double kReadingShare = 0.8;
+// Records between two words of the progress while the output is read.
+constexpr std::size_t kRecordsPerWord = 4096;
+
+WalkerOptions CheckWalkerOptions(ReaderOptions readerOptions) {
+  WalkerOptions o = WalkerOptionsFor(readerOptions);
+  // A change of units keeps the tool where it stands, as on the control.
+  o.FollowUnits = true;
+  return o;
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// A number as few decimals as it needs, at most `decimals`.
+std::string Number(double v, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 9), v);
+  std::string s(text);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+// The lines of `text` (1-based) that hold one of the writers' words for a
+// block they name, and how many lines the text has.
+std::vector<int> NamedLines(std::string_view text, const ConversionTexts& texts,
+                            std::vector<std::string>* found, int& lineCount) {
+  std::vector<std::pair<std::size_t, int>> at;  // offset, which word
+  const std::string words[3] = {Trimmed(texts.NotConverted), Trimmed(texts.PartialConversion),
+                                Trimmed(texts.CycleParameters)};
+  for (int w = 0; w < 3; ++w) {
+    if (words[w].empty()) continue;
+    for (std::size_t p = text.find(words[w]); p != std::string_view::npos;
+         p = text.find(words[w], p + words[w].size()))
+      at.emplace_back(p, w);
+  }
+  std::sort(at.begin(), at.end());
+  std::vector<int> lines;
+  int line = 1;
+  std::size_t from = 0;
+  const auto countTo = [&](std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const char c = text[i];
+      if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    }
+    from = to;
+  };
+  for (const auto& [offset, word] : at) {
+    countTo(offset);
+    if (!lines.empty() && lines.back() == line) continue;
+    lines.push_back(line);
+    if (found) found->push_back(words[word]);
+  }
+  countTo(text.size());
+  const bool open = !text.empty() && text.back() != '\n' && text.back() != '\r';
+  lineCount = line - (open ? 0 : 1);
+  return lines;
+}
+
+// The words of a G-code block: letter and value, its block number left
+// out.
+std::vector<std::pair<int, double>> WordsOf(std::string_view block) {
+  NcContext context;
+  context.SetFileType(FileTypeGCode);
+  auto words = std::make_unique<ParsedBlockRecord>();
+  ParseBlockWords(block, 0, context, *words);
+  std::vector<std::pair<int, double>> out;
+  for (int i = 1; i <= words->WordCount; ++i) {
+    const int letter = AsciiUpper(words->WordLetter[i]);
+    if (letter == 'N' || letter == LeadingNumberWord) continue;
+    out.emplace_back(letter, words->WordValue[i]);
+  }
+  return out;
+}
+
+// Does the text an APT CL INSERT carries hold the block, word for word (its
+// numbers as the output's decimals write them)?
+bool CarriesWords(std::string_view statement, std::string_view block, double tolerance) {
+  const std::size_t first = statement.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  statement.remove_prefix(first);
+  constexpr std::string_view kInsert = "INSERT";
+  if (statement.size() < kInsert.size()) return false;
+  for (std::size_t i = 0; i < kInsert.size(); ++i)
+    if (AsciiUpper(statement[i]) != kInsert[i]) return false;
+  statement.remove_prefix(kInsert.size());
+  if (!statement.empty() && (statement[0] == '/' || statement[0] == ' '))
+    statement.remove_prefix(1);
+  // (A writer may put the block's codes in another order: G91 G1 for G1 G91.)
+  auto a = WordsOf(statement), b = WordsOf(block);
+  if (a.empty() || a.size() != b.size()) return false;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].first != b[i].first || !(std::fabs(a[i].second - b[i].second) <= tolerance))
+      return false;
+  return true;
+}
+
+// The channels (see MarkChannels) a block's text speaks of: its words, or
+// the APT CL statements and conversational words of the same.
+std::uint8_t ChannelsOfText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(AsciiUpper(c));
+  std::uint8_t channels = 0;
+  const auto has = [&upper](std::string_view word) {
+    return upper.find(word) != std::string::npos;
+  };
+  if (has("FEDRAT")) channels |= kFeedChannel;
+  if (has("SPINDL") || has("MAXRPM")) channels |= kSpindleChannel;
+  if (has("COOLNT")) channels |= kCoolantChannel;
+  if (has("LOADTL") || has("TURRET")) channels |= kToolChannel;
+  if (has("TOOL CALL")) channels |= kToolChannel | kSpindleChannel;
+  for (const auto& [letter, value] : WordsOf(text)) {
+    switch (letter) {
+      case 'F':
+        channels |= kFeedChannel;
+        break;
+      case 'S':
+        channels |= kSpindleChannel;
+        break;
+      case 'T':
+        channels |= kToolChannel;
+        break;
+      case 'G':
+        if (value == 93 || value == 94 || value == 95 || value == 98 || value == 99)
+          channels |= kFeedChannel;
+        if (value == 50 || value == 96 || value == 97) channels |= kSpindleChannel;
+        break;
+      case 'M':
+        if (value == 3 || value == 4 || value == 5 || value == 13 || value == 14 || value == 19)
+          channels |= kSpindleChannel;
+        if (value == 7 || value == 8 || value == 9 || value == 13 || value == 14)
+          channels |= kCoolantChannel;
+        if (value == 6) channels |= kToolChannel;
+        break;
+      default:
+        break;
+    }
+  }
+  return channels;
+}
+
+int LinesOf(const std::string& note) {
+  int n = 1;
+  for (std::size_t p = note.find("\r\n"); p != std::string::npos; p = note.find("\r\n", p + 2)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The writer's reading of the source, the check walking each chunk of
+// records before the writer gets it.
+class ConversionCheck::SourceWatch final : public MotionRecordSink {
+ public:
+  SourceWatch(RunTrace& trace, const WalkerOptions& options, double shortest)
+      : walker_(options), tracer_(trace, shortest) {}
+  void Attach(MotionRecordSink* inner) { inner_ = inner; }
+  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) tracer_.Take(walker_.Step(records[i]));
+    return inner_->TakeRecords(records, count);
+  }
+  bool StillWanted() override { return inner_->StillWanted(); }
+  void Finish() { tracer_.Finish(); }
+  bool Used() const { return used_; }
+  void Use() { used_ = true; }
+
+ private:
+  ModalWalker walker_;
+  RunTracer tracer_;
+  MotionRecordSink* inner_ = nullptr;
+  bool used_ = false;
+};
+
+ConversionCheck::ConversionCheck(ConversionCheckSetup setup)
+    : setup_(std::move(setup)),
+      source_(std::make_unique<RunTrace>(setup_.DecimalsOut)),
+      watch_(std::make_unique<SourceWatch>(*source_, CheckWalkerOptions(setup_.SourceReadOptions),
+                                           ToleranceForDecimals(setup_.DecimalsOut).Position)) {}
+
+ConversionCheck::~ConversionCheck() = default;
+
+RecordReading ConversionCheck::Watch(RecordReading reading) {
+  return [this, reading = std::move(reading)](MotionRecordSink& sink) {
+    // Only the first reading is the source's run: a second one would add
+    // its steps again.
+    if (watch_->Used()) {
+      reading(sink);
+      return;
+    }
+    watch_->Use();
+    watch_->Attach(&sink);
+    reading(*watch_);
+  };
+}
+
+std::string ConversionCheck::SourceBlock(int line) const {
+  if (setup_.Source == nullptr || line <= 0) return {};
+  if (setup_.SourceFileType == FileTypeAptCl)
+    return Trimmed(AptStatementEndingAt(*setup_.Source, line));
+  // A call the expansion could not follow is marked on a line of its own
+  // after the call: the call is the block.
+  std::string_view block = setup_.Source->Line(line);
+  if (IsExpansionMarker(block) && line > 1) block = setup_.Source->Line(line - 1);
+  return Trimmed(block);
+}
+
+std::string ConversionCheck::What(const RunDifference& d) const {
+  const CheckTexts& w = *setup_.Words;
+  const int decimals = setup_.DecimalsOut;
+  const std::string& instead = w[kInPlaceOf];
+  const auto value = [&](double v, const char* letter, int places) {
+    return IsUnset(v) ? w[kNoValue] : std::string(letter) + Number(v, places);
+  };
+  const auto kind = [&](StepKind k) {
+    switch (k) {
+      case StepKind::Rapid:
+        return w[kRapidKind];
+      case StepKind::Feed:
+        return w[kFeedKind];
+      case StepKind::ArcClockwise:
+        return w[kClockwiseArcKind];
+      case StepKind::ArcCounterClockwise:
+        return w[kCounterClockwiseArcKind];
+      case StepKind::Hole:
+        return w[kHoleKind];
+      case StepKind::ReferenceReturn:
+        return w[kReferenceKind];
+      default:
+        return w[kMoveKind];
+    }
+  };
+  // The axes where the two points differ (all three where none does).
+  const auto points = [&](const double* out, const double* src) {
+    const double tolerance = ToleranceForDecimals(decimals).Position;
+    std::string a, b;
+    for (int axis = 0; axis < 3; ++axis) {
+      const bool same = IsUnset(out[axis]) == IsUnset(src[axis]) &&
+                        (IsUnset(out[axis]) || std::fabs(out[axis] - src[axis]) <= tolerance);
+      if (same) continue;
+      const char letter[2] = {static_cast<char>('X' + axis), 0};
+      a += (a.empty() ? "" : " ") + value(out[axis], letter, decimals);
+      b += (b.empty() ? "" : " ") + value(src[axis], letter, decimals);
+    }
+    return a + instead + b;
+  };
+  const auto feedMode = [&](FeedRateMode m, bool full) {
+    switch (m) {
+      case FeedRateMode::PerRevolution:
+        return w[full ? kFeedPerRevolution : kPerRevolution];
+      case FeedRateMode::InverseTime:
+        return w[full ? kInverseTimeFeed : kInverseTime];
+      default:
+        return w[full ? kFeedPerMinute : kPerMinute];
+    }
+  };
+  const auto spindle = [&](int s) {
+    return w[s > 0 ? kClockwise : s < 0 ? kCounterClockwise : kStopped];
+  };
+  const auto coolant = [&](int c) {
+    return w[c == (kMistCoolant | kFloodCoolant) ? kMistAndFlood
+             : c == kMistCoolant                 ? kMist
+             : c == kFloodCoolant                ? kFlood
+                                                 : kCoolantOff];
+  };
+  const RunStep& o = d.Output;
+  const RunStep& s = d.Source;
+  const auto level = [&](CheckText word, double out, double src) {
+    return w[word] + value(out, "Z", decimals) + instead + value(src, "Z", decimals);
+  };
+  switch (d.What) {
+    case RunAspect::Kind:
+      return kind(o.Kind) + instead + kind(s.Kind);
+    case RunAspect::Missing:
+      return w[kLeftOut];
+    case RunAspect::Extra:
+      return w[kNotInSource];
+    case RunAspect::End:
+      return w[kEndsAt] + points(o.End, s.End);
+    case RunAspect::Centre:
+      return w[kTurnsAbout] + points(o.Centre, s.Centre);
+    case RunAspect::Plane:
+      return w[kInPlane] + "G" + std::to_string(o.Plane) + instead + "G" + std::to_string(s.Plane);
+    case RunAspect::HolePlace:
+      return w[kDrilledAt] + points(o.End, s.End);
+    case RunAspect::RLevel:
+      return level(kRLevel, o.RLevel, s.RLevel);
+    case RunAspect::Bottom:
+      return level(kBottom, o.Bottom, s.Bottom);
+    case RunAspect::Return:
+      return level(kReturnsTo, o.Return, s.Return);
+    case RunAspect::FeedMode:
+      return feedMode(o.FeedMode, true) + instead + feedMode(s.FeedMode, false);
+    case RunAspect::Feed:
+      return w[kFeedWord] + value(o.Feed, "F", decimals) + instead + value(s.Feed, "F", decimals);
+    case RunAspect::Spindle:
+      return w[kSpindleWord] + spindle(o.Spindle) + instead + spindle(s.Spindle);
+    case RunAspect::Speed:
+      return w[kSpindleSpeed] + value(o.Speed, "S", 3) + instead + value(s.Speed, "S", 3);
+    case RunAspect::SurfaceSpeed:
+      return w[o.SurfaceSpeed ? kSurfaceSpeed : kRevolutions] + instead +
+             w[s.SurfaceSpeed ? kSurfaceSpeed : kRevolutions];
+    case RunAspect::Clamp:
+      return w[kTopSpindleSpeed] + value(o.Clamp, "S", 3) + instead + value(s.Clamp, "S", 3);
+    case RunAspect::Coolant:
+      return w[kCoolantWord] + coolant(o.Coolant) + instead + coolant(s.Coolant);
+    case RunAspect::Tool:
+      return w[kToolWord] + value(o.Tool, "T", 0) + instead + value(s.Tool, "T", 0);
+    case RunAspect::Unfollowed:
+      return w[kAfterUnfollowed] + SourceBlock(d.UnfollowedLine);
+  }
+  return {};
+}
+
+std::vector<OutputNote> ConversionCheck::NotesOf(const std::vector<RunDifference>& differences,
+                                                 int lines) const {
+  const CheckTexts& w = *setup_.Words;
+  std::vector<OutputNote> notes;
+  const auto add = [&](int before, const std::string& what) {
+    std::string line = NotConvertedLine(setup_.OutputFileType, *setup_.Texts, what);
+    if (setup_.OutputFileType == FileTypeAptCl) {
+      line = WithinCardColumns(line + std::string(kCrLf));
+      line.resize(line.size() - kCrLf.size());
+    }
+    notes.push_back({before, std::move(line)});
+  };
+  // An APT CL move is the last of its statements (RAPID, CIRCLE, CYCLE
+  // before the GOTO): a note goes before all of them, never between.
+  const bool groups = setup_.OutputFileType == FileTypeAptCl;
+  for (const RunDifference& d : differences) {
+    add(groups ? d.OutputFrom : d.OutputLine,
+        w[kRunsDifferently] + What(d) + ": " + SourceBlock(d.SourceLine));
+    if (d.RejoinOutputLine > 0)
+      add(groups ? d.RejoinOutputFrom : d.RejoinOutputLine,
+          w[kSourceAgainFrom] + SourceBlock(d.RejoinSourceLine));
+  }
+  // What stands at the output's end goes before its last line (M30, END
+  // PGM, FINI), where the moves it names would have come.
+  for (OutputNote& note : notes)
+    if (note.Before <= 0) note.Before = std::max(1, lines);
+  std::stable_sort(notes.begin(), notes.end(),
+                   [&](const OutputNote& a, const OutputNote& b) { return a.Before < b.Before; });
+  return notes;
+}
+
+ConversionCheckResult ConversionCheck::Finish(CheckedOutput& output) {
+  ConversionCheckResult result;
+  if (setup_.SourceRun) {
+    // The source's run with every call followed: the check alone takes it.
+    class Nowhere final : public MotionRecordSink {
+     public:
+      bool TakeRecords(const CorvelleExportRecMemory*, std::size_t) override { return true; }
+    } nowhere;
+    watch_->Use();
+    watch_->Attach(&nowhere);
+    setup_.SourceRun(*watch_);
+  }
+  watch_->Finish();
+  const std::string_view text = output.WrittenText();
+  std::vector<std::string> namedWords;
+  int lineCount = 0;
+  const std::vector<int> named = NamedLines(text, *setup_.Texts, &namedWords, lineCount);
+
+  // The output read back with this program's reader of its format.
+  RunTrace back(setup_.DecimalsOut);
+  ReaderOptions outputOptions = 0;
+  NcContext context = setup_.OutputContext;
+  context.SetFileType(setup_.OutputFileType);
+  if (setup_.OutputFileType == FileTypeGCode) {
+    const bool absolute = setup_.OutputKind == OutputGCodeAbsolute;
+    if (setup_.OutputCopiesSource) {
+      outputOptions =
+          (setup_.SourceReadOptions & ~ReaderOptionBits::ArcCentreModeMask) |
+          (absolute ? ReaderOptionBits::ArcCentreAbsolute : ReaderOptionBits::ArcCentreRelative);
+      if (setup_.SourceRun) outputOptions &= ~ReaderOptionBits::ConversionMode;
+    } else {
+      ConversionSettings settings;
+      settings.ArcOverride = absolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+      settings.DiameterX = setup_.DiameterX;
+      outputOptions = ConversionReaderOptionsFor(text, context, settings);
+    }
+  }
+  bool stopped = false;
+  {
+    class Back final : public MotionRecordSink {
+     public:
+      Back(RunTrace& trace, std::vector<int> named, const WalkerOptions& options, double shortest,
+           std::function<bool(int)> tell)
+          : walker_(options), tracer_(trace, shortest, std::move(named)), tell_(std::move(tell)) {}
+      bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) tracer_.Take(walker_.Step(records[i]));
+        seen_ += count;
+        if (seen_ >= told_ + kRecordsPerWord && count > 0) {
+          told_ = seen_;
+          if (!tell_(records[count - 1].Line)) stopped_ = true;
+        }
+        return !stopped_;
+      }
+      void Finish() { tracer_.Finish(); }
+      bool Stopped() const { return stopped_; }
+
+     private:
+      ModalWalker walker_;
+      RunTracer tracer_;
+      std::function<bool(int)> tell_;
+      std::size_t seen_ = 0, told_ = 0;
+      bool stopped_ = false;
+    };
+    const double lines = std::max(1, lineCount);
+    Back sink(back, named, CheckWalkerOptions(outputOptions),
+              ToleranceForDecimals(setup_.DecimalsOut).Position, [&](int line) {
+                return !setup_.Progress ||
+                       setup_.Progress(kReadingShare * std::min(1.0, line / lines));
+              });
+    switch (setup_.OutputFileType) {
+      case FileTypeGCode: {
+        GCodeReadRequest read;
+        read.Text = text;
+        read.Options = outputOptions;
+        read.DecimalsAxis = setup_.OutputCopiesSource ? setup_.DecimalsAssumed : 0;
+        read.DecimalsFeed = 0;
+        BuildMotionRecords(context, read, sink);
+        break;
+      }
+      case FileTypeAptCl: {
+        AptReaderOptions options;
+        options.KeepPrint = true;
+        ReadAptClProgram(text, context, options, sink);
+        break;
+      }
+      case FileTypeConversational: {
+        ConversationalReadOptions options;
+        options.Labels = ConversationalLabels::Expand;
+        options.MarkParameterFunctions = true;
+        if (ReadConversationalProgram(text, context, options, sink) ==
+            ConversationalReadStatus::OutOfMemory)
+          throw std::bad_alloc();
+        break;
+      }
+      default:
+        return result;
+    }
+    sink.Finish();
+    stopped = sink.Stopped();
+  }
+  if (stopped) return result;
+  // The output's lines, made when a block carried as it stands is asked
+  // about.
+  std::unique_ptr<TextSourceLines> outputLines;
+  const double wordTolerance = 1.02 * ToleranceForDecimals(setup_.DecimalsOut).Position;
+  const auto carries = [&](int carriedLine, bool inOutput, int blockLine) {
+    if (!outputLines) outputLines = std::make_unique<TextSourceLines>(text);
+    if (inOutput)
+      return CarriesWords(AptStatementEndingAt(*outputLines, carriedLine), SourceBlock(blockLine),
+                          wordTolerance);
+    return setup_.Source != nullptr &&
+           CarriesWords(AptStatementEndingAt(*setup_.Source, carriedLine),
+                        outputLines->Line(blockLine), wordTolerance);
+  };
+  // What a mark speaks of: a block the output names (the words after "Not
+  // converted: "), or one either side carries as it stands. A code no
+  // reading follows may change anything, and so may the other lines a
+  // writer names a block with (a cycle to be completed by hand).
+  const std::string notConverted = Trimmed(setup_.Texts->NotConverted);
+  const auto channels = [&](StepKind kind, int line, bool inOutput) -> std::uint8_t {
+    if (kind == StepKind::Unfollowed) return kEveryChannel;
+    if (!outputLines) outputLines = std::make_unique<TextSourceLines>(text);
+    if (kind == StepKind::Carried) {
+      const SourceLines* lines = inOutput ? outputLines.get() : setup_.Source;
+      return lines ? ChannelsOfText(AptStatementEndingAt(*lines, line)) : kEveryChannel;
+    }
+    const std::string_view named = outputLines->Line(line);
+    const std::size_t at = notConverted.empty() ? std::string_view::npos : named.find(notConverted);
+    if (at == std::string_view::npos) return kEveryChannel;
+    return ChannelsOfText(named.substr(at + notConverted.size()));
+  };
+  result.Differences = CompareRuns(
+      *source_, back, ToleranceForDecimals(setup_.DecimalsOut), carries, channels,
+      [&](double share) {
+        return !setup_.Progress || setup_.Progress(kReadingShare + (1.0 - kReadingShare) * share);
+      });
+  if (setup_.Progress && !setup_.Progress(1.0)) return result;
+
+  const std::vector<OutputNote> notes = NotesOf(result.Differences, lineCount);
+  // Where the first block that runs differently ends up, the notes in: its
+  // note's place, moved on by the notes before it.
+  const auto finalLine = [&](int before, std::size_t upTo) {
+    int moved = 0;
+    for (std::size_t k = 0; k < upTo; ++k) moved += LinesOf(notes[k].Text);
+    return before + moved;
+  };
+  const CheckTexts& w = *setup_.Words;
+  const std::string differentStart = w[kRunsDifferently];
+  for (std::size_t k = 0; k < notes.size(); ++k) {
+    if (notes[k].Text.find(differentStart) == std::string::npos) continue;
+    result.FirstLine = finalLine(notes[k].Before, k);
+    result.FindText = Trimmed(setup_.Texts->NotConverted + differentStart);
+    while (!result.FindText.empty() && result.FindText.back() == ':') result.FindText.pop_back();
+    break;
+  }
+  if (result.FirstLine == 0 && !named.empty()) {
+    std::size_t before = 0;
+    while (before < notes.size() && notes[before].Before > 0 && notes[before].Before <= named[0])
+      ++before;
+    result.FirstLine = finalLine(named[0], before);
+    result.FindText = namedWords[0];
+  }
+  output.AddNotes(notes);
+  result.Ran = true;
+  result.RunsDifferently = static_cast<int>(result.Differences.size());
+  result.NamedBlocks = static_cast<int>(named.size()) + result.RunsDifferently;
+  result.Summary = CheckSummary(w, result.NamedBlocks, result.RunsDifferently, result.FirstLine);
+  return result;
+}
+
+std::string CheckSummary(const CheckTexts& words, int named, int different, int firstLine) {
+  const auto with = [](std::string text, int n) {
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    return text;
+  };
+  if (named == 0) return words[kRunsAsItsSource];
+  std::string text =
+      named == 1 ? words[kOneBlockNotConverted] : with(words[kBlocksNotConverted], named);
+  if (different > 0) text += with(words[kOfThemRunDifferently], different);
+  if (firstLine > 0) text += with(words[kFirstAtLine], firstLine);
+  return text;
+}
+
+}  // namespace corvelle::analysis
