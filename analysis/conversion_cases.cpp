@@ -473,7 +473,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
     // A G-code copy of a program with calls runs each call where it is
     // made: both runs are read so (the writer's reading keeps the blocks
     // where they are written).
-    const bool runCalls = setup.OutputCopiesSource && MayCallSubprograms(request.Text);
+    const bool runCalls = setup.OutputCopiesSource && ahead.AnySubprogram();
     if (runCalls) {
       setup.SourceRun = [&request, text, options = input.ReadOptions](MotionRecordSink& sink) {
         GCodeReadRequest read;

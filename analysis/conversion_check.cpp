@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "analysis/apt_card_lines.h"
@@ -15,11 +16,6 @@
 
 namespace corvelle::analysis {
 namespace {
-
-// Shares of the check: reading the output back, then comparing.
-constexpr double kReadingShare = 0.8;
-// Records between two words of the progress while the output is read.
-constexpr std::size_t kRecordsPerWord = 4096;
 
 WalkerOptions CheckWalkerOptions(ReaderOptions readerOptions) {
   WalkerOptions o = WalkerOptionsFor(readerOptions);
@@ -57,18 +53,31 @@ std::vector<int> NamedLines(std::string_view text, const ConversionTexts& texts,
                                 Trimmed(texts.CycleParameters)};
   for (int w = 0; w < 3; ++w) {
     if (words[w].empty()) continue;
-    for (std::size_t p = text.find(words[w]); p != std::string_view::npos;
-         p = text.find(words[w], p + words[w].size()))
-      at.emplace_back(p, w);
+    // (memmem: a search for the first letter alone stops at every N word.)
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p < end;) {
+      const void* hit =
+          memmem(p, static_cast<std::size_t>(end - p), words[w].data(), words[w].size());
+      if (hit == nullptr) break;
+      const char* found = static_cast<const char*>(hit);
+      at.emplace_back(static_cast<std::size_t>(found - text.data()), w);
+      p = found + words[w].size();
+    }
   }
   std::sort(at.begin(), at.end());
   std::vector<int> lines;
   int line = 1;
   std::size_t from = 0;
+  // Lines end at LF (CR LF) or, in a text without one, at CR.
+  const char breakChar = text.find('\n') != std::string_view::npos ? '\n' : '\r';
   const auto countTo = [&](std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      const char c = text[i];
-      if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    const char* p = text.data() + from;
+    const char* const end = text.data() + to;
+    while (p < end) {
+      const void* hit = std::memchr(p, breakChar, static_cast<std::size_t>(end - p));
+      if (hit == nullptr) break;
+      ++line;
+      p = static_cast<const char*>(hit) + 1;
     }
     from = to;
   };
@@ -388,89 +397,6 @@ ConversionCheckResult ConversionCheck::Finish(CheckedOutput& output) {
   int lineCount = 0;
   const std::vector<int> named = NamedLines(text, *setup_.Texts, &namedWords, lineCount);
 
-  // The output read back with this program's reader of its format.
-  RunTrace back(setup_.DecimalsOut);
-  ReaderOptions outputOptions = 0;
-  NcContext context = setup_.OutputContext;
-  context.SetFileType(setup_.OutputFileType);
-  if (setup_.OutputFileType == FileTypeGCode) {
-    const bool absolute = setup_.OutputKind == OutputGCodeAbsolute;
-    if (setup_.OutputCopiesSource) {
-      outputOptions =
-          (setup_.SourceReadOptions & ~ReaderOptionBits::ArcCentreModeMask) |
-          (absolute ? ReaderOptionBits::ArcCentreAbsolute : ReaderOptionBits::ArcCentreRelative);
-      if (setup_.SourceRun) outputOptions &= ~ReaderOptionBits::ConversionMode;
-    } else {
-      ConversionSettings settings;
-      settings.ArcOverride = absolute ? ArcOverrideAbsolute : ArcOverrideRelative;
-      settings.DiameterX = setup_.DiameterX;
-      outputOptions = ConversionReaderOptionsFor(text, context, settings);
-    }
-  }
-  bool stopped = false;
-  {
-    class Back final : public MotionRecordSink {
-     public:
-      Back(RunTrace& trace, std::vector<int> named, const WalkerOptions& options, double shortest,
-           std::function<bool(int)> tell)
-          : walker_(options), tracer_(trace, shortest, std::move(named)), tell_(std::move(tell)) {}
-      bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) tracer_.Take(walker_.Step(records[i]));
-        seen_ += count;
-        if (seen_ >= told_ + kRecordsPerWord && count > 0) {
-          told_ = seen_;
-          if (!tell_(records[count - 1].Line)) stopped_ = true;
-        }
-        return !stopped_;
-      }
-      void Finish() { tracer_.Finish(); }
-      bool Stopped() const { return stopped_; }
-
-     private:
-      ModalWalker walker_;
-      RunTracer tracer_;
-      std::function<bool(int)> tell_;
-      std::size_t seen_ = 0, told_ = 0;
-      bool stopped_ = false;
-    };
-    const double lines = std::max(1, lineCount);
-    Back sink(back, named, CheckWalkerOptions(outputOptions),
-              ToleranceForDecimals(setup_.DecimalsOut).Position, [&](int line) {
-                return !setup_.Progress ||
-                       setup_.Progress(kReadingShare * std::min(1.0, line / lines));
-              });
-    switch (setup_.OutputFileType) {
-      case FileTypeGCode: {
-        GCodeReadRequest read;
-        read.Text = text;
-        read.Options = outputOptions;
-        read.DecimalsAxis = setup_.OutputCopiesSource ? setup_.DecimalsAssumed : 0;
-        read.DecimalsFeed = 0;
-        BuildMotionRecords(context, read, sink);
-        break;
-      }
-      case FileTypeAptCl: {
-        AptReaderOptions options;
-        options.KeepPrint = true;
-        ReadAptClProgram(text, context, options, sink);
-        break;
-      }
-      case FileTypeConversational: {
-        ConversationalReadOptions options;
-        options.Labels = ConversationalLabels::Expand;
-        options.MarkParameterFunctions = true;
-        if (ReadConversationalProgram(text, context, options, sink) ==
-            ConversationalReadStatus::OutOfMemory)
-          throw std::bad_alloc();
-        break;
-      }
-      default:
-        return result;
-    }
-    sink.Finish();
-    stopped = sink.Stopped();
-  }
-  if (stopped) return result;
   // The output's lines, made when a block carried as it stands is asked
   // about.
   std::unique_ptr<TextSourceLines> outputLines;
@@ -501,11 +427,78 @@ ConversionCheckResult ConversionCheck::Finish(CheckedOutput& output) {
     if (at == std::string_view::npos) return kEveryChannel;
     return ChannelsOfText(named.substr(at + notConverted.size()));
   };
-  result.Differences = CompareRuns(
-      *source_, back, ToleranceForDecimals(setup_.DecimalsOut), carries, channels,
-      [&](double share) {
-        return !setup_.Progress || setup_.Progress(kReadingShare + (1.0 - kReadingShare) * share);
-      });
+  // The output read back with this program's reader of its format, each
+  // step compared as it comes (the output's run is never kept whole).
+  RunComparer comparer(*source_, ToleranceForDecimals(setup_.DecimalsOut), carries, channels,
+                       [&](double share) { return !setup_.Progress || setup_.Progress(share); });
+  ReaderOptions outputOptions = 0;
+  NcContext context = setup_.OutputContext;
+  context.SetFileType(setup_.OutputFileType);
+  if (setup_.OutputFileType == FileTypeGCode) {
+    const bool absolute = setup_.OutputKind == OutputGCodeAbsolute;
+    if (setup_.OutputCopiesSource) {
+      outputOptions =
+          (setup_.SourceReadOptions & ~ReaderOptionBits::ArcCentreModeMask) |
+          (absolute ? ReaderOptionBits::ArcCentreAbsolute : ReaderOptionBits::ArcCentreRelative);
+      if (setup_.SourceRun) outputOptions &= ~ReaderOptionBits::ConversionMode;
+    } else {
+      ConversionSettings settings;
+      settings.ArcOverride = absolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+      settings.DiameterX = setup_.DiameterX;
+      outputOptions = ConversionReaderOptionsFor(text, context, settings);
+    }
+  }
+  {
+    class Back final : public MotionRecordSink {
+     public:
+      Back(RunComparer& comparer, std::vector<int> named, const WalkerOptions& options,
+           double shortest)
+          : comparer_(comparer), walker_(options), tracer_(comparer, shortest, std::move(named)) {}
+      bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) tracer_.Take(walker_.Step(records[i]));
+        return !comparer_.Stopped();
+      }
+      void Finish() { tracer_.Finish(); }
+
+     private:
+      RunComparer& comparer_;
+      ModalWalker walker_;
+      RunTracer tracer_;
+    };
+    Back sink(comparer, named, CheckWalkerOptions(outputOptions),
+              ToleranceForDecimals(setup_.DecimalsOut).Position);
+    switch (setup_.OutputFileType) {
+      case FileTypeGCode: {
+        GCodeReadRequest read;
+        read.Text = text;
+        read.Options = outputOptions;
+        read.DecimalsAxis = setup_.OutputCopiesSource ? setup_.DecimalsAssumed : 0;
+        read.DecimalsFeed = 0;
+        BuildMotionRecords(context, read, sink);
+        break;
+      }
+      case FileTypeAptCl: {
+        AptReaderOptions options;
+        options.KeepPrint = true;
+        ReadAptClProgram(text, context, options, sink);
+        break;
+      }
+      case FileTypeConversational: {
+        ConversationalReadOptions options;
+        options.Labels = ConversationalLabels::Expand;
+        options.MarkParameterFunctions = true;
+        if (ReadConversationalProgram(text, context, options, sink) ==
+            ConversationalReadStatus::OutOfMemory)
+          throw std::bad_alloc();
+        break;
+      }
+      default:
+        return result;
+    }
+    sink.Finish();
+  }
+  result.Differences = comparer.Finish();
+  if (comparer.Stopped()) return result;
   if (setup_.Progress && !setup_.Progress(1.0)) return result;
 
   const std::vector<OutputNote> notes = NotesOf(result.Differences, lineCount);

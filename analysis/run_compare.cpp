@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <unordered_map>
+
+#include "analysis/run_window.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -20,113 +21,11 @@ constexpr std::size_t kFarSteps = 4096;
 constexpr std::size_t kFarAnchors = 8;
 // The most pieces one move is split into (or joined from).
 constexpr std::size_t kMostPieces = 16;
+// How far ahead of its front the comparison may look into the output: the
+// far search, and the moves a match takes beyond it.
+constexpr std::size_t kLookAhead = kFarSteps + 4 * (kMostPieces + 2) * kAgreeing;
 // How often the comparison says how far it has come, in steps.
 constexpr std::size_t kProgressSteps = 4096;
-
-// One move of a run with the marks that stand before it (since the move
-// before), or at the run's end the marks after its last move.
-struct Item {
-  RunStep Move;
-  double Start[3] = {0.0, 0.0, 0.0};
-  bool End = false;  // no move: only the marks after the last one
-  bool Named = false;
-  bool Carried = false;
-  bool Unfollowed = false;
-  int UnfollowedLine = 0;
-  int FirstLine = 0;
-  int After = 0;  // the line after the move before
-  // The lines of the blocks carried as they stand before the move (not yet
-  // found to be a block of the other side).
-  std::vector<int> CarriedLines;
-  // The channels its marks speak of (see MarkChannels).
-  std::uint8_t Channels = 0;
-  bool Marked() const { return Named || Carried || Unfollowed; }
-};
-
-// Where the tool stands after a step: a hole leaves it at its return level.
-void EndOf(const RunStep& s, double out[3]) {
-  for (int a = 0; a < 3; ++a) out[a] = s.End[a];
-  if (s.Kind == StepKind::Hole && !IsUnset(s.Return)) out[2] = s.Return;
-}
-
-class Side {
- public:
-  Side(RunTrace& trace, const MarkChannels& channels, bool output)
-      : trace_(trace), channels_(channels), output_(output) {
-    trace_.Rewind();
-  }
-
-  // Is item `i` there (reading on as far as needed)?
-  bool Has(std::size_t i) {
-    while (items_.size() <= i && !eof_) Read();
-    return i < items_.size();
-  }
-  // Is item `i` a move?
-  bool HasMove(std::size_t i) { return Has(i) && !items_[i].End; }
-  const Item& At(std::size_t i) const { return items_[i]; }
-  Item& Front() { return items_.front(); }
-  // Takes the first `n` items (each there).
-  void Pop(std::size_t n) {
-    for (std::size_t k = 0; k < n && !items_.empty(); ++k) {
-      const Item& item = items_.front();
-      if (!item.End) lastLine_ = item.Move.Line;
-      ++taken_;
-      items_.pop_front();
-    }
-  }
-  // The line of the last move taken.
-  int LastLine() const { return lastLine_; }
-  std::size_t Taken() const { return taken_; }
-
- private:
-  void Read() {
-    Item item;
-    RunStep s;
-    bool marks = false;
-    while (trace_.Next(s)) {
-      if (item.FirstLine == 0) item.FirstLine = s.Line;
-      if (IsMark(s.Kind)) {
-        marks = true;
-        // A named block of the source is none of its run; the source's own
-        // marks are the blocks its reading does not look into.
-        if (output_ || s.Kind != StepKind::Named)
-          item.Channels |= channels_ ? channels_(s.Kind, s.Line, output_) : kEveryChannel;
-        item.Named = item.Named || s.Kind == StepKind::Named;
-        item.Carried = item.Carried || s.Kind == StepKind::Carried;
-        if (s.Kind == StepKind::Carried) item.CarriedLines.push_back(s.Line);
-        if (s.Kind == StepKind::Unfollowed && !item.Unfollowed) {
-          item.Unfollowed = true;
-          item.UnfollowedLine = s.Line;
-        }
-        item.Move = s;
-        continue;
-      }
-      item.Move = s;
-      item.After = lastMoveLine_ + 1;
-      lastMoveLine_ = s.Line;
-      for (int a = 0; a < 3; ++a) item.Start[a] = at_[a];
-      EndOf(s, at_);
-      items_.push_back(item);
-      return;
-    }
-    eof_ = true;
-    if (marks) {
-      item.End = true;
-      item.After = lastMoveLine_ + 1;
-      items_.push_back(item);
-    }
-  }
-
-  RunTrace& trace_;
-  const MarkChannels& channels_;
-  bool output_;
-  std::deque<Item> items_;
-  double at_[3] = {0.0, 0.0, 0.0};
-  int lastMoveLine_ = 0;
-  bool eof_ = false;
-  int lastLine_ = 0;
-  std::size_t taken_ = 0;
-};
 
 bool Near(double u, double v, double tolerance) {
   if (IsUnset(u) || IsUnset(v)) return IsUnset(u) == IsUnset(v);
@@ -147,6 +46,17 @@ double Scale(const RunStep& a, const RunStep& b) {
   return a.Inch || b.Inch ? kMillimetresPerInch : 1.0;
 }
 
+// Two steps the same in every number (a copied block read on both sides).
+bool Identical(const RunStep& a, const RunStep& b) {
+  return a.Kind == b.Kind && a.Plane == b.Plane && a.FeedMode == b.FeedMode &&
+         a.SurfaceSpeed == b.SurfaceSpeed && a.Spindle == b.Spindle && a.Coolant == b.Coolant &&
+         a.Unknown == b.Unknown && a.Inch == b.Inch && a.End[0] == b.End[0] &&
+         a.End[1] == b.End[1] && a.End[2] == b.End[2] && a.Centre[0] == b.Centre[0] &&
+         a.Centre[1] == b.Centre[1] && a.Centre[2] == b.Centre[2] && a.RLevel == b.RLevel &&
+         a.Bottom == b.Bottom && a.Return == b.Return && a.Feed == b.Feed && a.Speed == b.Speed &&
+         a.Clamp == b.Clamp && a.Tool == b.Tool;
+}
+
 bool Straight(StepKind k) {
   return k == StepKind::Rapid || k == StepKind::Feed || k == StepKind::Move;
 }
@@ -162,7 +72,7 @@ void PlaneAxes(int plane, int& first, int& second) {
   second = plane == 17 ? 1 : 2;
 }
 
-double Length(const Item& item) {
+double Length(const RunItem& item) {
   const RunStep& s = item.Move;
   if (!IsArc(s.Kind))
     return std::hypot(s.End[0] - item.Start[0], s.End[1] - item.Start[1], s.End[2] - item.Start[2]);
@@ -179,7 +89,7 @@ double Length(const Item& item) {
 }
 
 // The feed per minute an inverse-time feed comes to on its move.
-double PerMinute(const Item& item) {
+double PerMinute(const RunItem& item) {
   const RunStep& s = item.Move;
   if (s.FeedMode != FeedRateMode::InverseTime || IsUnset(s.Feed)) return s.Feed;
   return s.Feed * Length(item);
@@ -191,19 +101,28 @@ double PerMinute(const Item& item) {
 enum class Channel : int { Tool, Feed, Spindle, Coolant };
 constexpr int kChannels = 4;
 
-class Comparer {
+}  // namespace
+
+class RunComparer::Comparison {
  public:
-  Comparer(RunTrace& source, RunTrace& output, const RunTolerance& tolerance,
-           const CarriedBlockTest& carries, const MarkChannels& channels,
-           const std::function<bool(double)>& progress)
-      : s_(source, channels, false),
-        o_(output, channels, true),
+  Comparison(RunTrace& source, const RunTolerance& tolerance, CarriedBlockTest carries,
+             MarkChannels channels, std::function<bool(double)> progress)
+      : carries_(std::move(carries)),
+        channels_(std::move(channels)),
+        progress_(std::move(progress)),
+        s_(&source, channels_, false),
+        o_(nullptr, channels_, true),
         tol_(tolerance),
-        carries_(carries),
-        progress_(progress),
         sourceSteps_(std::max<std::size_t>(1, source.Count())) {}
 
-  std::vector<RunDifference> Run();
+  // The output's next step: compared as far as the comparison can look.
+  void Take(const RunStep& step) {
+    if (stopped_) return;
+    o_.Add(step);
+    if (o_.Held() >= kLookAhead + kLookAhead / 2) Go();
+  }
+  std::vector<RunDifference> Finish();
+  bool Stopped() const { return stopped_; }
 
  private:
   // A channel's difference while it lasts.
@@ -215,11 +134,37 @@ class Comparer {
     bool MarkSince = false;
     RunDifference Difference;
   };
+  // A stretch where the runs go apart, while it is walked step by step.
+  struct Apart {
+    bool Open = false;
+    RunDifference Difference;
+    bool Unfollowed = false;
+    bool Said = false;
+    std::size_t Walked = 0, NextLook = 0, FarLook = 0;
+  };
 
-  std::optional<RunAspect> PathDiffers(const Item& a, const Item& b) const;
-  std::optional<RunAspect> ChannelDiffers(Channel channel, const Item& a, const Item& b) const;
+  // Compares while the output's steps held reach as far as it looks (all
+  // of them once the output is whole).
+  void Go() {
+    while (!stopped_ && (o_.Closed() || o_.Held() >= kLookAhead) && Step()) {
+    }
+  }
+  // One step of the comparison; false once both runs are done.
+  bool Step();
+  // The runs went apart at their fronts: to where they come together again
+  // at once, or the walk begins.
+  void Part(RunDifference difference, bool unfollowed);
+  // One step of the walk; false when it ended.
+  bool Walk();
+  void Rejoin(std::size_t a, std::size_t b);
+  void EndApart();
+
+  std::optional<RunAspect> PathDiffers(const RunItem& a, const RunItem& b) const;
+  std::optional<RunAspect> ChannelDiffers(Channel channel, const RunItem& a,
+                                          const RunItem& b) const;
   // `sourceUnknown`: the axes the source's step leaves to the control.
-  bool PieceOf(const Item& whole, const Item& piece, bool last, std::uint8_t sourceUnknown) const;
+  bool PieceOf(const RunItem& whole, const RunItem& piece, bool last,
+               std::uint8_t sourceUnknown) const;
   // The tolerance of two steps, in the millimetres they hold.
   RunTolerance Tol(const RunStep& a, const RunStep& b) const {
     const double scale = Scale(a, b);
@@ -229,8 +174,8 @@ class Comparer {
     t.Feed *= scale;
     return t;
   }
-  bool ToHole(Side& side, std::size_t i);
-  bool FromHole(Side& side, std::size_t i, const RunStep& otherHole);
+  bool ToHole(RunWindow& side, std::size_t i);
+  bool FromHole(RunWindow& side, std::size_t i, const RunStep& otherHole);
   bool MatchMove(std::size_t i, std::size_t j, std::size_t& ns, std::size_t& no);
   // Does source item `i` match output item `j`, the one split into or
   // joined from a few of the other? The items each side takes.
@@ -241,28 +186,31 @@ class Comparer {
   bool FarRejoin(std::size_t& a, std::size_t& b);
   void Stretch(RunDifference difference, bool unfollowed);
   // The first `n` items of a side go, their marks told to the channels.
-  void Take(Side& side, std::size_t n, bool output, bool* said = nullptr);
+  void Leave(RunWindow& side, std::size_t n, bool output, bool* said = nullptr);
   // The channels compared on a pair of moves that go the same way.
-  void CompareChannels(const Item& a, const Item& b);
+  void CompareChannels(const RunItem& a, const RunItem& b);
   // Marks that speak of `channels` have passed.
   void Told(std::uint8_t channels) {
     for (int c = 0; c < kChannels; ++c)
-      if (channels & (1u << c)) channels_[c].MarkSince = true;
+      if (channels & (1u << c)) channelStates_[c].MarkSince = true;
   }
   bool Tell();
 
   // The move at the front of `moves` is a block the front of `carrier`
   // carries as it stands: it is passed over.
-  bool PassCarried(Side& carrier, Side& moves, bool carrierIsOutput);
+  bool PassCarried(RunWindow& carrier, RunWindow& moves, bool carrierIsOutput);
 
-  Side s_, o_;
+  CarriedBlockTest carries_;
+  MarkChannels channels_;
+  std::function<bool(double)> progress_;
+  RunWindow s_, o_;
   RunTolerance tol_;
-  const CarriedBlockTest& carries_;
-  const std::function<bool(double)>& progress_;
   std::size_t sourceSteps_;
   std::size_t told_ = 0;
   bool stopped_ = false;
-  ChannelState channels_[kChannels];
+  ChannelState channelStates_[kChannels];
+  int open_ = 0;  // channels that differ now
+  Apart apart_;
   std::vector<RunDifference> found_;
   // The output's last move named axes the source's left to the control
   // (an output that names every axis of a move, as APT CL's GOTO does,
@@ -275,7 +223,8 @@ class Comparer {
 
 // What differs of the two steps' own geometry: their kind, where they go,
 // an arc's centre and plane, a hole's levels.
-std::optional<RunAspect> Comparer::PathDiffers(const Item& a, const Item& b) const {
+std::optional<RunAspect> RunComparer::Comparison::PathDiffers(const RunItem& a,
+                                                              const RunItem& b) const {
   const RunStep& s = a.Move;
   const RunStep& o = b.Move;
   const RunTolerance t = Tol(s, o);
@@ -310,8 +259,8 @@ std::optional<RunAspect> Comparer::PathDiffers(const Item& a, const Item& b) con
 
 // What differs of what the control cuts with on one channel: the tool at
 // every step, the feed, the spindle and coolant where both cut.
-std::optional<RunAspect> Comparer::ChannelDiffers(Channel channel, const Item& a,
-                                                  const Item& b) const {
+std::optional<RunAspect> RunComparer::Comparison::ChannelDiffers(Channel channel, const RunItem& a,
+                                                                 const RunItem& b) const {
   const RunStep& s = a.Move;
   const RunStep& o = b.Move;
   const RunTolerance t = Tol(s, o);
@@ -355,8 +304,8 @@ std::optional<RunAspect> Comparer::ChannelDiffers(Channel channel, const Item& a
 // Is `piece` (its start where the piece before it ended) a piece of
 // `whole`, in its kind, state and path? The last piece ends where `whole`
 // does.
-bool Comparer::PieceOf(const Item& whole, const Item& piece, bool last,
-                       std::uint8_t sourceUnknown) const {
+bool RunComparer::Comparison::PieceOf(const RunItem& whole, const RunItem& piece, bool last,
+                                      std::uint8_t sourceUnknown) const {
   const RunStep& w = whole.Move;
   const RunStep& p = piece.Move;
   const RunTolerance t = Tol(w, p);
@@ -393,9 +342,9 @@ bool Comparer::PieceOf(const Item& whole, const Item& piece, bool last,
 // A rapid along the drilling axis alone, right before a hole: the hole's
 // way to the level it starts from, which one side makes as a move of its
 // own and the other as part of the hole.
-bool Comparer::ToHole(Side& side, std::size_t i) {
+bool RunComparer::Comparison::ToHole(RunWindow& side, std::size_t i) {
   if (!side.HasMove(i + 1) || side.At(i + 1).Marked()) return false;
-  const Item& rise = side.At(i);
+  const RunItem& rise = side.At(i);
   const RunStep& hole = side.At(i + 1).Move;
   if (rise.Move.Kind != StepKind::Rapid || hole.Kind != StepKind::Hole) return false;
   int f = 0, g = 0;
@@ -407,9 +356,9 @@ bool Comparer::ToHole(Side& side, std::size_t i) {
 // A rapid along the drilling axis alone right after a hole, to where the
 // other side's hole leaves the tool: the way up (or down) to the level it
 // returns to, which one side takes in the hole and the other as a move.
-bool Comparer::FromHole(Side& side, std::size_t i, const RunStep& otherHole) {
+bool RunComparer::Comparison::FromHole(RunWindow& side, std::size_t i, const RunStep& otherHole) {
   if (!side.HasMove(i) || side.At(i).Marked()) return false;
-  const Item& back = side.At(i);
+  const RunItem& back = side.At(i);
   if (back.Move.Kind != StepKind::Rapid) return false;
   int f = 0, g = 0;
   PlaneAxes(otherHole.Plane, f, g);
@@ -422,7 +371,8 @@ bool Comparer::FromHole(Side& side, std::size_t i, const RunStep& otherHole) {
          NearPoint(back.Move.End, left, tolerance, back.Move.Unknown);
 }
 
-bool Comparer::Match(std::size_t i, std::size_t j, std::size_t& ns, std::size_t& no) {
+bool RunComparer::Comparison::Match(std::size_t i, std::size_t j, std::size_t& ns,
+                                    std::size_t& no) {
   if (!MatchMove(i, j, ns, no)) return false;
   const RunStep& a = s_.At(i + ns - 1).Move;
   const RunStep& b = o_.At(j + no - 1).Move;
@@ -438,10 +388,11 @@ bool Comparer::Match(std::size_t i, std::size_t j, std::size_t& ns, std::size_t&
   return true;
 }
 
-bool Comparer::MatchMove(std::size_t i, std::size_t j, std::size_t& ns, std::size_t& no) {
+bool RunComparer::Comparison::MatchMove(std::size_t i, std::size_t j, std::size_t& ns,
+                                        std::size_t& no) {
   if (!s_.HasMove(i) || !o_.HasMove(j)) return false;
-  const Item& a = s_.At(i);
-  const Item& b = o_.At(j);
+  const RunItem& a = s_.At(i);
+  const RunItem& b = o_.At(j);
   if (!PathDiffers(a, b)) {
     ns = no = 1;
     return true;
@@ -456,7 +407,7 @@ bool Comparer::MatchMove(std::size_t i, std::size_t j, std::size_t& ns, std::siz
   }
   // Split: the source's move as several of the output's.
   for (std::size_t k = 0; k < kMostPieces && o_.HasMove(j + k); ++k) {
-    const Item& piece = o_.At(j + k);
+    const RunItem& piece = o_.At(j + k);
     if (k > 0 && piece.Marked()) break;
     if (k > 0 && PieceOf(a, piece, true, a.Move.Unknown)) {
       ns = 1, no = k + 1;
@@ -466,7 +417,7 @@ bool Comparer::MatchMove(std::size_t i, std::size_t j, std::size_t& ns, std::siz
   }
   // Join: several of the source's moves as one of the output's.
   for (std::size_t k = 0; k < kMostPieces && s_.HasMove(i + k); ++k) {
-    const Item& piece = s_.At(i + k);
+    const RunItem& piece = s_.At(i + k);
     if (k > 0 && piece.Marked()) break;
     if (k > 0 && PieceOf(b, piece, true, piece.Move.Unknown)) {
       ns = k + 1, no = 1;
@@ -477,7 +428,7 @@ bool Comparer::MatchMove(std::size_t i, std::size_t j, std::size_t& ns, std::siz
   return false;
 }
 
-bool Comparer::AgreeFrom(std::size_t i, std::size_t j) {
+bool RunComparer::Comparison::AgreeFrom(std::size_t i, std::size_t j) {
   for (int n = 0; n < kAgreeing; ++n) {
     const bool sEnd = !s_.HasMove(i), oEnd = !o_.HasMove(j);
     if (sEnd || oEnd) return sEnd && oEnd;
@@ -490,7 +441,7 @@ bool Comparer::AgreeFrom(std::size_t i, std::size_t j) {
 
 // The nearest place (fewest steps taken on both sides together) where the
 // runs agree again, within kNearSteps on each side; (0, 0) is not asked.
-bool Comparer::NearRejoin(std::size_t& a, std::size_t& b) {
+bool RunComparer::Comparison::NearRejoin(std::size_t& a, std::size_t& b) {
   for (std::size_t d = 1; d <= 2 * kNearSteps; ++d) {
     for (std::size_t i = d > kNearSteps ? d - kNearSteps : 0; i <= std::min(d, kNearSteps); ++i) {
       const std::size_t j = d - i;
@@ -506,7 +457,7 @@ bool Comparer::NearRejoin(std::size_t& a, std::size_t& b) {
 
 // The same, one side looking far ahead from each of the other's first
 // steps, by where the steps end.
-bool Comparer::FarRejoin(std::size_t& a, std::size_t& b) {
+bool RunComparer::Comparison::FarRejoin(std::size_t& a, std::size_t& b) {
   const double cell = std::max(8.0 * kMillimetresPerInch * tol_.Position, 1e-9);
   const auto key = [cell](const double* p, int dx, int dy, int dz) {
     const auto c = [cell](double v, int d) {
@@ -517,7 +468,7 @@ bool Comparer::FarRejoin(std::size_t& a, std::size_t& b) {
   };
   bool found = false;
   std::size_t best = 0;
-  const auto search = [&](Side& anchors, Side& far, bool sourceAnchors) {
+  const auto search = [&](RunWindow& anchors, RunWindow& far, bool sourceAnchors) {
     std::unordered_multimap<std::int64_t, std::size_t> ends;
     for (std::size_t j = 0; j < kFarSteps && far.HasMove(j); ++j)
       ends.emplace(key(far.At(j).Move.End, 0, 0, 0), j);
@@ -545,7 +496,7 @@ bool Comparer::FarRejoin(std::size_t& a, std::size_t& b) {
   return found;
 }
 
-bool Comparer::Tell() {
+bool RunComparer::Comparison::Tell() {
   if (!progress_ || s_.Taken() < told_ + kProgressSteps) return !stopped_;
   told_ = s_.Taken();
   if (!progress_(std::min(1.0, static_cast<double>(told_) / static_cast<double>(sourceSteps_))))
@@ -553,9 +504,9 @@ bool Comparer::Tell() {
   return !stopped_;
 }
 
-void Comparer::Take(Side& side, std::size_t n, bool output, bool* said) {
+void RunComparer::Comparison::Leave(RunWindow& side, std::size_t n, bool output, bool* said) {
   for (std::size_t k = 0; k < n && side.Has(0); ++k) {
-    const Item& item = side.At(0);
+    const RunItem& item = side.At(0);
     if (output ? item.Marked() : item.Carried) {
       if (said) *said = true;
     }
@@ -564,15 +515,16 @@ void Comparer::Take(Side& side, std::size_t n, bool output, bool* said) {
   }
 }
 
-void Comparer::CompareChannels(const Item& a, const Item& b) {
+void RunComparer::Comparison::CompareChannels(const RunItem& a, const RunItem& b) {
   const bool cutting = Cutting(a.Move.Kind) && Cutting(b.Move.Kind);
   for (int c = 0; c < kChannels; ++c) {
     const Channel channel = static_cast<Channel>(c);
     if (channel != Channel::Tool && !cutting) continue;
-    ChannelState& state = channels_[c];
+    ChannelState& state = channelStates_[c];
     const std::optional<RunAspect> what = ChannelDiffers(channel, a, b);
     if (what && !state.Open) {
       state.Open = true;
+      ++open_;
       state.Said = state.MarkSince;
       RunDifference& d = state.Difference;
       d = RunDifference();
@@ -589,6 +541,7 @@ void Comparer::CompareChannels(const Item& a, const Item& b) {
         state.Difference.RejoinOutputFrom = b.After;
         found_.push_back(state.Difference);
       }
+      if (state.Open) --open_;
       state.Open = false;
       state.MarkSince = false;
     }
@@ -598,55 +551,78 @@ void Comparer::CompareChannels(const Item& a, const Item& b) {
 // From a difference at the fronts of both sides to where the runs go the
 // same way again (or to their ends): the difference is kept unless its
 // writer said it.
-void Comparer::Stretch(RunDifference difference, bool unfollowed) {
-  bool said = false;
+void RunComparer::Comparison::Part(RunDifference difference, bool unfollowed) {
+  apart_ = Apart();
+  apart_.Open = true;
+  apart_.Unfollowed = unfollowed;
   std::size_t a = 0, b = 0;
-  bool rejoined = NearRejoin(a, b) || FarRejoin(a, b);
-  // A stretch of the source with no counterpart, or the other way round.
-  if (rejoined && b == 0 && !unfollowed) difference.What = RunAspect::Missing;
-  if (rejoined && a == 0 && !unfollowed) difference.What = RunAspect::Extra;
-  // Step by step, where the two go on side by side; looked at afresh now
-  // and then for a place where they agree with steps left out between.
-  std::size_t walked = 0, nextLook = kNearSteps / 2, farLook = kNearSteps;
-  while (!rejoined) {
-    if (!s_.HasMove(0) && !o_.HasMove(0)) break;
-    Take(s_, s_.HasMove(0) ? 1 : 0, false, &said);
-    Take(o_, o_.HasMove(0) ? 1 : 0, true, &said);
-    ++walked;
-    if (!Tell()) return;
-    if (AgreeFrom(0, 0)) {
-      rejoined = true;
-      break;
-    }
-    if (walked >= nextLook) {
-      nextLook = walked + kNearSteps / 2;
-      rejoined = NearRejoin(a, b);
-      if (!rejoined && walked >= farLook) {
-        farLook *= 2;
-        rejoined = FarRejoin(a, b);
-      }
-    }
+  if (NearRejoin(a, b) || FarRejoin(a, b)) {
+    // A stretch of the source with no counterpart, or the other way round.
+    if (b == 0 && !unfollowed) difference.What = RunAspect::Missing;
+    if (a == 0 && !unfollowed) difference.What = RunAspect::Extra;
+    apart_.Difference = difference;
+    Rejoin(a, b);
+    return;
   }
-  if (rejoined) {
-    Take(s_, a, false, &said);
-    Take(o_, b, true, &said);
-    // The marks before the moves the two agree on again belong to the
-    // stretch.
-    if (o_.Has(0)) said = said || o_.At(0).Marked();
-    if (s_.Has(0)) said = said || s_.At(0).Carried;
-    if (s_.HasMove(0) && o_.HasMove(0)) {
-      difference.RejoinSourceLine = s_.At(0).Move.Line;
-      difference.RejoinOutputLine = o_.At(0).Move.Line;
-      difference.RejoinOutputFrom = o_.At(0).After;
-    }
-  } else {
-    Take(s_, std::size_t(-1), false, &said);
-    Take(o_, std::size_t(-1), true, &said);
-  }
-  if (!said || unfollowed) found_.push_back(difference);
+  apart_.Difference = difference;
+  apart_.NextLook = kNearSteps / 2;
+  apart_.FarLook = kNearSteps;
 }
 
-bool Comparer::PassCarried(Side& carrier, Side& moves, bool carrierIsOutput) {
+// Step by step, where the two go on side by side; looked at afresh now and
+// then for a place where they agree with steps left out between.
+bool RunComparer::Comparison::Walk() {
+  if (!s_.HasMove(0) && !o_.HasMove(0)) {
+    Leave(s_, std::size_t(-1), false, &apart_.Said);
+    Leave(o_, std::size_t(-1), true, &apart_.Said);
+    EndApart();
+    return false;
+  }
+  Leave(s_, s_.HasMove(0) ? 1 : 0, false, &apart_.Said);
+  Leave(o_, o_.HasMove(0) ? 1 : 0, true, &apart_.Said);
+  ++apart_.Walked;
+  std::size_t a = 0, b = 0;
+  if (AgreeFrom(0, 0)) {
+    Rejoin(0, 0);
+    return false;
+  }
+  if (apart_.Walked >= apart_.NextLook) {
+    apart_.NextLook = apart_.Walked + kNearSteps / 2;
+    bool found = NearRejoin(a, b);
+    if (!found && apart_.Walked >= apart_.FarLook) {
+      apart_.FarLook *= 2;
+      found = FarRejoin(a, b);
+    }
+    if (found) {
+      Rejoin(a, b);
+      return false;
+    }
+  }
+  return true;
+}
+
+void RunComparer::Comparison::Rejoin(std::size_t a, std::size_t b) {
+  Leave(s_, a, false, &apart_.Said);
+  Leave(o_, b, true, &apart_.Said);
+  // The marks before the moves the two agree on again belong to the
+  // stretch.
+  if (o_.Has(0)) apart_.Said = apart_.Said || o_.At(0).Marked();
+  if (s_.Has(0)) apart_.Said = apart_.Said || s_.At(0).Carried;
+  if (s_.HasMove(0) && o_.HasMove(0)) {
+    apart_.Difference.RejoinSourceLine = s_.At(0).Move.Line;
+    apart_.Difference.RejoinOutputLine = o_.At(0).Move.Line;
+    apart_.Difference.RejoinOutputFrom = o_.At(0).After;
+  }
+  EndApart();
+}
+
+void RunComparer::Comparison::EndApart() {
+  if (!apart_.Said || apart_.Unfollowed) found_.push_back(apart_.Difference);
+  apart_ = Apart();
+}
+
+bool RunComparer::Comparison::PassCarried(RunWindow& carrier, RunWindow& moves,
+                                          bool carrierIsOutput) {
   if (!carries_ || !carrier.Has(0) || !moves.HasMove(0)) return false;
   std::vector<int>& lines = carrier.Front().CarriedLines;
   const int block = moves.At(0).Move.Line;
@@ -654,10 +630,10 @@ bool Comparer::PassCarried(Side& carrier, Side& moves, bool carrierIsOutput) {
     if (!carries_(*it, carrierIsOutput, block)) continue;
     lines.erase(it);
     // The marks before it go on to the move after it.
-    const Item gone = moves.At(0);
+    const RunItem gone = moves.At(0);
     moves.Pop(1);
     if (moves.Has(0)) {
-      Item& next = moves.Front();
+      RunItem& next = moves.Front();
       next.Named = next.Named || gone.Named;
       next.Carried = next.Carried || gone.Carried;
       next.Channels |= gone.Channels;
@@ -673,12 +649,30 @@ bool Comparer::PassCarried(Side& carrier, Side& moves, bool carrierIsOutput) {
   return false;
 }
 
-std::vector<RunDifference> Comparer::Run() {
-  while (Tell()) {
-    // Blocks one side hands the control as the other side wrote them.
-    if (PassCarried(o_, s_, true) || PassCarried(s_, o_, false)) continue;
+bool RunComparer::Comparison::Step() {
+  {
+    if (!Tell()) return false;
+    if (apart_.Open) {
+      Walk();
+      return true;
+    }
     const bool sMove = s_.HasMove(0), oMove = o_.HasMove(0);
-    if (!sMove && !oMove) break;
+    // The same step on both sides, nothing around it: nothing to weigh.
+    if (sMove && oMove && !completing_ && open_ == 0 && !s_.At(0).Marked() && !o_.At(0).Marked() &&
+        Identical(s_.At(0).Move, o_.At(0).Move)) {
+      // (Its channels agree: no mark before it says anything of them now.)
+      const bool cutting = Cutting(s_.At(0).Move.Kind);
+      for (int c = 0; c < kChannels; ++c)
+        if (c == static_cast<int>(Channel::Tool) || cutting) channelStates_[c].MarkSince = false;
+      EndOf(o_.At(0).Move, outputAt_);
+      outputUnknown_ = o_.At(0).Move.Unknown;
+      s_.Pop(1);
+      o_.Pop(1);
+      return true;
+    }
+    // Blocks one side hands the control as the other side wrote them.
+    if (PassCarried(o_, s_, true) || PassCarried(s_, o_, false)) return true;
+    if (!sMove && !oMove) return false;
     // The move after a code the source's reading does not follow, where
     // the output does not hand the control the same kind of block.
     const bool unfollowed =
@@ -689,7 +683,7 @@ std::vector<RunDifference> Comparer::Run() {
           NearPoint(next.End, outputAt_, tol_.Position * kMillimetresPerInch, next.Unknown)) {
         completing_ = (next.Unknown & ~outputUnknown_) != 0;
         s_.Pop(1);
-        continue;
+        return true;
       }
     }
     completing_ = false;
@@ -708,8 +702,8 @@ std::vector<RunDifference> Comparer::Run() {
       }
       // The marks before the pair count before it is compared.
       // (The pieces after the first carry no marks.)
-      const Item& a = s_.At(0);
-      const Item& b = o_.At(0);
+      const RunItem& a = s_.At(0);
+      const RunItem& b = o_.At(0);
       Told(a.Channels | b.Channels);
       CompareChannels(a, b);
       const RunStep& last = o_.At(no - 1).Move;
@@ -718,7 +712,7 @@ std::vector<RunDifference> Comparer::Run() {
       outputUnknown_ = last.Unknown;
       s_.Pop(ns);
       o_.Pop(no);
-      continue;
+      return true;
     }
     RunDifference d;
     if (sMove) d.Source = s_.At(0).Move;
@@ -736,10 +730,16 @@ std::vector<RunDifference> Comparer::Run() {
              : unfollowed ? RunAspect::Unfollowed
                           : *PathDiffers(s_.At(0), o_.At(0));
     if (unfollowed) d.UnfollowedLine = s_.At(0).UnfollowedLine;
-    Stretch(d, unfollowed);
+    Part(d, unfollowed);
+    return true;
   }
+}
+
+std::vector<RunDifference> RunComparer::Comparison::Finish() {
+  o_.Close();
+  Go();
   // A channel that differs to the end.
-  for (ChannelState& c : channels_)
+  for (ChannelState& c : channelStates_)
     if (c.Open && !c.Said) found_.push_back(c.Difference);
   const auto order = [](const RunDifference& d) {
     return std::make_pair(d.OutputLine <= 0 ? INT_MAX : d.OutputLine, d.SourceLine);
@@ -750,7 +750,6 @@ std::vector<RunDifference> Comparer::Run() {
   return std::move(found_);
 }
 
-}  // namespace
 RunTolerance ToleranceForDecimals(int decimals) {
   const int d = std::clamp(decimals, 0, 9);
   RunTolerance t;
@@ -766,13 +765,27 @@ RunTolerance ToleranceForDecimals(int decimals) {
   return t;
 }
 
+RunComparer::RunComparer(RunTrace& source, const RunTolerance& tolerance, CarriedBlockTest carries,
+                         MarkChannels channels, std::function<bool(double)> progress)
+    : comparison_(std::make_unique<Comparison>(source, tolerance, std::move(carries),
+                                               std::move(channels), std::move(progress))) {}
+
+RunComparer::~RunComparer() = default;
+
+void RunComparer::Take(const RunStep& step) { comparison_->Take(step); }
+
+std::vector<RunDifference> RunComparer::Finish() { return comparison_->Finish(); }
+
+bool RunComparer::Stopped() const { return comparison_->Stopped(); }
+
 std::vector<RunDifference> CompareRuns(RunTrace& source, RunTrace& output,
                                        const RunTolerance& tolerance,
                                        const CarriedBlockTest& carries,
-                                       const MarkChannels& channels,
-                                       const std::function<bool(double)>& progress) {
-  Comparer comparer(source, output, tolerance, carries, channels, progress);
-  return comparer.Run();
+                                       const MarkChannels& channels) {
+  RunComparer comparer(source, tolerance, carries, channels);
+  output.Rewind();
+  for (RunStep step; output.Next(step);) comparer.Take(step);
+  return comparer.Finish();
 }
 
 }  // namespace corvelle::analysis

@@ -13,6 +13,7 @@
 // the same kind of block at that place: the reading cannot vouch for it.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "analysis/run_trace.h"
@@ -96,13 +97,41 @@ using CarriedBlockTest = std::function<bool(int carriedLine, bool inOutput, int 
 // stands is the control's: it is passed over. `progress` is told the share
 // of the source's steps done (0..1) now and then; false from it stops the
 // comparison.
-// `channels` tells what each mark speaks of (without it, of everything). A
-// difference of a channel is its writer's, said already, where a mark that
-// speaks of the channel stands since the channel last agreed.
+// Compares the run the source was read to (kept, read back from its first
+// step) with the output's, handed in step by step as the output is read
+// back: the comparison goes on as far as it can look ahead, so the output's
+// run is never kept whole. A move of one side whose block the other carries
+// as it stands is the control's: it is passed over. `channels` tells what
+// each mark speaks of (without it, of everything); a difference of a
+// channel is its writer's, said already, where a mark that speaks of the
+// channel stands since the channel last agreed. `progress` is told the
+// share of the source's steps compared (0..1) now and then; false from it
+// stops the comparison.
+class RunComparer final : public StepSink {
+ public:
+  RunComparer(RunTrace& source, const RunTolerance& tolerance, CarriedBlockTest carries = {},
+              MarkChannels channels = {}, std::function<bool(double)> progress = {});
+  ~RunComparer() override;
+  RunComparer(const RunComparer&) = delete;
+  RunComparer& operator=(const RunComparer&) = delete;
+
+  // The output's next step.
+  void Take(const RunStep& step) override;
+  // The output has no more steps: the rest is compared; the differences,
+  // ordered by their place in the output.
+  std::vector<RunDifference> Finish();
+  // The progress said stop: Finish gives what was found up to there.
+  bool Stopped() const;
+
+ private:
+  class Comparison;
+  std::unique_ptr<Comparison> comparison_;
+};
+
+// The same over an output's run kept whole (tests, small programs).
 std::vector<RunDifference> CompareRuns(RunTrace& source, RunTrace& output,
                                        const RunTolerance& tolerance,
                                        const CarriedBlockTest& carries = {},
-                                       const MarkChannels& channels = {},
-                                       const std::function<bool(double)>& progress = {});
+                                       const MarkChannels& channels = {});
 
 }  // namespace corvelle::analysis

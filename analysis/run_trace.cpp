@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace corvelle::analysis {
@@ -89,43 +90,74 @@ void RunTrace::StartOver() {
   for (int f = 0; f < kFixedFields; ++f) lastFixed_[f] = Fix(*fixed[f]);
 }
 
-void RunTrace::PutVarint(std::uint64_t v) {
+namespace {
+
+// The most bytes one packed step takes: its mask and every field changed.
+constexpr std::size_t kMostStepBytes = 256;
+
+std::uint8_t* PutVarint(std::uint8_t* at, std::uint64_t v) {
   while (v >= 0x80) {
-    block_.push_back(static_cast<std::uint8_t>(v | 0x80));
+    *at++ = static_cast<std::uint8_t>(v | 0x80);
     v >>= 7;
   }
-  block_.push_back(static_cast<std::uint8_t>(v));
+  *at++ = static_cast<std::uint8_t>(v);
+  return at;
 }
 
 // A fixed field as its change from the step before: 0 for no value, else
 // the change (from 0 after no value) zig-zagged and one up.
-void RunTrace::PutFixed(double value, std::int64_t& last) {
-  const std::int64_t fixed = Fix(value);
+std::uint8_t* PutFixed(std::uint8_t* at, std::int64_t fixed, std::int64_t& last) {
   if (fixed == kNoQuanta) {
-    PutVarint(0);
+    at = PutVarint(at, 0);
   } else {
     const std::int64_t from = last == kNoQuanta ? 0 : last;
-    PutVarint(ZigZag(fixed - from) + 1);
+    at = PutVarint(at, ZigZag(fixed - from) + 1);
   }
   last = fixed;
+  return at;
 }
+
+// A varint of a whole packed step (a step never goes over two blocks).
+std::uint64_t GetVarint(const std::uint8_t*& at) {
+  std::uint64_t v = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    const std::uint8_t byte = *at++;
+    v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) break;
+  }
+  return v;
+}
+
+}  // namespace
 
 void RunTrace::Append(const RunStep& step) {
   const auto ints = IntsOf(step);
   const auto lastInts = IntsOf(last_);
   const auto fixed = FixedFields(step);
+  const auto lastRaw = FixedFields(last_);
   std::uint32_t mask = 0;
   for (int f = 0; f < kIntFields; ++f)
     if (ints[f] != lastInts[f]) mask |= 1u << f;
-  for (int f = 0; f < kFixedFields; ++f)
-    if (Fix(*fixed[f]) != lastFixed_[f]) mask |= 1u << (kIntFields + f);
-  const std::size_t before = block_.size();
-  PutVarint(mask);
+  // Most numbers are the step before's to the bit: only the others are
+  // made whole numbers.
+  std::int64_t now[kFixedFields];
+  for (int f = 0; f < kFixedFields; ++f) {
+    if (std::memcmp(fixed[f], lastRaw[f], sizeof(double)) == 0) {
+      now[f] = lastFixed_[f];
+      continue;
+    }
+    now[f] = Fix(*fixed[f]);
+    if (now[f] != lastFixed_[f]) mask |= 1u << (kIntFields + f);
+  }
+  std::uint8_t packed[kMostStepBytes];
+  std::uint8_t* at = PutVarint(packed, mask);
   for (int f = 0; f < kIntFields; ++f)
-    if (mask & (1u << f)) PutVarint(ZigZag(static_cast<std::int64_t>(ints[f]) - lastInts[f]));
+    if (mask & (1u << f))
+      at = PutVarint(at, ZigZag(static_cast<std::int64_t>(ints[f]) - lastInts[f]));
   for (int f = 0; f < kFixedFields; ++f)
-    if (mask & (1u << (kIntFields + f))) PutFixed(*fixed[f], lastFixed_[f]);
-  bytes_ += block_.size() - before;
+    if (mask & (1u << (kIntFields + f))) at = PutFixed(at, now[f], lastFixed_[f]);
+  block_.insert(block_.end(), packed, at);
+  bytes_ += static_cast<std::size_t>(at - packed);
   last_ = step;
   ++count_;
   if (block_.size() >= kBlockBytes) Spill();
@@ -140,6 +172,7 @@ void RunTrace::Spill() {
     if (std::fwrite(block_.data(), 1, block_.size(), file_) == block_.size() &&
         std::fflush(file_) == 0) {
       fileBytes_ += block_.size();
+      fileBlocks_.push_back(block_.size());
       block_.clear();
       return;
     }
@@ -154,7 +187,7 @@ void RunTrace::Spill() {
 
 void RunTrace::Rewind() {
   if (file_ != nullptr) std::rewind(file_);
-  fileLeft_ = file_ != nullptr ? fileBytes_ : 0;
+  nextFileBlock_ = 0;
   reading_.clear();
   readFrom_ = &reading_;
   readAt_ = 0;
@@ -167,16 +200,16 @@ void RunTrace::Rewind() {
 // the last block's.
 bool RunTrace::Refill() {
   readAt_ = 0;
-  if (fileLeft_ > 0) {
-    reading_.resize(std::min(fileLeft_, kBlockBytes));
+  // The file's blocks whole, as they went in: no step goes over two.
+  if (file_ != nullptr && nextFileBlock_ < fileBlocks_.size()) {
+    reading_.resize(fileBlocks_[nextFileBlock_++]);
     if (std::fread(reading_.data(), 1, reading_.size(), file_) != reading_.size()) {
       // The file cannot be read back: nothing more of the run can be.
-      fileLeft_ = 0;
+      nextFileBlock_ = fileBlocks_.size();
       nextHeld_ = held_.size();
       lastRead_ = true;
       return false;
     }
-    fileLeft_ -= reading_.size();
     readFrom_ = &reading_;
     return true;
   }
@@ -191,35 +224,21 @@ bool RunTrace::Refill() {
   return !block_.empty();
 }
 
-bool RunTrace::GetVarint(std::uint64_t& v) {
-  v = 0;
-  for (int shift = 0; shift < 64; shift += 7) {
-    while (readAt_ >= readFrom_->size())
-      if (!Refill()) return false;
-    const std::uint8_t byte = (*readFrom_)[readAt_++];
-    v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-    if (!(byte & 0x80)) return true;
-  }
-  return false;
-}
-
 bool RunTrace::Next(RunStep& step) {
-  std::uint64_t mask = 0;
-  if (!GetVarint(mask)) return false;
-  auto ints = IntsOf(last_);
-  for (int f = 0; f < kIntFields; ++f) {
-    if (!(mask & (1u << f))) continue;
-    std::uint64_t v = 0;
-    if (!GetVarint(v)) return false;
-    ints[f] += static_cast<int>(UnZigZag(v));
+  while (readAt_ >= readFrom_->size())
+    if (!Refill()) return false;
+  const std::uint8_t* at = readFrom_->data() + readAt_;
+  const std::uint64_t mask = GetVarint(at);
+  if (mask & 0x1FF) {
+    auto ints = IntsOf(last_);
+    for (int f = 0; f < kIntFields; ++f)
+      if (mask & (1u << f)) ints[f] += static_cast<int>(UnZigZag(GetVarint(at)));
+    SetInts(last_, ints);
   }
-  step = last_;
-  SetInts(step, ints);
-  const auto fixed = FixedFields(step);
+  const auto fixed = FixedFields(last_);
   for (int f = 0; f < kFixedFields; ++f) {
     if (!(mask & (1u << (kIntFields + f)))) continue;
-    std::uint64_t v = 0;
-    if (!GetVarint(v)) return false;
+    const std::uint64_t v = GetVarint(at);
     std::int64_t& last = lastFixed_[f];
     if (v == 0) {
       last = kNoQuanta;
@@ -229,7 +248,8 @@ bool RunTrace::Next(RunStep& step) {
       *fixed[f] = static_cast<double>(last) * quantum_;
     }
   }
-  last_ = step;
+  readAt_ = static_cast<std::size_t>(at - readFrom_->data());
+  step = last_;
   return true;
 }
 

@@ -81,17 +81,25 @@ struct RunStep {
   double Tool = UnsetValue;
 };
 
+// Takes the steps of a run as they are made.
+class StepSink {
+ public:
+  virtual ~StepSink() = default;
+  virtual void Take(const RunStep& step) = 0;
+};
+
 // The packed steps of one run, in order. Appending and reading back are
 // each done once, in order: Rewind ends the appending.
-class RunTrace {
+class RunTrace final : public StepSink {
  public:
   // `decimals`: the output's decimals; positions keep two more.
   explicit RunTrace(int decimals);
-  ~RunTrace();
+  ~RunTrace() override;
   RunTrace(const RunTrace&) = delete;
   RunTrace& operator=(const RunTrace&) = delete;
 
   void Append(const RunStep& step);
+  void Take(const RunStep& step) override { Append(step); }
   std::size_t Count() const { return count_; }
   // Bytes the packed steps take, wherever they are kept.
   std::size_t Bytes() const { return bytes_; }
@@ -106,33 +114,31 @@ class RunTrace {
   double Quantum() const { return quantum_; }
 
  private:
-  void PutVarint(std::uint64_t v);
-  void PutFixed(double value, std::int64_t& last);
   void Spill();
   void StartOver();
   bool Refill();
-  bool GetVarint(std::uint64_t& v);
   std::int64_t Fix(double v) const;
 
   double quantum_;
   double perQuantum_;
   std::size_t count_ = 0;
   std::size_t bytes_ = 0;
-  // Appending: the block being filled. The blocks before it are in the
-  // file (its first `fileBytes_`), then in `held_` from the first block the
-  // file could not take on.
+  // Appending: the block being filled, whole steps only. The blocks before
+  // it are in the file (`fileBlocks_` their sizes), then in `held_` from
+  // the first block the file could not take on.
   std::vector<std::uint8_t> block_;
   std::vector<std::vector<std::uint8_t>> held_;
   std::FILE* file_ = nullptr;
   bool fileTried_ = false;
   bool fileFull_ = false;
   std::size_t fileBytes_ = 0;
-  // Reading: the bytes in hand, where, and what comes next (the file's
-  // bytes not yet read, then the held blocks, then the last block).
+  std::vector<std::size_t> fileBlocks_;
+  // Reading: the block in hand, where, and what comes next (the file's
+  // blocks not yet read, then the held blocks, then the last block).
   std::vector<std::uint8_t> reading_;
   const std::vector<std::uint8_t>* readFrom_ = nullptr;
   std::size_t readAt_ = 0;
-  std::size_t fileLeft_ = 0;
+  std::size_t nextFileBlock_ = 0;
   std::size_t nextHeld_ = 0;
   bool lastRead_ = false;
   // The step before, as packed and as read.

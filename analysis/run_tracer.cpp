@@ -39,14 +39,14 @@ StepKind KindOf(const ResolvedMove& move) {
 
 }  // namespace
 
-RunTracer::RunTracer(RunTrace& trace, double shortest, std::vector<int> namedLines)
+RunTracer::RunTracer(StepSink& trace, double shortest, std::vector<int> namedLines)
     : trace_(trace), shortest_(shortest), namedLines_(std::move(namedLines)) {}
 
 void RunTracer::Mark(StepKind kind, int line) {
   RunStep mark = state_;
   mark.Kind = kind;
   mark.Line = line;
-  trace_.Append(mark);
+  trace_.Take(mark);
   // A block the reading does not follow may have moved the tool anywhere:
   // the next move counts even where the reading has the tool already.
   if (kind != StepKind::Named) {
@@ -95,9 +95,9 @@ void RunTracer::Place(const ResolvedMove& move) {
 bool RunTracer::Short(const RunStep& step, const ResolvedMove& move) const {
   if (!moved_ || step.Kind == StepKind::Hole || step.Kind == StepKind::ReferenceReturn)
     return false;
-  const double d = std::hypot(step.End[0] - state_.End[0], step.End[1] - state_.End[1],
-                              step.End[2] - state_.End[2]);
-  if (d > shortest_) return false;
+  double d2 = 0.0;
+  for (int a = 0; a < 3; ++a) d2 += (step.End[a] - state_.End[a]) * (step.End[a] - state_.End[a]);
+  if (!(d2 <= shortest_ * shortest_)) return false;
   return !IsArc(step.Kind) || move.SweepDegrees < 180.0;
 }
 
@@ -182,7 +182,7 @@ void RunTracer::Take(const ResolvedMove& move) {
     step.RLevel = step.Bottom = step.Return = UnsetValue;
   }
   if (Short(step, move)) return;
-  trace_.Append(step);
+  trace_.Take(step);
   for (int a = 0; a < 3; ++a) state_.End[a] = step.End[a];
   // A hole leaves the tool at its return level.
   if (step.Kind == StepKind::Hole && !IsUnset(step.Return)) state_.End[2] = step.Return;

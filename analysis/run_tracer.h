@@ -16,7 +16,7 @@ class RunTracer {
   // converted" lines), ascending; they are marked where they stand among the
   // steps. Empty for a source. A move shorter than `shortest` (what the
   // output's decimals cannot say) is none.
-  RunTracer(RunTrace& trace, double shortest, std::vector<int> namedLines = {});
+  RunTracer(StepSink& trace, double shortest, std::vector<int> namedLines = {});
 
   // The next record of the walk.
   void Take(const ResolvedMove& move);
@@ -31,7 +31,7 @@ class RunTracer {
   void Place(const ResolvedMove& move);
   bool Short(const RunStep& step, const ResolvedMove& move) const;
 
-  RunTrace& trace_;
+  StepSink& trace_;
   double shortest_;
   std::vector<int> namedLines_;
   std::size_t nextNamed_ = 0;

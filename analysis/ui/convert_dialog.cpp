@@ -391,6 +391,7 @@ bool TConvert::Convert(int kind, ConversionCheckResult& check) {
   request.SourceName = host_.SourceName();
   request.Texts = writerTexts_;
   request.Words = checkTexts_;
+  request.Check = check_;
   bool outOfMemory = false;
   {
     // A long conversion shows that it runs, and how far it has come by the

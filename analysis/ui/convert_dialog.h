@@ -152,6 +152,10 @@ class TConvert : public QDialog {
 
   static constexpr unsigned kGreyedItemColour = 0xC0C0C0;  // silver
 
+  // Every conversion checks its output; only a measurement that sets the
+  // check's cost beside the conversion's turns it off.
+  void SetCheckForMeasurement(bool check) { check_ = check; }
+
   void cmdProcessClick();
   void cmdOptionsClick();
   void comboOutputFormatCloseUp();
@@ -173,6 +177,7 @@ class TConvert : public QDialog {
   ConversionDialogTexts texts_;
   ConversionTexts writerTexts_;
   CheckTexts checkTexts_;
+  bool check_ = true;
   ConversionSettings settings_;
   int fileType_ = 0;
 

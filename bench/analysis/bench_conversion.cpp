@@ -78,12 +78,13 @@ BENCHMARK(BM_ConversationalWriter)->Unit(benchmark::kMillisecond);
 void BM_DxfWriter(benchmark::State& state) { RunWriter(state, an::WriteDxf, 10, 4); }
 BENCHMARK(BM_DxfWriter)->Unit(benchmark::kMillisecond);
 
-void RunConversion(benchmark::State& state, const std::string& text, int kind) {
+void RunConversion(benchmark::State& state, const std::string& text, int kind, bool check = true) {
   an::ConversionRequest request;
   request.FileType = corvelle::FileTypeGCode;
   request.OutputKind = kind;
   request.Text = text;
   request.SourceName = "bench.nc";
+  request.Check = check;
   std::size_t bytes = 0;
   for (auto _ : state) {
     const an::ConversionResult result = an::RunConversion(request);
@@ -99,6 +100,22 @@ void BM_ConversionToRadiusWordsCrLf(benchmark::State& state) {
   RunConversion(state, ProgramText(), an::OutputGCodeRadius);
 }
 BENCHMARK(BM_ConversionToRadiusWordsCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToRelativeCentresCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputGCodeRelative);
+}
+BENCHMARK(BM_ConversionToRelativeCentresCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToRelativeCentresUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputGCodeRelative, false);
+}
+BENCHMARK(BM_ConversionToRelativeCentresUncheckedCrLf)->Unit(benchmark::kMillisecond);
+
+// The same without the check of the output: what the check costs.
+void BM_ConversionToRadiusWordsUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputGCodeRadius, false);
+}
+BENCHMARK(BM_ConversionToRadiusWordsUncheckedCrLf)->Unit(benchmark::kMillisecond);
 
 void BM_ConversionToRadiusWordsLf(benchmark::State& state) {
   static const std::string lf =
@@ -116,6 +133,21 @@ void BM_ConversionToAptClCrLf(benchmark::State& state) {
   RunConversion(state, ProgramText(), an::OutputAptCl);
 }
 BENCHMARK(BM_ConversionToAptClCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToAptClUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputAptCl, false);
+}
+BENCHMARK(BM_ConversionToAptClUncheckedCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToConversationalCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputConversational);
+}
+BENCHMARK(BM_ConversionToConversationalCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToConversationalUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputConversational, false);
+}
+BENCHMARK(BM_ConversionToConversationalUncheckedCrLf)->Unit(benchmark::kMillisecond);
 
 // A small program whose subprogram calls one that is still running, five
 // times over at every call: what a user waits for when such a program is
