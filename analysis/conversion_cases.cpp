@@ -388,6 +388,74 @@ std::string ExpansionTooLargeText(std::size_t maxRepeatedLines) {
          " lines beyond its own, and its reading stopped there. The program was not converted.";
 }
 
+namespace {
+
+// The check of a conversion's output. A G-code copy of a program with calls
+// runs each call where it is made: its source's run is read so, by the
+// check itself (the writer's reading keeps the blocks where they are
+// written), and so is the output's.
+ConversionCheckSetup CheckSetupFor(const ConversionRequest& request, int conversionCase,
+                                   ReaderOptions readOptions, const TextSourceLines& source,
+                                   std::string_view text, bool anySubprogram) {
+  const ConversionWriter writer = WriterForCase(conversionCase);
+  ConversionCheckSetup setup;
+  setup.SourceFileType = request.FileType;
+  setup.OutputFileType = NewFileTypeOf(writer);
+  setup.SourceReadOptions = readOptions;
+  setup.OutputKind = request.OutputKind;
+  setup.OutputCopiesSource = conversionCase == 1;
+  setup.DecimalsAssumed = request.Settings.DecimalsAssumed;
+  setup.DiameterX = request.Settings.DiameterX;
+  setup.DecimalsOut = request.Settings.DecimalsOut;
+  setup.Source = &source;
+  setup.Texts = &request.Texts;
+  setup.Words = &request.Words;
+  setup.OutputContext = request.Context;
+  setup.OutputContext.SetFileType(NewFileTypeOf(writer));
+  setup.Progress = request.CheckProgress;
+  if (setup.OutputCopiesSource && anySubprogram) {
+    setup.SourceRun = [&request, text, readOptions](MotionRecordSink& sink) {
+      GCodeReadRequest read;
+      read.Text = text;
+      read.Options = readOptions & ~ReaderOptionBits::ConversionMode;
+      read.DecimalsAxis = request.Settings.DecimalsAssumed;
+      read.DecimalsFeed = 0;
+      NcContext context = request.Context;
+      context.SetFileType(FileTypeGCode);
+      BuildMotionRecords(context, read, sink);
+    };
+  }
+  return setup;
+}
+
+}  // namespace
+
+ConversionCheckResult CheckConversionOutput(const ConversionRequest& request, std::string& output) {
+  const int conversionCase = ConversionCaseFor(request.FileType, request.OutputKind);
+  const ConversionWriter writer = WriterForCase(conversionCase);
+  if (writer == ConversionWriter::None || writer == ConversionWriter::Dxf) return {};
+  std::vector<std::int32_t> lineMap;
+  const std::string expanded = ExpandedForWriter(request, writer, lineMap);
+  const std::string_view text = expanded.empty() ? std::string_view(request.Text) : expanded;
+  const TextSourceLines source(text);
+  bool cutShort = false;
+  const RecordReading reading = ReadingOf(request, text, cutShort);
+  const ReaderOptions options =
+      request.FileType == FileTypeGCode
+          ? ConversionReaderOptionsFor(request.Text, request.Context, request.Settings)
+          : 0;
+  const bool anySubprogram = conversionCase == 1 && LookAheadOf(reading, {}).AnySubprogram();
+  ConversionCheckSetup setup =
+      CheckSetupFor(request, conversionCase, options, source, text, anySubprogram);
+  if (!setup.SourceRun) setup.SourceRun = reading;
+  ConversionCheck check(std::move(setup));
+  StringCheckedOutput written;
+  written.Text() = std::move(output);
+  ConversionCheckResult result = check.Finish(written);
+  output = std::move(written.Text());
+  return result;
+}
+
 ConversionResult RunConversion(const ConversionRequest& request,
                                const ConversionDestination& destination) {
   ConversionResult result;
@@ -456,38 +524,9 @@ ConversionResult RunConversion(const ConversionRequest& request,
   // source is read no third time.
   std::optional<ConversionCheck> check;
   if (request.Check && writer != ConversionWriter::Dxf) {
-    ConversionCheckSetup setup;
-    setup.SourceFileType = request.FileType;
-    setup.OutputFileType = NewFileTypeOf(writer);
-    setup.SourceReadOptions = input.ReadOptions;
-    setup.OutputKind = request.OutputKind;
-    setup.OutputCopiesSource = result.ConversionCase == 1;
-    setup.DecimalsAssumed = request.Settings.DecimalsAssumed;
-    setup.DiameterX = request.Settings.DiameterX;
-    setup.DecimalsOut = request.Settings.DecimalsOut;
-    setup.Source = &source;
-    setup.Texts = &request.Texts;
-    setup.Words = &request.Words;
-    setup.OutputContext = input.OutputContext;
-    setup.Progress = request.CheckProgress;
-    // A G-code copy of a program with calls runs each call where it is
-    // made: both runs are read so (the writer's reading keeps the blocks
-    // where they are written).
-    const bool runCalls = setup.OutputCopiesSource && ahead.AnySubprogram();
-    if (runCalls) {
-      setup.SourceRun = [&request, text, options = input.ReadOptions](MotionRecordSink& sink) {
-        GCodeReadRequest read;
-        read.Text = text;
-        read.Options = options & ~ReaderOptionBits::ConversionMode;
-        read.DecimalsAxis = request.Settings.DecimalsAssumed;
-        read.DecimalsFeed = 0;
-        NcContext context = request.Context;
-        context.SetFileType(FileTypeGCode);
-        BuildMotionRecords(context, read, sink);
-      };
-    }
-    check.emplace(std::move(setup));
-    if (!runCalls) input.Reading = check->Watch(std::move(input.Reading));
+    check.emplace(CheckSetupFor(request, result.ConversionCase, input.ReadOptions, source, text,
+                                ahead.AnySubprogram()));
+    if (!check->ReadsSourceItself()) input.Reading = check->Watch(std::move(input.Reading));
   }
   switch (writer) {
     case ConversionWriter::GCode:

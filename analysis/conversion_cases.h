@@ -188,4 +188,10 @@ ConversionResult RunConversion(const ConversionRequest& request,
 // programs).
 ConversionResult RunConversion(const ConversionRequest& request);
 
+// The check on its own, as a conversion runs it after its writer: `output`
+// (a text of the request's output kind, for the request's source) read
+// back and compared with the source's run, and the check's notes put into
+// it. For DXF, which no reader here reads, nothing.
+ConversionCheckResult CheckConversionOutput(const ConversionRequest& request, std::string& output);
+
 }  // namespace corvelle::analysis

@@ -9,6 +9,7 @@
 #include "analysis/apt_card_lines.h"
 #include "analysis/conversion_cases.h"
 #include "analysis/not_converted_line.h"
+#include "analysis/program_run.h"
 #include "analysis/run_tracer.h"
 #include "ncmodel/motion_record_sink.h"
 #include "ncmodel/nc_chars.h"
@@ -16,13 +17,6 @@
 
 namespace corvelle::analysis {
 namespace {
-
-WalkerOptions CheckWalkerOptions(ReaderOptions readerOptions) {
-  WalkerOptions o = WalkerOptionsFor(readerOptions);
-  // A change of units keeps the tool where it stands, as on the control.
-  o.FollowUnits = true;
-  return o;
-}
 
 std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -185,34 +179,11 @@ int LinesOf(const std::string& note) {
 
 }  // namespace
 
-// The writer's reading of the source, the check walking each chunk of
-// records before the writer gets it.
-class ConversionCheck::SourceWatch final : public MotionRecordSink {
- public:
-  SourceWatch(RunTrace& trace, const WalkerOptions& options, double shortest)
-      : walker_(options), tracer_(trace, shortest) {}
-  void Attach(MotionRecordSink* inner) { inner_ = inner; }
-  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
-    for (std::size_t i = 0; i < count; ++i) tracer_.Take(walker_.Step(records[i]));
-    return inner_->TakeRecords(records, count);
-  }
-  bool StillWanted() override { return inner_->StillWanted(); }
-  void Finish() { tracer_.Finish(); }
-  bool Used() const { return used_; }
-  void Use() { used_ = true; }
-
- private:
-  ModalWalker walker_;
-  RunTracer tracer_;
-  MotionRecordSink* inner_ = nullptr;
-  bool used_ = false;
-};
-
 ConversionCheck::ConversionCheck(ConversionCheckSetup setup)
     : setup_(std::move(setup)),
       source_(std::make_unique<RunTrace>(setup_.DecimalsOut)),
-      watch_(std::make_unique<SourceWatch>(*source_, CheckWalkerOptions(setup_.SourceReadOptions),
-                                           ToleranceForDecimals(setup_.DecimalsOut).Position)) {}
+      watch_(std::make_unique<RecordRun>(*source_, RunWalkerOptions(setup_.SourceReadOptions),
+                                         ToleranceForDecimals(setup_.DecimalsOut).Position)) {}
 
 ConversionCheck::~ConversionCheck() = default;
 
@@ -220,12 +191,12 @@ RecordReading ConversionCheck::Watch(RecordReading reading) {
   return [this, reading = std::move(reading)](MotionRecordSink& sink) {
     // Only the first reading is the source's run: a second one would add
     // its steps again.
-    if (watch_->Used()) {
+    if (watched_) {
       reading(sink);
       return;
     }
-    watch_->Use();
-    watch_->Attach(&sink);
+    watched_ = true;
+    watch_->PassTo(&sink);
     reading(*watch_);
   };
 }
@@ -241,9 +212,8 @@ std::string ConversionCheck::SourceBlock(int line) const {
   return Trimmed(block);
 }
 
-std::string ConversionCheck::What(const RunDifference& d) const {
-  const CheckTexts& w = *setup_.Words;
-  const int decimals = setup_.DecimalsOut;
+std::string DifferenceText(const CheckTexts& w, const RunDifference& d, int decimals,
+                           std::string_view unfollowedBlock) {
   const std::string& instead = w[kInPlaceOf];
   const auto value = [&](double v, const char* letter, int places) {
     return IsUnset(v) ? w[kNoValue] : std::string(letter) + Number(v, places);
@@ -343,31 +313,87 @@ std::string ConversionCheck::What(const RunDifference& d) const {
     case RunAspect::Tool:
       return w[kToolWord] + value(o.Tool, "T", 0) + instead + value(s.Tool, "T", 0);
     case RunAspect::Unfollowed:
-      return w[kAfterUnfollowed] + SourceBlock(d.UnfollowedLine);
+      return w[kAfterUnfollowed] + std::string(unfollowedBlock);
   }
   return {};
 }
 
+// The APT CL statements of an output move that a G-code block can take the
+// place of: the GOTO that ends on `line` and a RAPID right before it (each
+// statement with the cards it goes on over, ending in "$"), from no
+// earlier than line `from`; the first of their lines, or 0 where the move
+// has other statements (a CIRCLE).
+int MotionStatementsFrom(const SourceLines& lines, int from, int line) {
+  const auto statementStart = [&lines, from](int end) {
+    int start = end;
+    while (start - 1 >= from && !lines.Line(start - 1).empty() &&
+           lines.Line(start - 1).back() == '$')
+      --start;
+    return start;
+  };
+  const auto startsWith = [&lines](int n, std::string_view word) {
+    std::string_view text = lines.Line(n);
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first != std::string_view::npos && text.substr(first).starts_with(word);
+  };
+  int first = statementStart(line);
+  if (!startsWith(first, "GOTO")) return 0;
+  if (first - 1 >= from) {
+    const int before = statementStart(first - 1);
+    if (startsWith(before, "RAPID")) first = before;
+    if (startsWith(before, "CIRCLE")) return 0;
+  }
+  return first;
+}
+
+// A G-code block an APT CL output carries to the control as it stands in
+// place of the wrong statements of its move: a straight move that names its
+// place whole, in no frame the block alone does not say. The block with its
+// motion code where it leaves it to the modal one.
+std::string CarriedMove(const RunDifference& d, std::string_view block) {
+  const bool path = d.What == RunAspect::End || d.What == RunAspect::Kind;
+  const bool straight = d.Source.Kind == StepKind::Rapid || d.Source.Kind == StepKind::Feed;
+  if (!path || !straight || d.Source.Unknown != 0 || d.Source.Framed || block.empty() ||
+      block.front() == '/')
+    return {};
+  bool motionCode = false;
+  for (const auto& [letter, value] : WordsOf(block))
+    motionCode = motionCode || (letter == 'G' && (value == 0 || value == 1));
+  std::string insert = "INSERT ";
+  if (!motionCode) insert += d.Source.Kind == StepKind::Rapid ? "G0 " : "G1 ";
+  return insert + std::string(block);
+}
+
 std::vector<OutputNote> ConversionCheck::NotesOf(const std::vector<RunDifference>& differences,
-                                                 int lines) const {
+                                                 int lines, const SourceLines& output) const {
   const CheckTexts& w = *setup_.Words;
   std::vector<OutputNote> notes;
+  const bool apt = setup_.OutputFileType == FileTypeAptCl;
+  const auto card = [apt](std::string line) {
+    if (!apt) return line;
+    line = WithinCardColumns(line + std::string(kCrLf));
+    line.resize(line.size() - kCrLf.size());
+    return line;
+  };
   const auto add = [&](int before, const std::string& what) {
-    std::string line = NotConvertedLine(setup_.OutputFileType, *setup_.Texts, what);
-    if (setup_.OutputFileType == FileTypeAptCl) {
-      line = WithinCardColumns(line + std::string(kCrLf));
-      line.resize(line.size() - kCrLf.size());
-    }
-    notes.push_back({before, std::move(line)});
+    notes.push_back({before, card(NotConvertedLine(setup_.OutputFileType, *setup_.Texts, what))});
   };
   // An APT CL move is the last of its statements (RAPID, CIRCLE, CYCLE
   // before the GOTO): a note goes before all of them, never between.
-  const bool groups = setup_.OutputFileType == FileTypeAptCl;
   for (const RunDifference& d : differences) {
-    add(groups ? d.OutputFrom : d.OutputLine,
-        w[kRunsDifferently] + What(d) + ": " + SourceBlock(d.SourceLine));
+    const std::string block = SourceBlock(d.SourceLine);
+    add(apt ? d.OutputFrom : d.OutputLine,
+        w[kRunsDifferently] +
+            DifferenceText(w, d, setup_.DecimalsOut, SourceBlock(d.UnfollowedLine)) + ": " + block);
+    // Where APT CL can carry the G-code block as it stands, the control
+    // gets the block in place of the statements that run differently.
+    const std::string carried =
+        apt && setup_.SourceFileType == FileTypeGCode ? CarriedMove(d, block) : std::string();
+    const int first =
+        carried.empty() ? 0 : MotionStatementsFrom(output, d.OutputFrom, d.OutputLine);
+    if (first > 0) notes.push_back({first, card(carried), d.OutputLine - first + 1});
     if (d.RejoinOutputLine > 0)
-      add(groups ? d.RejoinOutputFrom : d.RejoinOutputLine,
+      add(apt ? d.RejoinOutputFrom : d.RejoinOutputLine,
           w[kSourceAgainFrom] + SourceBlock(d.RejoinSourceLine));
   }
   // What stands at the output's end goes before its last line (M30, END
@@ -383,12 +409,7 @@ ConversionCheckResult ConversionCheck::Finish(CheckedOutput& output) {
   ConversionCheckResult result;
   if (setup_.SourceRun) {
     // The source's run with every call followed: the check alone takes it.
-    class Nowhere final : public MotionRecordSink {
-     public:
-      bool TakeRecords(const CorvelleExportRecMemory*, std::size_t) override { return true; }
-    } nowhere;
-    watch_->Use();
-    watch_->Attach(&nowhere);
+    watched_ = true;
     setup_.SourceRun(*watch_);
   }
   watch_->Finish();
@@ -448,65 +469,27 @@ ConversionCheckResult ConversionCheck::Finish(CheckedOutput& output) {
       outputOptions = ConversionReaderOptionsFor(text, context, settings);
     }
   }
-  {
-    class Back final : public MotionRecordSink {
-     public:
-      Back(RunComparer& comparer, std::vector<int> named, const WalkerOptions& options,
-           double shortest)
-          : comparer_(comparer), walker_(options), tracer_(comparer, shortest, std::move(named)) {}
-      bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) tracer_.Take(walker_.Step(records[i]));
-        return !comparer_.Stopped();
-      }
-      void Finish() { tracer_.Finish(); }
-
-     private:
-      RunComparer& comparer_;
-      ModalWalker walker_;
-      RunTracer tracer_;
-    };
-    Back sink(comparer, named, CheckWalkerOptions(outputOptions),
-              ToleranceForDecimals(setup_.DecimalsOut).Position);
-    switch (setup_.OutputFileType) {
-      case FileTypeGCode: {
-        GCodeReadRequest read;
-        read.Text = text;
-        read.Options = outputOptions;
-        read.DecimalsAxis = setup_.OutputCopiesSource ? setup_.DecimalsAssumed : 0;
-        read.DecimalsFeed = 0;
-        BuildMotionRecords(context, read, sink);
-        break;
-      }
-      case FileTypeAptCl: {
-        AptReaderOptions options;
-        options.KeepPrint = true;
-        ReadAptClProgram(text, context, options, sink);
-        break;
-      }
-      case FileTypeConversational: {
-        ConversationalReadOptions options;
-        options.Labels = ConversationalLabels::Expand;
-        options.MarkParameterFunctions = true;
-        if (ReadConversationalProgram(text, context, options, sink) ==
-            ConversationalReadStatus::OutOfMemory)
-          throw std::bad_alloc();
-        break;
-      }
-      default:
-        return result;
-    }
-    sink.Finish();
-  }
+  ProgramReading reading{text, context, outputOptions,
+                         setup_.OutputCopiesSource ? setup_.DecimalsAssumed : 0};
+  RecordRun back(comparer, RunWalkerOptions(outputOptions),
+                 ToleranceForDecimals(setup_.DecimalsOut).Position, named);
+  back.StopWhen([&comparer] { return comparer.Stopped(); });
+  if (!ReadProgram(reading, back)) return result;
+  back.Finish();
   result.Differences = comparer.Finish();
   if (comparer.Stopped()) return result;
   if (setup_.Progress && !setup_.Progress(1.0)) return result;
 
-  const std::vector<OutputNote> notes = NotesOf(result.Differences, lineCount);
+  std::vector<OutputNote> notes;
+  if (!result.Differences.empty()) {
+    if (!outputLines) outputLines = std::make_unique<TextSourceLines>(text);
+    notes = NotesOf(result.Differences, lineCount, *outputLines);
+  }
   // Where the first block that runs differently ends up, the notes in: its
   // note's place, moved on by the notes before it.
   const auto finalLine = [&](int before, std::size_t upTo) {
     int moved = 0;
-    for (std::size_t k = 0; k < upTo; ++k) moved += LinesOf(notes[k].Text);
+    for (std::size_t k = 0; k < upTo; ++k) moved += LinesOf(notes[k].Text) - notes[k].Replaces;
     return before + moved;
   };
   const CheckTexts& w = *setup_.Words;

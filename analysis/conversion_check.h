@@ -28,6 +28,8 @@
 
 namespace corvelle::analysis {
 
+class RecordRun;
+
 // What the check found and said.
 struct ConversionCheckResult {
   // The output was read back and compared (not for a DXF drawing, which no
@@ -85,22 +87,31 @@ class ConversionCheck {
 
   // The writer's reading of the source, which the check watches go by.
   RecordReading Watch(RecordReading reading);
+  // The check reads the source's run itself (ConversionCheckSetup::SourceRun).
+  bool ReadsSourceItself() const { return static_cast<bool>(setup_.SourceRun); }
   // Reads the written output back, compares, and puts the notes in.
   // Memory running out throws std::bad_alloc; a stop from the progress
   // leaves the output as written and Ran false.
   ConversionCheckResult Finish(CheckedOutput& output);
 
  private:
-  class SourceWatch;
-  // The notes, sorted by place, of an output of `lines` lines.
-  std::vector<OutputNote> NotesOf(const std::vector<RunDifference>& differences, int lines) const;
+  // The notes, sorted by place, of `output` (of `lines` lines).
+  std::vector<OutputNote> NotesOf(const std::vector<RunDifference>& differences, int lines,
+                                  const SourceLines& output) const;
   std::string SourceBlock(int line) const;
-  std::string What(const RunDifference& d) const;
 
   ConversionCheckSetup setup_;
   std::unique_ptr<RunTrace> source_;
-  std::unique_ptr<SourceWatch> watch_;
+  // Walks the source's records into `source_` as the writer reads them.
+  std::unique_ptr<RecordRun> watch_;
+  bool watched_ = false;
 };
+
+// What differs, as a note says it ("feed per revolution in place of per
+// minute"), numbers with at most `decimals` decimals; `unfollowedBlock`:
+// the block of d.UnfollowedLine.
+std::string DifferenceText(const CheckTexts& words, const RunDifference& d, int decimals,
+                           std::string_view unfollowedBlock = {});
 
 // The summary of a check: `named` blocks, `different` of them running
 // differently, the first at `firstLine`.

@@ -37,45 +37,49 @@ std::string NoteLines(std::string_view note, std::string_view lineBreak) {
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, std::string>> NoteInsertions(
-    std::string_view text, const std::vector<OutputNote>& notes) {
-  std::vector<std::pair<std::size_t, std::string>> out;
+std::vector<NoteEdit> NoteEdits(std::string_view text, const std::vector<OutputNote>& notes) {
+  std::vector<NoteEdit> out;
   out.reserve(notes.size());
   const std::string_view lineBreak = LineBreakOf(text);
   // A text that does not end in a line break gets one before a note at its
   // end.
   const bool open = !text.empty() && text.back() != '\n' && text.back() != '\r';
+  // The start of the line after the one starting at `from`.
+  const auto nextLine = [text](std::size_t from) {
+    const std::size_t end = text.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) return text.size();
+    return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  };
   std::size_t at = 0;  // the start of line `line`
   int line = 1;
   for (const OutputNote& note : notes) {
-    while (note.Before <= 0 || line < note.Before) {
-      if (at >= text.size()) break;
-      const std::size_t end = text.find_first_of("\r\n", at);
-      if (end == std::string_view::npos) {
-        at = text.size();
-        break;
-      }
-      at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    while ((note.Before <= 0 || line < note.Before) && at < text.size()) {
+      at = nextLine(at);
       ++line;
     }
-    std::string lines = NoteLines(note.Text, lineBreak);
-    if (at >= text.size() && open) lines.insert(0, lineBreak);
-    out.emplace_back(std::min(at, text.size()), std::move(lines));
+    NoteEdit edit;
+    edit.At = std::min(at, text.size());
+    edit.Text = NoteLines(note.Text, lineBreak);
+    if (at >= text.size() && open) edit.Text.insert(0, lineBreak);
+    std::size_t end = edit.At;
+    for (int r = 0; r < note.Replaces && end < text.size(); ++r) end = nextLine(end);
+    edit.Removed = end - edit.At;
+    out.push_back(std::move(edit));
   }
   return out;
 }
 
 std::string WithNotes(std::string_view text, const std::vector<OutputNote>& notes) {
-  const auto insertions = NoteInsertions(text, notes);
+  const auto edits = NoteEdits(text, notes);
   std::size_t added = 0;
-  for (const auto& [at, lines] : insertions) added += lines.size();
+  for (const NoteEdit& e : edits) added += e.Text.size();
   std::string out;
   out.reserve(text.size() + added);
   std::size_t from = 0;
-  for (const auto& [at, lines] : insertions) {
-    out.append(text.substr(from, at - from));
-    out.append(lines);
-    from = at;
+  for (const NoteEdit& e : edits) {
+    out.append(text.substr(from, e.At - from));
+    out.append(e.Text);
+    from = e.At + e.Removed;
   }
   out.append(text.substr(from));
   return out;
@@ -172,10 +176,10 @@ void SafeFileTextSink::AddNotes(const std::vector<OutputNote>& notes) {
   // first, which it then replaces: the first is read while it is written.
   SafeFileTextSink again(path_);
   std::size_t from = 0;
-  for (const auto& [at, lines] : NoteInsertions(text, notes)) {
-    again.Write(text.substr(from, at - from));
-    again.Write(lines);
-    from = at;
+  for (const NoteEdit& e : NoteEdits(text, notes)) {
+    again.Write(text.substr(from, e.At - from));
+    again.Write(e.Text);
+    from = e.At + e.Removed;
   }
   again.Write(text.substr(from));
   if (!again.Ok() || std::fflush(again.file_) != 0) {

@@ -17,17 +17,25 @@ namespace corvelle::analysis {
 
 // A line the conversion's check puts into its output: `Text` (its lines
 // joined by CR LF, no break after the last) before output line `Before`
-// (1-based; 0 or past the last line: at the end).
+// (1-based; 0 or past the last line: at the end), in place of the
+// `Replaces` lines from there (a statement carried as the source wrote it
+// in place of a wrong one).
 struct OutputNote {
   int Before = 0;
   std::string Text;
+  int Replaces = 0;
 };
 
 // Where the notes go in `text`, in the text's own line breaks: for each
-// note (sorted by Before, in order), the byte offset it goes in at and the
-// bytes that go in there (its lines, each ended).
-std::vector<std::pair<std::size_t, std::string>> NoteInsertions(
-    std::string_view text, const std::vector<OutputNote>& notes);
+// note (sorted by Before, in order), the byte offset it goes in at, the
+// bytes it takes out there and the bytes it puts in (its lines, each
+// ended).
+struct NoteEdit {
+  std::size_t At = 0;
+  std::size_t Removed = 0;
+  std::string Text;
+};
+std::vector<NoteEdit> NoteEdits(std::string_view text, const std::vector<OutputNote>& notes);
 // `text` with the notes in.
 std::string WithNotes(std::string_view text, const std::vector<OutputNote>& notes);
 

@@ -140,6 +140,10 @@ class RunComparer::Comparison {
     RunDifference Difference;
     bool Unfollowed = false;
     bool Said = false;
+    // The output's moves of the stretch passed so far, and whether the part
+    // of the stretch before a mark was kept as a difference of its own.
+    std::size_t OutputMoves = 0;
+    bool Kept = false;
     std::size_t Walked = 0, NextLook = 0, FarLook = 0;
   };
 
@@ -186,7 +190,10 @@ class RunComparer::Comparison {
   bool FarRejoin(std::size_t& a, std::size_t& b);
   void Stretch(RunDifference difference, bool unfollowed);
   // The first `n` items of a side go, their marks told to the channels.
-  void Leave(RunWindow& side, std::size_t n, bool output, bool* said = nullptr);
+  // In a stretch (`apart`), a mark says the stretch is its writer's.
+  void Leave(RunWindow& side, std::size_t n, bool output, bool apart = false);
+  // A mark stands in the stretch, before the output's move `item`.
+  void MarkInStretch(const RunItem& item, bool output);
   // The channels compared on a pair of moves that go the same way.
   void CompareChannels(const RunItem& a, const RunItem& b);
   // Marks that speak of `channels` have passed.
@@ -504,15 +511,27 @@ bool RunComparer::Comparison::Tell() {
   return !stopped_;
 }
 
-void RunComparer::Comparison::Leave(RunWindow& side, std::size_t n, bool output, bool* said) {
+void RunComparer::Comparison::Leave(RunWindow& side, std::size_t n, bool output, bool apart) {
   for (std::size_t k = 0; k < n && side.Has(0); ++k) {
     const RunItem& item = side.At(0);
-    if (output ? item.Marked() : item.Carried) {
-      if (said) *said = true;
-    }
+    if (apart) MarkInStretch(item, output);
+    if (apart && output && !item.End) ++apart_.OutputMoves;
     Told(item.Channels);
     side.Pop(1);
   }
+}
+
+// A mark speaks for the output's move before it (a writer names a block
+// after the lines it wrote of it) and for what follows: where the output
+// went apart from its source further back, that part is a difference of
+// its own (a block the writer names further on does not say it).
+void RunComparer::Comparison::MarkInStretch(const RunItem& item, bool output) {
+  if (!(output ? item.Marked() : item.Carried)) return;
+  if (output && !apart_.Said && apart_.OutputMoves > 1) {
+    found_.push_back(apart_.Difference);
+    apart_.Kept = true;
+  }
+  apart_.Said = true;
 }
 
 void RunComparer::Comparison::CompareChannels(const RunItem& a, const RunItem& b) {
@@ -573,13 +592,13 @@ void RunComparer::Comparison::Part(RunDifference difference, bool unfollowed) {
 // then for a place where they agree with steps left out between.
 bool RunComparer::Comparison::Walk() {
   if (!s_.HasMove(0) && !o_.HasMove(0)) {
-    Leave(s_, std::size_t(-1), false, &apart_.Said);
-    Leave(o_, std::size_t(-1), true, &apart_.Said);
+    Leave(s_, std::size_t(-1), false, true);
+    Leave(o_, std::size_t(-1), true, true);
     EndApart();
     return false;
   }
-  Leave(s_, s_.HasMove(0) ? 1 : 0, false, &apart_.Said);
-  Leave(o_, o_.HasMove(0) ? 1 : 0, true, &apart_.Said);
+  Leave(s_, s_.HasMove(0) ? 1 : 0, false, true);
+  Leave(o_, o_.HasMove(0) ? 1 : 0, true, true);
   ++apart_.Walked;
   std::size_t a = 0, b = 0;
   if (AgreeFrom(0, 0)) {
@@ -602,12 +621,12 @@ bool RunComparer::Comparison::Walk() {
 }
 
 void RunComparer::Comparison::Rejoin(std::size_t a, std::size_t b) {
-  Leave(s_, a, false, &apart_.Said);
-  Leave(o_, b, true, &apart_.Said);
+  Leave(s_, a, false, true);
+  Leave(o_, b, true, true);
   // The marks before the moves the two agree on again belong to the
   // stretch.
-  if (o_.Has(0)) apart_.Said = apart_.Said || o_.At(0).Marked();
-  if (s_.Has(0)) apart_.Said = apart_.Said || s_.At(0).Carried;
+  if (o_.Has(0)) MarkInStretch(o_.At(0), true);
+  if (s_.Has(0)) MarkInStretch(s_.At(0), false);
   if (s_.HasMove(0) && o_.HasMove(0)) {
     apart_.Difference.RejoinSourceLine = s_.At(0).Move.Line;
     apart_.Difference.RejoinOutputLine = o_.At(0).Move.Line;
@@ -617,7 +636,7 @@ void RunComparer::Comparison::Rejoin(std::size_t a, std::size_t b) {
 }
 
 void RunComparer::Comparison::EndApart() {
-  if (!apart_.Said || apart_.Unfollowed) found_.push_back(apart_.Difference);
+  if (!apart_.Kept && (!apart_.Said || apart_.Unfollowed)) found_.push_back(apart_.Difference);
   apart_ = Apart();
 }
 

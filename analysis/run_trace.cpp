@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // The step's fields, each a bit of the mask that says which changed: the
 // small whole numbers, then the fixed-point values (End[0] .. Tool).
-constexpr int kIntFields = 9;
+constexpr int kIntFields = 10;
 constexpr int kFixedFields = 13;
 // A whole number that stands for no value (unset, or beyond what the
 // quantum can count).
@@ -36,7 +36,8 @@ std::array<int, kIntFields> IntsOf(const RunStep& s) {
           s.Coolant,
           s.Unknown,
           s.Line,
-          s.Inch};
+          s.Inch,
+          s.Framed};
 }
 void SetInts(RunStep& s, const std::array<int, kIntFields>& v) {
   s.Kind = static_cast<StepKind>(v[0]);
@@ -48,6 +49,7 @@ void SetInts(RunStep& s, const std::array<int, kIntFields>& v) {
   s.Unknown = static_cast<std::uint8_t>(v[6]);
   s.Line = v[7];
   s.Inch = v[8] != 0;
+  s.Framed = v[9] != 0;
 }
 
 template <class Step>
@@ -229,7 +231,7 @@ bool RunTrace::Next(RunStep& step) {
     if (!Refill()) return false;
   const std::uint8_t* at = readFrom_->data() + readAt_;
   const std::uint64_t mask = GetVarint(at);
-  if (mask & 0x1FF) {
+  if (mask & ((1u << kIntFields) - 1)) {
     auto ints = IntsOf(last_);
     for (int f = 0; f < kIntFields; ++f)
       if (mask & (1u << f)) ints[f] += static_cast<int>(UnZigZag(GetVarint(at)));

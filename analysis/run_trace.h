@@ -68,6 +68,10 @@ struct RunStep {
   // in millimetres (places, feeds), and the numbers it was given in were
   // written in inches.
   bool Inch = false;
+  // The block's words name its place only in a mode or frame the program
+  // set before it (G91, a G92 shift, a G52 offset, a rotation): the block
+  // as it stands goes elsewhere without them.
+  bool Framed = false;
   // The line of the text read (the source's) or of the output.
   std::int32_t Line = 0;
   double End[3] = {0.0, 0.0, 0.0};

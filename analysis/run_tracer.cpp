@@ -121,6 +121,8 @@ void RunTracer::Follow(const CorvelleExportRecMemory& r) {
       ContentFlagBits::Conversational | ContentFlagBits::TopSpindleSpeed;
   if ((r.ContentFlags & kTopSpeed) == ContentFlagBits::TopSpindleSpeed)
     state_.Clamp = r.OffsetNumber;
+  if (r.GCodes2 & GCode2Bits::G68) rotated_ = true;
+  if (r.GCodes2 & GCode2Bits::G69) rotated_ = false;
   const std::uint32_t units = r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21);
   if (units == GCode2Bits::G20) state_.Inch = true;
   if (units == GCode2Bits::G21) state_.Inch = false;
@@ -156,6 +158,8 @@ void RunTracer::Take(const ResolvedMove& move) {
   if (move.ConversationalCycleCall) return;
   Place(move);
   RunStep step = state_;
+  step.Framed = move.Incremental || rotated_ || move.ShiftOf(0) != 0.0 || move.ShiftOf(1) != 0.0 ||
+                move.ShiftOf(2) != 0.0;
   if (state_.Inch && !IsUnset(step.Feed) && step.FeedMode != FeedRateMode::InverseTime)
     step.Feed *= kInch;
   // A conversational cycle's rise to its second set-up clearance goes at

@@ -38,6 +38,7 @@ class RunTracer {
   RunStep state_;  // what is in force, and the last step's end
   bool moved_ = false;
   double workOffset_ = 54;  // the work offset a control starts in
+  bool rotated_ = false;    // G68 in force
 };
 
 }  // namespace corvelle::analysis

@@ -61,10 +61,11 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
     if (!target_ || !write_ || notes.empty()) return;
     // From the last to the first, so that the places before each stand
     // where they were; the editor's gap moves through the text once.
-    const auto insertions = analysis::NoteInsertions(Text(), notes);
-    for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
-      const long at = static_cast<long>(it->first);
-      if (!write_->Replace(at, at, it->second)) throw std::bad_alloc();
+    const auto edits = analysis::NoteEdits(Text(), notes);
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+      const long at = static_cast<long>(it->At);
+      if (!write_->Replace(at, at + static_cast<long>(it->Removed), it->Text))
+        throw std::bad_alloc();
     }
   }
   void Discard() override {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "analysis/conversion_cases.h"
+#include "analysis/conversion_check.h"
 #include "analysis/conversion_text.h"
+#include "analysis/program_run.h"
 
 namespace corvelle::analysis::testing {
 
@@ -82,6 +84,56 @@ inline CorvelleExportRecMemory BlankRecord(int line) {
   r.U = r.V = r.W = r.R = r.Subprogram = r.P = UnsetValue;
   r.CycleZ = r.CycleL = r.Q = r.WorkOffset = r.OffsetNumber = UnsetValue;
   return r;
+}
+
+// A program as the conversion reads it: a G-code source with its settings
+// (`runCalls`: its calls followed, as a control runs them), any other with
+// its own reader.
+inline ProgramReading SourceReading(int fileType, const std::string& text,
+                                    const ConversionSettings& settings = {},
+                                    bool runCalls = false) {
+  ProgramReading reading{text, NcContext{}};
+  reading.Context.SetFileType(fileType);
+  if (fileType == FileTypeGCode) {
+    reading.Options = ConversionReaderOptionsFor(text, reading.Context, settings);
+    if (runCalls) reading.Options &= ~ReaderOptionBits::ConversionMode;
+    reading.DecimalsAxis = settings.DecimalsAssumed;
+  }
+  return reading;
+}
+
+// An output of `kind` as the check reads it back: a G-code output as a
+// control set for its centre form reads it.
+inline ProgramReading OutputReading(int kind, const std::string& text,
+                                    const NcContext& context = NcContext{}) {
+  const int fileType = kind == OutputAptCl            ? FileTypeAptCl
+                       : kind == OutputConversational ? FileTypeConversational
+                                                      : FileTypeGCode;
+  ProgramReading reading{text, context};
+  reading.Context.SetFileType(fileType);
+  if (fileType == FileTypeGCode) {
+    ConversionSettings s;
+    s.ArcOverride = kind == OutputGCodeAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+    reading.Options = ConversionReaderOptionsFor(text, reading.Context, s);
+  }
+  return reading;
+}
+
+// The differences of two runs as the check's notes say them, one a line
+// (empty: none), with the source line of each.
+inline std::string DifferencesText(const std::vector<RunDifference>& differences,
+                                   int decimals = 4) {
+  const CheckTexts words;
+  std::string text;
+  for (const RunDifference& d : differences)
+    text +=
+        "line " + std::to_string(d.SourceLine) + ": " + DifferenceText(words, d, decimals) + "\n";
+  return text;
+}
+
+inline std::string RunsDifference(const ProgramReading& source, const ProgramReading& output,
+                                  int decimals = 4) {
+  return DifferencesText(CompareProgramRuns(source, output, decimals), decimals);
 }
 
 }  // namespace corvelle::analysis::testing
