@@ -26,7 +26,6 @@
 #include "check_findings.h"
 #include "conversion_test_support.h"
 #include "random_program.h"
-#include "readback_path.h"
 #include "rs274_batch.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
@@ -564,12 +563,16 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
     // no arc of the modal motion.
     ConversionSettings settings;
     settings.ArcOverride = ArcOverrideRelative;
-    for (const readback::PathItem& item :
-         readback::PathOf(readback::ReadSource(FileTypeGCode, source, settings))) {
-      EXPECT_LT(item.X, kLatheSettingX) << "lathe seed " << seed << ": " << item.Text() << "\n"
-                                        << source;
-      const bool arc = item.Kind == 2 || item.Kind == 3;
-      EXPECT_FALSE(arc && item.X == item.From[0] && item.Z == item.From[2])
+    const ProgramReading sourceReading = testing::SourceReading(FileTypeGCode, source, settings);
+    ModalWalker walker(WalkerOptionsFor(sourceReading.Options));
+    for (const CorvelleExportRecMemory& r : testing::RecordsOf(sourceReading)) {
+      const ResolvedMove& m = walker.Step(r);
+      if (!m.Moves || m.Kind == MotionKind::None) continue;
+      EXPECT_LT(m.End[0], kLatheSettingX) << "lathe seed " << seed << ": line " << r.Line << "\n"
+                                          << source;
+      const bool arc =
+          m.Kind == MotionKind::ArcClockwise || m.Kind == MotionKind::ArcCounterClockwise;
+      EXPECT_FALSE(arc && m.End[0] == m.Start[0] && m.End[2] == m.Start[2])
           << "lathe seed " << seed << ": an arc of no length\n"
           << source;
     }
@@ -583,8 +586,16 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
       const int betweenType = kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
       const std::string output =
           gcode ? between : Convert(betweenType, OutputGCodeRelative, between);
-      std::string difference = readback::MovesDifference(source, gcode ? kind : OutputGCodeRelative,
-                                                         output, kLatheTolerance);
+      // The way through conversational text names the blocks it cannot
+      // write (its check, and the check back, are told apart below): where
+      // it names none, the G-code back goes where the source goes.
+      const bool named = kind == OutputConversational &&
+                         between.find(ConversionTexts().NotConverted) != std::string::npos;
+      std::string difference =
+          named ? std::string()
+                : testing::PathDifference(
+                      sourceReading,
+                      testing::OutputReading(gcode ? kind : OutputGCodeRelative, output));
       // A G-code output copies each G28 U0 W0 and G50 block as it stands:
       // no word of the modal arc joins it.
       if (gcode && difference.empty()) {

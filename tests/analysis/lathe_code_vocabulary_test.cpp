@@ -14,14 +14,10 @@
 #include <vector>
 
 #include "check_findings.h"
-#include "readback_path.h"
 #include "vocabulary_support.h"
 
 namespace corvelle::analysis::vocabulary {
 namespace {
-
-// Four decimals are written; a diameter is halved when read back.
-constexpr double kTolerance = 2e-4;
 
 struct Row {
   std::vector<const char*> Blocks;  // the code, and where it takes one, its cancel
@@ -182,10 +178,17 @@ TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEver
                                        << text << "--- output\n"
                                        << *o.Out;
       }
-      for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(readback::MovesDifference(text, outputs[k].Kind, gcode[k], kTolerance), "")
+      // An output that names nothing runs as its source, whole.
+      ConversionSettings relative;
+      relative.ArcOverride = ArcOverrideRelative;
+      const ProgramReading source = testing::SourceReading(FileTypeGCode, text, relative);
+      for (int k = 0; k < 3; ++k) {
+        if (NamesSomething(gcode[k])) continue;
+        EXPECT_EQ(
+            testing::RunsDifference(source, testing::OutputReading(outputs[k].Kind, gcode[k])), "")
             << name << " through kind " << outputs[k].Kind << "\n"
             << gcode[k];
+      }
       const std::string aptBack = Converted(FileTypeAptCl, OutputGCodeRelative, apt, nullptr);
       const std::string convBack =
           Converted(FileTypeConversational, OutputGCodeRelative, conv, nullptr);
@@ -235,12 +238,20 @@ TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEver
           EXPECT_FALSE(HasLine(conv, "M03")) << name << both;
         }
       }
+      // Through APT CL or conversational and back, the moves go where the
+      // source's go. (What they cut with: each conversion's check above; a
+      // block carried as it stands sets its feed only where the control
+      // runs it.)
       if (!NamesSomething(apt)) {
-        EXPECT_EQ(readback::MovesDifference(text, OutputGCodeRelative, aptBack, kTolerance), "")
+        EXPECT_EQ(
+            testing::PathDifference(source, testing::OutputReading(OutputGCodeRelative, aptBack)),
+            "")
             << name << " through APT CL and back" << both;
       }
       if (!NamesSomething(conv)) {
-        EXPECT_EQ(readback::MovesDifference(text, OutputGCodeRelative, convBack, kTolerance), "")
+        EXPECT_EQ(
+            testing::PathDifference(source, testing::OutputReading(OutputGCodeRelative, convBack)),
+            "")
             << name << " through conversational and back" << both;
       }
     }

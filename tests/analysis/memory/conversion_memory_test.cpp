@@ -51,5 +51,43 @@ TEST(ConversionMemory, AConversationalReadingThatRunsOutGivesNoShortOutput) {
   EXPECT_GT(failures, 0);
 }
 
+// The same where the conversion's check reads the output back and names a
+// block in it: each run gives the whole output with its note and the same
+// summary, or throws std::bad_alloc; never an output whose check stopped
+// short and passed what it did not compare.
+TEST(ConversionMemory, ACheckThatRunsOutGivesNoShortOrUnnamedOutput) {
+  ConversionRequest request;
+  request.FileType = FileTypeGCode;
+  request.OutputKind = OutputConversational;
+  request.Text =
+      "G21 G17 G90 G94\r\nG0 X0 Y0 Z5.\r\nG1 Z-1. F200.\r\nG95 G1 X20. F0.1\r\n"
+      "G94 G1 Y20. F300.\r\nG0 Z50.\r\nM30\r\n";
+  const ConversionResult whole = RunConversion(request);
+  ASSERT_TRUE(whole.Check.Ran);
+  ASSERT_EQ(whole.Check.RunsDifferently, 1) << whole.Text;
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+    bool threw = false;
+    bool failed = false;
+    ConversionResult result;
+    try {
+      FailingAllocation fail(n);
+      result = RunConversion(request);
+      failed = fail.Happened();
+    } catch (const std::bad_alloc&) {
+      threw = true;
+      failed = true;
+    }
+    if (!failed) break;
+    ++failures;
+    if (!threw) {
+      EXPECT_EQ(result.Text, whole.Text);
+      EXPECT_EQ(result.Check.Summary, whole.Check.Summary);
+    }
+  }
+  EXPECT_GT(failures, 0);
+}
+
 }  // namespace
 }  // namespace corvelle::analysis
