@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,37 +46,44 @@ RunStep StepOf(std::uint32_t i) {
   return s;
 }
 
+// The fields of a step: whole ones, then numbers, each with its name.
+constexpr const char* kIntNames[] = {"kind",    "plane",   "feed mode", "surface speed", "spindle",
+                                     "coolant", "unknown", "inch",      "framed",        "line"};
+std::array<long, std::size(kIntNames)> IntsOf(const RunStep& s) {
+  return {static_cast<long>(s.Kind),
+          s.Plane,
+          static_cast<long>(s.FeedMode),
+          s.SurfaceSpeed,
+          s.Spindle,
+          s.Coolant,
+          s.Unknown,
+          s.Inch,
+          s.Framed,
+          s.Line};
+}
+constexpr const char* kNumberNames[] = {"end X",    "end Y",   "end Z",  "centre X", "centre Y",
+                                        "centre Z", "R level", "bottom", "return",   "feed",
+                                        "speed",    "clamp",   "tool"};
+std::array<double, std::size(kNumberNames)> NumbersOf(const RunStep& s) {
+  return {s.End[0], s.End[1], s.End[2], s.Centre[0], s.Centre[1], s.Centre[2], s.RLevel,
+          s.Bottom, s.Return, s.Feed,   s.Speed,     s.Clamp,     s.Tool};
+}
+
 std::string Differs(const RunStep& want, const RunStep& got, double quantum) {
   std::string d;
-  const auto ints = [&](const char* name, long a, long b) {
-    if (a != b)
-      d += std::string(name) + " " + std::to_string(b) + " for " + std::to_string(a) + " ";
-  };
-  ints("kind", static_cast<long>(want.Kind), static_cast<long>(got.Kind));
-  ints("plane", want.Plane, got.Plane);
-  ints("feed mode", static_cast<long>(want.FeedMode), static_cast<long>(got.FeedMode));
-  ints("surface speed", want.SurfaceSpeed, got.SurfaceSpeed);
-  ints("spindle", want.Spindle, got.Spindle);
-  ints("coolant", want.Coolant, got.Coolant);
-  ints("unknown", want.Unknown, got.Unknown);
-  ints("inch", want.Inch, got.Inch);
-  ints("framed", want.Framed, got.Framed);
-  ints("line", want.Line, got.Line);
-  const auto number = [&](const char* name, double a, double b) {
+  const auto wantInts = IntsOf(want), gotInts = IntsOf(got);
+  for (std::size_t f = 0; f < wantInts.size(); ++f)
+    if (wantInts[f] != gotInts[f])
+      d += std::string(kIntNames[f]) + " " + std::to_string(gotInts[f]) + " for " +
+           std::to_string(wantInts[f]) + " ";
+  const auto wantNumbers = NumbersOf(want), gotNumbers = NumbersOf(got);
+  for (std::size_t f = 0; f < wantNumbers.size(); ++f) {
+    const double a = wantNumbers[f], b = gotNumbers[f];
     const bool same = IsUnset(a) ? IsUnset(b) : !IsUnset(b) && std::fabs(a - b) <= quantum / 2;
-    if (!same) d += std::string(name) + " " + std::to_string(b) + " for " + std::to_string(a) + " ";
-  };
-  for (int a = 0; a < 3; ++a) {
-    number("end", want.End[a], got.End[a]);
-    number("centre", want.Centre[a], got.Centre[a]);
+    if (!same)
+      d += std::string(kNumberNames[f]) + " " + std::to_string(b) + " for " + std::to_string(a) +
+           " ";
   }
-  number("R level", want.RLevel, got.RLevel);
-  number("bottom", want.Bottom, got.Bottom);
-  number("return", want.Return, got.Return);
-  number("feed", want.Feed, got.Feed);
-  number("speed", want.Speed, got.Speed);
-  number("clamp", want.Clamp, got.Clamp);
-  number("tool", want.Tool, got.Tool);
   return d;
 }
 
