@@ -1,12 +1,14 @@
 #include "analysis/conversion_cases.h"
 
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "analysis/aptcl_writer.h"
 #include "analysis/conv_writer.h"
 #include "analysis/dxf_writer.h"
 #include "analysis/gcode_writer.h"
+#include "analysis/word_ledger.h"
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/conv_reader.h"
@@ -387,6 +389,74 @@ std::string ExpansionTooLargeText(std::size_t maxRepeatedLines) {
          " lines beyond its own, and its reading stopped there. The program was not converted.";
 }
 
+namespace {
+
+// The check of a conversion's output. A G-code copy of a program with calls
+// runs each call where it is made: its source's run is read so, by the
+// check itself (the writer's reading keeps the blocks where they are
+// written), and so is the output's.
+ConversionCheckSetup CheckSetupFor(const ConversionRequest& request, int conversionCase,
+                                   ReaderOptions readOptions, const TextSourceLines& source,
+                                   std::string_view text, bool anySubprogram) {
+  const ConversionWriter writer = WriterForCase(conversionCase);
+  ConversionCheckSetup setup;
+  setup.SourceFileType = request.FileType;
+  setup.OutputFileType = NewFileTypeOf(writer);
+  setup.SourceReadOptions = readOptions;
+  setup.OutputKind = request.OutputKind;
+  setup.OutputCopiesSource = conversionCase == 1;
+  setup.DecimalsAssumed = request.Settings.DecimalsAssumed;
+  setup.DiameterX = request.Settings.DiameterX;
+  setup.DecimalsOut = request.Settings.DecimalsOut;
+  setup.Source = &source;
+  setup.Texts = &request.Texts;
+  setup.Words = &request.Words;
+  setup.OutputContext = request.Context;
+  setup.OutputContext.SetFileType(NewFileTypeOf(writer));
+  setup.Progress = request.CheckProgress;
+  if (setup.OutputCopiesSource && anySubprogram) {
+    setup.SourceRun = [&request, text, readOptions](MotionRecordSink& sink) {
+      GCodeReadRequest read;
+      read.Text = text;
+      read.Options = readOptions & ~ReaderOptionBits::ConversionMode;
+      read.DecimalsAxis = request.Settings.DecimalsAssumed;
+      read.DecimalsFeed = 0;
+      NcContext context = request.Context;
+      context.SetFileType(FileTypeGCode);
+      BuildMotionRecords(context, read, sink);
+    };
+  }
+  return setup;
+}
+
+}  // namespace
+
+ConversionCheckResult CheckConversionOutput(const ConversionRequest& request, std::string& output) {
+  const int conversionCase = ConversionCaseFor(request.FileType, request.OutputKind);
+  const ConversionWriter writer = WriterForCase(conversionCase);
+  if (writer == ConversionWriter::None || writer == ConversionWriter::Dxf) return {};
+  std::vector<std::int32_t> lineMap;
+  const std::string expanded = ExpandedForWriter(request, writer, lineMap);
+  const std::string_view text = expanded.empty() ? std::string_view(request.Text) : expanded;
+  const TextSourceLines source(text);
+  bool cutShort = false;
+  const RecordReading reading = ReadingOf(request, text, cutShort);
+  const ReaderOptions options =
+      request.FileType == FileTypeGCode
+          ? ConversionReaderOptionsFor(request.Text, request.Context, request.Settings)
+          : 0;
+  const bool anySubprogram = conversionCase == 1 && LookAheadOf(reading, {}).AnySubprogram();
+  ConversionCheckSetup setup =
+      CheckSetupFor(request, conversionCase, options, source, text, anySubprogram);
+  if (!setup.SourceRun) setup.SourceRun = reading;
+  ConversionCheck check(std::move(setup));
+  StringCheckedOutput written;
+  written.Text() = std::move(output);
+  ConversionCheckResult result = check.Finish(written);
+  output = std::move(written.Text());
+  return result;
+}
+
 ConversionResult RunConversion(const ConversionRequest& request,
                                const ConversionDestination& destination) {
   ConversionResult result;
@@ -449,8 +519,16 @@ ConversionResult RunConversion(const ConversionRequest& request,
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
   input.Ledger = request.Ledger;
 
-  TextSink* const sink = destination(NewFileTypeOf(writer));
+  CheckedOutput* const sink = destination(NewFileTypeOf(writer));
   if (sink == nullptr) return result;
+  // The check watches the writer's own reading of the source go by: the
+  // source is read no third time.
+  std::optional<ConversionCheck> check;
+  if (request.Check && writer != ConversionWriter::Dxf) {
+    check.emplace(CheckSetupFor(request, result.ConversionCase, input.ReadOptions, source, text,
+                                ahead.AnySubprogram()));
+    if (!check->ReadsSourceItself()) input.Reading = check->Watch(std::move(input.Reading));
+  }
   switch (writer) {
     case ConversionWriter::GCode:
       WriteGCode(input, *sink);
@@ -469,12 +547,13 @@ ConversionResult RunConversion(const ConversionRequest& request,
   }
   result.Created = true;
   result.NewFileType = NewFileTypeOf(writer);
+  if (check) result.Check = check->Finish(*sink);
   return result;
 }
 
 ConversionResult RunConversion(const ConversionRequest& request) {
-  StringTextSink sink;
-  ConversionResult result = RunConversion(request, [&](int) -> TextSink* {
+  StringCheckedOutput sink;
+  ConversionResult result = RunConversion(request, [&](int) -> CheckedOutput* {
     sink.Text().reserve(request.Text.size() + request.Text.size() / 4);
     return &sink;
   });

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/check_texts.h"
+#include "analysis/conversion_check.h"
+#include "analysis/conversion_output.h"
 #include "analysis/conversion_text.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/decimals_assumed.h"
@@ -126,6 +129,15 @@ struct ConversionRequest {
   // The account of every word of the source through the reader and the
   // writer (see analysis/word_ledger.h): the tests give one; null for none.
   WordLedger* Ledger = nullptr;
+  // The words the check writes and says (see analysis/conversion_check.h).
+  CheckTexts Words;
+  // Told the share of the check done (0..1) while the output is read back
+  // and compared; false stops the conversion there (the output stays as
+  // written, unchecked).
+  std::function<bool(double)> CheckProgress;
+  // Every conversion checks its output. Off only where a measurement sets
+  // the check's cost beside the conversion's.
+  bool Check = true;
 };
 
 // The reader options the converter reads a G-code program with: those
@@ -149,6 +161,8 @@ struct ConversionResult {
   // value no control takes, or when its label calls and repeats run past the
   // reader's bound; empty otherwise.
   std::string Error;
+  // What the check of the output found, and the notes it put in.
+  ConversionCheckResult Check;
 };
 
 // The message of a program refused for a value no control takes on `line`.
@@ -159,17 +173,25 @@ std::string ExpansionTooLargeText(std::size_t maxRepeatedLines);
 
 // Opens the destination of the output once the program is known to convert
 // (the pair converts and no value stops it), told the new document's file
-// type; the writer then streams into the sink it returns. Null when no
-// destination could be had: nothing is written and nothing is created.
-using ConversionDestination = std::function<TextSink*(int newFileType)>;
+// type; the writer then streams into the output it returns, and the check
+// reads it back and puts its notes in. Null when no destination could be
+// had: nothing is written and nothing is created.
+using ConversionDestination = std::function<CheckedOutput*(int newFileType)>;
 
-// Reads the source with the reader its file type needs and writes the output
-// kind into the destination as it is made.
+// Reads the source with the reader its file type needs, writes the output
+// kind into the destination as it is made, and checks it (every kind but
+// DXF, which no reader here reads back).
 ConversionResult RunConversion(const ConversionRequest& request,
                                const ConversionDestination& destination);
 
 // The same, the output collected into the result's Text (tests, small
 // programs).
 ConversionResult RunConversion(const ConversionRequest& request);
+
+// The check on its own, as a conversion runs it after its writer: `output`
+// (a text of the request's output kind, for the request's source) read
+// back and compared with the source's run, and the check's notes put into
+// it. For DXF, which no reader here reads, nothing.
+ConversionCheckResult CheckConversionOutput(const ConversionRequest& request, std::string& output);
 
 }  // namespace corvelle::analysis

@@ -46,6 +46,11 @@ struct AnalysisServices {
   std::function<QString(QWidget* owner, const QString& title)> chooseProgramFile;
   std::function<QString()> compareLeftName;
   std::function<CompareUiServices()> compareServices;
+  // The status bar's text panel shows `text` (a conversion's summary).
+  std::function<void(const QString& text)> showStatusText;
+  // The Find window's text becomes `text`: Find Next in the document in
+  // front finds it from the caret on.
+  std::function<void(const QString& text)> setFindText;
 };
 
 class WindowServices;

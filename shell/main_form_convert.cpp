@@ -54,6 +54,20 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
     // The dialog's failure path discards what came in and tells the user.
     if (!write_->Replace(kEnd, kEnd, piece)) throw std::bad_alloc();
   }
+  std::string_view Text() override {
+    return target_ ? target_->Document().Bytes() : std::string_view();
+  }
+  void AddNotes(const std::vector<analysis::OutputNote>& notes) override {
+    if (!target_ || !write_ || notes.empty()) return;
+    // From the last to the first, so that the places before each stand
+    // where they were; the editor's gap moves through the text once.
+    const auto edits = analysis::NoteEdits(Text(), notes);
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+      const long at = static_cast<long>(it->At);
+      if (!write_->Replace(at, at + static_cast<long>(it->Removed), it->Text))
+        throw std::bad_alloc();
+    }
+  }
   void Discard() override {
     EndWrite();
     if (!target_) return;
@@ -169,6 +183,10 @@ class DocumentConvertHost : public analysis::ConvertHost {
   }
   void ShowOutOfMemory() override { ShowInsufficientMemory(services_.frame.Services()); }
   QString TempFolder() const override { return platform::TemporaryFolder(); }
+  void ShowCheckSummary(const QString& summary, const QString& findText) override {
+    if (services_.showStatusText) services_.showStatusText(summary);
+    if (services_.setFindText && !findText.isEmpty()) services_.setFindText(findText);
+  }
 
  private:
   const AnalysisServices& services_;

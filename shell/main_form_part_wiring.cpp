@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "editing/compare_ui/compare_ui_services.h"
+#include "editing/find_ui/frmFindRep.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
@@ -117,7 +118,12 @@ void TMainForm::MakeParts() {
                          return parts_->compare->ChooseCompareFile(title, owner);
                        },
                        [this] { return parts_->compare->State().LeftName; },
-                       [this] { return parts_->compare->CompareServices(); }},
+                       [this] { return parts_->compare->CompareServices(); },
+                       [this](const QString& text) { SetStatusPanelText(0, text); },
+                       [this](const QString& text) {
+                         if (TfindReplace* find = parts_->search->FindReplaceWindow())
+                           find->SetFindText(text);
+                       }},
       this);
   parts.related = std::make_unique<MainFormRelated>(
       RelatedServices{

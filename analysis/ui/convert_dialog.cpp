@@ -37,6 +37,9 @@ constexpr int kNoticeNoShowNumber = 1319;
 const char* const kProgressText = "Converting the program...";
 // The progress stays short of its end until the last piece is in.
 constexpr int kMostPercentBeforeTheEnd = 99;
+// The share of the bar the writing takes; the check of the output (read
+// back and compared) takes the rest.
+constexpr double kWritingPercent = 70.0;
 
 // Thrown out of the writer when the user stops the conversion.
 struct ConversionStopped {};
@@ -213,6 +216,9 @@ TConvert::TConvert(ConvertHost& host, QWidget* parent) : QDialog(parent), host_(
   writerTexts_.PartialConversion = Tr(1308, writerTexts_.PartialConversion).toStdString();
   writerTexts_.CycleParameters = Tr(1309, writerTexts_.CycleParameters).toStdString();
   writerTexts_.InputBlock = Tr(1310, writerTexts_.InputBlock).toStdString();
+  for (int t = 0; t < kCheckTextCount; ++t)
+    checkTexts_.Text[t] =
+        Tr(CheckTextNumber(static_cast<CheckText>(t)), checkTexts_.Text[t]).toStdString();
 
   settings_ = host_.ReadSettings();
   fileType_ = host_.Context().FileType();
@@ -244,6 +250,11 @@ TConvert::TConvert(ConvertHost& host, QWidget* parent) : QDialog(parent), host_(
   }
   ckComments = new QCheckBox(Tr(1313, "Include original  blocks as comments"), this);
   ckComments->setObjectName("ckComments");
+  lblCheckSummary = new QLabel(this);
+  lblCheckSummary->setObjectName("lblCheckSummary");
+  lblCheckSummary->setWordWrap(true);
+  lblCheckSummary->setFont(bold);
+  lblCheckSummary->hide();
   cmdOptions = new QPushButton(Tr(257, "Options"), this);
   cmdOptions->setObjectName("cmdOptions");
   cmdOptions->setEnabled(false);
@@ -275,6 +286,7 @@ TConvert::TConvert(ConvertHost& host, QWidget* parent) : QDialog(parent), host_(
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);
+  layout->addWidget(lblCheckSummary);
 
   // Input format; a document no reader takes leaves the list empty.
   ShowInputFormat();
@@ -350,16 +362,26 @@ void TConvert::cmdProcessClick() {
       DecimalsFieldValue(txtDAss->text().toStdString(), kDefaultDecimalsAssumed);
   settings_.DecimalsOut = DecimalsFieldValue(txtDOut->text().toStdString());
   const int kind = comboOutputFormat->currentIndex();
+  ConversionCheckResult check;
   if (kind == OutputPostProcessor) {
     RunPostProcessor();
-  } else if (kind >= 0 && !Convert(kind)) {
+  } else if (kind >= 0 && !Convert(kind, check)) {
     reject();
+    return;
+  }
+  // An output that names blocks, some of which may run differently, is
+  // said here before the dialog goes: it stays open with the summary until
+  // the user closes it.
+  if (check.Ran && check.NamedBlocks > 0) {
+    lblCheckSummary->setText(Q(check.Summary));
+    lblCheckSummary->show();
+    cmdCancel->setFocus();
     return;
   }
   accept();
 }
 
-bool TConvert::Convert(int kind) {
+bool TConvert::Convert(int kind, ConversionCheckResult& check) {
   ConversionRequest request;
   request.FileType = fileType_;
   request.OutputKind = kind;
@@ -368,6 +390,8 @@ bool TConvert::Convert(int kind) {
   request.Settings = settings_;
   request.SourceName = host_.SourceName();
   request.Texts = writerTexts_;
+  request.Words = checkTexts_;
+  request.Check = check_;
   bool outOfMemory = false;
   {
     // A long conversion shows that it runs, and how far it has come by the
@@ -381,18 +405,29 @@ bool TConvert::Convert(int kind) {
     const double expected =
         std::max(1.0, static_cast<double>(request.Text.size()) * OutputBytesPerSourceByte(kind));
     std::size_t written = 0;
-    // The output goes into the new document as it is made, a piece at a time.
+    // The output goes into the new document as it is made, a piece at a
+    // time; the check reads it back from there and puts its notes in.
     std::unique_ptr<ConvertedDocument> document;
-    ChunkedTextSink pieces([&](std::string_view piece) {
-      document->Write(piece);
-      written += piece.size();
+    ChunkedCheckedOutput pieces(
+        [&](std::string_view piece) {
+          document->Write(piece);
+          written += piece.size();
+          progress.SetPercent(std::min(
+              kMostPercentBeforeTheEnd,
+              static_cast<int>(kWritingPercent * static_cast<double>(written) / expected)));
+          if (progress.StopRequested()) throw ConversionStopped{};
+        },
+        [&] { return document->Text(); },
+        [&](const std::vector<OutputNote>& notes) { document->AddNotes(notes); });
+    request.CheckProgress = [&](double share) {
       progress.SetPercent(
           std::min(kMostPercentBeforeTheEnd,
-                   static_cast<int>(100.0 * static_cast<double>(written) / expected)));
+                   static_cast<int>(kWritingPercent + (100.0 - kWritingPercent) * share)));
       if (progress.StopRequested()) throw ConversionStopped{};
-    });
+      return true;
+    };
     try {
-      const ConversionResult result = RunConversion(request, [&](int fileType) -> TextSink* {
+      const ConversionResult result = RunConversion(request, [&](int fileType) -> CheckedOutput* {
         document = host_.CreateDocument(fileType, static_cast<std::size_t>(expected));
         return document ? &pieces : nullptr;
       });
@@ -401,6 +436,8 @@ bool TConvert::Convert(int kind) {
         document->Finish();
       }
       if (!result.Error.empty()) host_.ShowError(windowTitle(), Q(result.Error));
+      check = result.Check;
+      if (document && check.Ran) host_.ShowCheckSummary(Q(check.Summary), Q(check.FindText));
       return true;
     } catch (const std::bad_alloc&) {
       // The editor throws when its text finds no room, a writer when its

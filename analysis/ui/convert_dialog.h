@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/conversion_cases.h"
 
@@ -28,6 +29,12 @@ class PostProcessorRun;
 // The new document a conversion writes into.
 class ConvertedDocument : public TextSink {
  public:
+  // Everything written so far, as the document holds it (valid until the
+  // next change).
+  virtual std::string_view Text() = 0;
+  // Puts the check's notes in among the written lines; memory running out
+  // throws std::bad_alloc and leaves the text as it was.
+  virtual void AddNotes(const std::vector<OutputNote>& notes) = 0;
   // The whole output is in: the document is left modified, with nothing to undo.
   virtual void Finish() = 0;
   // The output did not come in whole (no memory, or the user stopped it):
@@ -67,6 +74,10 @@ class ConvertHost {
   virtual void ShowOutOfMemory() = 0;
   // Where the post-processor's temporary files go.
   virtual QString TempFolder() const = 0;
+  // The check of the conversion just made said `summary`: the new
+  // document's status shows it, and a search for `findText` from the top
+  // of the new document lands on the first block it names.
+  virtual void ShowCheckSummary(const QString& summary, const QString& findText) = 0;
 };
 
 // The arc-centre options of G-code input and output.
@@ -141,6 +152,10 @@ class TConvert : public QDialog {
 
   static constexpr unsigned kGreyedItemColour = 0xC0C0C0;  // silver
 
+  // Every conversion checks its output; only a measurement that sets the
+  // check's cost beside the conversion's turns it off.
+  void SetCheckForMeasurement(bool check) { check_ = check; }
+
   void cmdProcessClick();
   void cmdOptionsClick();
   void comboOutputFormatCloseUp();
@@ -153,13 +168,16 @@ class TConvert : public QDialog {
   void ShowInputFormat();
   // Runs the conversion into a new document with a progress that can stop
   // it; false when it did not end whole (the new document is then gone).
-  bool Convert(int kind);
+  // `check` receives what its check said.
+  bool Convert(int kind, ConversionCheckResult& check);
   void RunPostProcessor();
   QString Tr(int number, const std::string& english) const;
 
   ConvertHost& host_;
   ConversionDialogTexts texts_;
   ConversionTexts writerTexts_;
+  CheckTexts checkTexts_;
+  bool check_ = true;
   ConversionSettings settings_;
   int fileType_ = 0;
 
@@ -170,6 +188,9 @@ class TConvert : public QDialog {
   QLabel* lblDOut = nullptr;
   QLineEdit* txtDOut = nullptr;
   QCheckBox* ckComments = nullptr;
+  // What the check of the last conversion said, while the dialog stays
+  // open to say it.
+  QLabel* lblCheckSummary = nullptr;
   QPushButton* cmdOptions = nullptr;
   QPushButton* cmdProcess = nullptr;
   QPushButton* cmdCancel = nullptr;

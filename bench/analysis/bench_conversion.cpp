@@ -80,11 +80,12 @@ void BM_DxfWriter(benchmark::State& state) { RunWriter(state, an::WriteDxf, 10, 
 BENCHMARK(BM_DxfWriter)->Unit(benchmark::kMillisecond);
 
 void RunConversion(benchmark::State& state, const std::string& text, int kind,
-                   int fileType = corvelle::FileTypeGCode) {
+                   int fileType = corvelle::FileTypeGCode, bool check = true) {
   an::ConversionRequest request;
   request.FileType = fileType;
   request.OutputKind = kind;
   request.Text = text;
+  request.Check = check;
   request.SourceName = "bench.nc";
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -101,6 +102,32 @@ void BM_ConversionToRadiusWordsCrLf(benchmark::State& state) {
   RunConversion(state, ProgramText(), an::OutputGCodeRadius);
 }
 BENCHMARK(BM_ConversionToRadiusWordsCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToRelativeCentresCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputGCodeRelative);
+}
+BENCHMARK(BM_ConversionToRelativeCentresCrLf)->Unit(benchmark::kMillisecond);
+
+// The same conversions without the check of the output: what the check costs.
+void BM_ConversionToRelativeCentresUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputGCodeRelative, corvelle::FileTypeGCode, false);
+}
+BENCHMARK(BM_ConversionToRelativeCentresUncheckedCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToRadiusWordsUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputGCodeRadius, corvelle::FileTypeGCode, false);
+}
+BENCHMARK(BM_ConversionToRadiusWordsUncheckedCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToAptClUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputAptCl, corvelle::FileTypeGCode, false);
+}
+BENCHMARK(BM_ConversionToAptClUncheckedCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToConversationalUncheckedCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputConversational, corvelle::FileTypeGCode, false);
+}
+BENCHMARK(BM_ConversionToConversationalUncheckedCrLf)->Unit(benchmark::kMillisecond);
 
 // The program with LF breaks, as CAM output on Linux has them.
 const std::string& ProgramTextLf() {

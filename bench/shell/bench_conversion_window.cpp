@@ -8,6 +8,10 @@
 // set beside the processor time of opening the same output from its file:
 // the least a document of the output costs (its text and style buffers
 // taken, the text put in, its lines counted). Outputs: APT CL and G-code (arc centres relative).
+// Each conversion checks its output (read back and compared with its source): the same
+// conversion without the check is measured beside it, the check's processor time set against
+// the conversion's own (target: at most half), and the progress bar is watched moving while the
+// output is checked.
 // The target of the window's peak is the new document's own size plus 64 MB: what the same output
 // takes when it is opened from its file in a fresh process (the editor keeps a style byte beside
 // every byte of a document's text, and an offset for each line), measured at rest. The peak beyond
@@ -22,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 #include "analysis/conversion_cases.h"
@@ -56,8 +62,12 @@ using corvelle::bench::RunFigures;
 constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB program
 constexpr double kBytesPerMB = 1e6;
 constexpr double kAboveOutputTargetMB = 64;
+// The check of the output costs at most this share of the conversion's own
+// processor time.
+constexpr double kMostCheckShare = 0.5;
 
 constexpr int kSettleMs = 1000;
+constexpr int kProgressLookMs = 20;
 using corvelle::bench::RunEventsFor;
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -67,6 +77,12 @@ double Since(std::chrono::steady_clock::time_point start) {
 int KindOf(const std::string& name) {
   return name.find("apt") != std::string::npos ? an::OutputAptCl : an::OutputGCodeRelative;
 }
+// A run named "..._unchecked" converts without the check of the output:
+// the baseline the check's cost is set beside.
+bool Checked(const std::string& name) { return name.find("unchecked") == std::string::npos; }
+// The share of the progress bar the conversion window gives the writing;
+// the check takes the rest.
+constexpr int kCheckFromPercent = 70;
 
 // Where the engine's run leaves its output for the document's own size.
 constexpr char kKeptOutputVariable[] = "CORVELLE_BENCH_CONVERSION_OUTPUT";
@@ -85,9 +101,10 @@ int MeasureEngine(const std::string& name, const std::string& file) {
   request.OutputKind = KindOf(name);
   request.Text = text;
   request.SourceName = file;
+  request.Check = Checked(name);
   an::SafeFileTextSink sink(kept && *kept ? std::string(kept)
                                           : QDir(dir.path()).filePath("out.txt").toStdString());
-  an::RunConversion(request, [&sink](int) -> an::TextSink* { return &sink; });
+  an::RunConversion(request, [&sink](int) -> an::CheckedOutput* { return &sink; });
   const bool written = sink.Commit();
   out["seconds"] = Since(start);
   out["cpu_seconds"] = corvelle::bench::ProcessCpuSeconds() - cpu;
@@ -140,10 +157,30 @@ int MeasureWindow(const std::string& name, const std::string& file, int argc, ch
   const double cpu = corvelle::bench::ProcessCpuSeconds();
   std::chrono::steady_clock::time_point start;
   std::unique_ptr<corvelle::bench::FirstDrawingClock> firstDrawing;
-  corvelle::bench::ConvertThroughDialog(*form, KindOf(name), [&] {
-    start = std::chrono::steady_clock::now();
-    firstDrawing = std::make_unique<corvelle::bench::FirstDrawingClock>();
+  // The values the progress bar shows while the output is checked, as the
+  // events run through the conversion.
+  std::set<int> checkProgress;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&checkProgress] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      for (auto* bar : w->findChildren<QProgressDialog*>())
+        if (bar->isVisible() && bar->value() >= kCheckFromPercent)
+          checkProgress.insert(bar->value());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* bar = qobject_cast<QProgressDialog*>(w);
+          bar && bar->isVisible() && bar->value() >= kCheckFromPercent)
+        checkProgress.insert(bar->value());
   });
+  watch.start(kProgressLookMs);
+  corvelle::bench::ConvertThroughDialog(
+      *form, KindOf(name),
+      [&] {
+        start = std::chrono::steady_clock::now();
+        firstDrawing = std::make_unique<corvelle::bench::FirstDrawingClock>();
+      },
+      Checked(name));
+  watch.stop();
+  out["check_progress_steps"] = static_cast<double>(checkProgress.size());
   out["seconds"] = Since(start);
   out["cpu_seconds"] = corvelle::bench::ProcessCpuSeconds() - cpu;
   out["first_drawing_seconds"] = firstDrawing ? firstDrawing->Seconds() : -1;
@@ -168,7 +205,7 @@ void ConversionIntoAWindow(benchmark::State& state, const std::string& kind) {
   const char* named = std::getenv("CORVELLE_BENCH_FILE");
   const std::string file =
       named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
-  RunFigures window, engine, document;
+  RunFigures window, engine, document, bare, bareEngine;
   const QTemporaryDir outputDir;
   const std::string output = QDir(outputDir.path()).filePath("output.txt").toStdString();
   for (auto _ : state) {
@@ -177,7 +214,9 @@ void ConversionIntoAWindow(benchmark::State& state, const std::string& kind) {
     qunsetenv(kKeptOutputVariable);
     window = corvelle::bench::RunInFreshProcess("window_" + kind, file);
     document = corvelle::bench::RunInFreshProcess("document_" + kind, output);
-    for (const RunFigures* run : {&engine, &window, &document}) {
+    bare = corvelle::bench::RunInFreshProcess("window_unchecked_" + kind, file);
+    bareEngine = corvelle::bench::RunInFreshProcess("engine_unchecked_" + kind, file);
+    for (const RunFigures* run : {&engine, &window, &document, &bare, &bareEngine}) {
       if (!run->Ok) {
         gCaseFailed = true;
         state.SkipWithError(run->Error.c_str());
@@ -198,6 +237,17 @@ void ConversionIntoAWindow(benchmark::State& state, const std::string& kind) {
   state.counters["engine_cpu_s"] = engine.Value("cpu_seconds");
   state.counters["document_open_cpu_s"] = document.Value("open_cpu_seconds");
   state.counters["beyond_engine_cpu_s"] = window.Value("cpu_seconds") - engine.Value("cpu_seconds");
+  // What the check of the output costs: the window's conversion beside the
+  // same without the check, and the engine's likewise.
+  const double checkCpu = window.Value("cpu_seconds") - bare.Value("cpu_seconds");
+  const double checkShare = checkCpu / std::max(1e-9, bare.Value("cpu_seconds"));
+  state.counters["unchecked_window_cpu_s"] = bare.Value("cpu_seconds");
+  state.counters["unchecked_window_s"] = bare.Value("seconds");
+  state.counters["check_cpu_s"] = checkCpu;
+  state.counters["check_share"] = checkShare;
+  state.counters["unchecked_engine_cpu_s"] = bareEngine.Value("cpu_seconds");
+  state.counters["unchecked_window_peak_MB"] = bare.Value("peak_bytes") / kBytesPerMB;
+  state.counters["check_progress_steps"] = window.Value("check_progress_steps");
   state.counters["window_peak_MB"] = peakMB;
   state.counters["engine_peak_MB"] = engine.Value("peak_bytes") / kBytesPerMB;
   state.counters["output_MB"] = outputMB;
@@ -206,19 +256,26 @@ void ConversionIntoAWindow(benchmark::State& state, const std::string& kind) {
   constexpr double kFinalLineBreakBytes = 2;
   if (std::abs(document.Value("text_bytes") - window.Value("output_bytes")) > kFinalLineBreakBytes)
     state.SkipWithError("the output opened from its file is not the window's text");
-  state.SetLabel("window " + Fixed(window.Value("seconds")) + " s (first drawing " +
-                 Fixed(window.Value("first_drawing_seconds")) + " s), engine into a file " +
-                 Fixed(engine.Value("seconds")) + " s; processor " +
-                 Fixed(window.Value("cpu_seconds")) + " s against the engine's " +
-                 Fixed(engine.Value("cpu_seconds")) + " s and the output opened from its file " +
-                 Fixed(document.Value("open_cpu_seconds")) + " s; peak " + Fixed(peakMB, "%.0f") +
-                 " MB above the program (engine " +
-                 Fixed(engine.Value("peak_bytes") / kBytesPerMB, "%.0f") + " MB), the output " +
-                 Fixed(outputMB, "%.0f") + " MB of text, " + Fixed(documentMB, "%.0f") +
-                 " MB as a document: " + Fixed(aboveOutput, "%.0f") + " MB beyond the text, " +
-                 Fixed(aboveDocument, "%.0f") +
-                 " MB beyond the document, target <= " + Fixed(kAboveOutputTargetMB, "%.0f") +
-                 ": " + (aboveDocument <= kAboveOutputTargetMB ? "pass" : "FAIL"));
+  state.SetLabel(
+      "window " + Fixed(window.Value("seconds")) + " s (first drawing " +
+      Fixed(window.Value("first_drawing_seconds")) + " s), engine into a file " +
+      Fixed(engine.Value("seconds")) + " s; processor " + Fixed(window.Value("cpu_seconds")) +
+      " s against the engine's " + Fixed(engine.Value("cpu_seconds")) +
+      " s and the output opened from its file " + Fixed(document.Value("open_cpu_seconds")) +
+      " s; peak " + Fixed(peakMB, "%.0f") + " MB above the program (engine " +
+      Fixed(engine.Value("peak_bytes") / kBytesPerMB, "%.0f") + " MB), the output " +
+      Fixed(outputMB, "%.0f") + " MB of text, " + Fixed(documentMB, "%.0f") +
+      " MB as a document: " + Fixed(aboveOutput, "%.0f") + " MB beyond the text, " +
+      Fixed(aboveDocument, "%.0f") +
+      " MB beyond the document, target <= " + Fixed(kAboveOutputTargetMB, "%.0f") + ": " +
+      (aboveDocument <= kAboveOutputTargetMB ? "pass" : "FAIL") + "; the check " + Fixed(checkCpu) +
+      " s of processor beside the conversion's " + Fixed(bare.Value("cpu_seconds")) +
+      " s without it (" + Fixed(100.0 * checkShare, "%.0f") +
+      " %, target <= " + Fixed(100.0 * kMostCheckShare, "%.0f") + ": " +
+      (checkShare <= kMostCheckShare ? "pass" : "FAIL") + "), peak " +
+      Fixed(bare.Value("peak_bytes") / kBytesPerMB, "%.0f") +
+      " MB without it, the progress moved " + Fixed(window.Value("check_progress_steps"), "%.0f") +
+      " times through it");
 }
 
 }  // namespace

@@ -48,15 +48,19 @@ std::unique_ptr<TMainForm> ShownMainWindow(const QTemporaryDir& config, const st
 }
 
 void ConvertThroughDialog(TMainForm& form, int outputKind,
-                          const std::function<void()>& beforeProcess) {
+                          const std::function<void()>& beforeProcess, bool check) {
   // Once the dialog is up: the output kind, then Process, as the user clicks.
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<analysis::TConvert*>(QApplication::activeModalWidget());
     if (!dialog) return;
+    dialog->SetCheckForMeasurement(check);
     dialog->findChild<QComboBox*>(QStringLiteral("comboOutputFormat"))->setCurrentIndex(outputKind);
     QApplication::processEvents();
     beforeProcess();
     dialog->findChild<QPushButton*>(QStringLiteral("cmdProcess"))->click();
+    // A conversion whose output names blocks leaves the dialog open to say
+    // so: Close.
+    if (dialog->isVisible()) dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
   });
   form.Action(QStringLiteral("mnuGConvert"))->trigger();
 }

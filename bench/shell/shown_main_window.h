@@ -24,8 +24,10 @@ std::unique_ptr<TMainForm> ShownMainWindow(const QTemporaryDir& config, const st
 
 // Action > Conversions on the active document as the user runs it: the
 // output kind chosen in the dialog, then Process (`beforeProcess` runs just
-// before the click). Returns when the command has ended.
+// before the click), then Close where the dialog stays to say what the
+// output names. Returns when the command has ended. `check` false: the
+// conversion without its check, a measurement's baseline.
 void ConvertThroughDialog(TMainForm& form, int outputKind,
-                          const std::function<void()>& beforeProcess);
+                          const std::function<void()>& beforeProcess, bool check = true);
 
 }  // namespace corvelle::bench

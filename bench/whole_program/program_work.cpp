@@ -68,7 +68,7 @@ void Convert(std::string_view text, int outputKind, Figures& out) {
                               ("corvelle-whole-program-" + std::to_string(getpid()) + ".out"))
                                  .string();
   analysis::SafeFileTextSink file(target);
-  analysis::RunConversion(request, [&file](int) -> analysis::TextSink* { return &file; });
+  analysis::RunConversion(request, [&file](int) -> analysis::CheckedOutput* { return &file; });
   out["output_bytes"] = static_cast<double>(file.Size());
   out["written"] = file.Commit() ? 1.0 : 0.0;
   std::remove(target.c_str());

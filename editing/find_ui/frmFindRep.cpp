@@ -183,6 +183,11 @@ void TfindReplace::FocusFindText() {
   ddmruFind->lineEdit()->selectAll();
 }
 
+void TfindReplace::SetFindText(const QString& text) {
+  ddmruFind->setEditText(text);
+  cmdFindNext->setEnabled(!text.isEmpty());
+}
+
 void TfindReplace::LoadOptions(bool characterSearch, bool ignoreComments) {
   charSearchSetting_ = characterSearch;
   ignoreCommentsSetting_ = ignoreComments;

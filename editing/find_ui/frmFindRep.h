@@ -40,6 +40,9 @@ class TfindReplace : public QDialog {
 
   // The keyboard goes to the search text, all of it selected.
   void FocusFindText();
+  // The search text becomes `text`, as if typed (a conversion's first
+  // named block is searched for so).
+  void SetFindText(const QString& text);
 
   // The stored options "Use Character Search" and "Ignore Comments"; the
   // window shows them and writes them back (OptionsStored) when it closes.

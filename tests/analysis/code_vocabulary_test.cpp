@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check_findings.h"
 #include "motion_states.h"
 #include "rs274_batch.h"
 #include "rs274_offsets.h"
@@ -150,6 +151,34 @@ const Row kRows[] = {
 
 using State = testing::MotionState;
 const auto& kStates = testing::kMotionStates;
+using testing::KnownFinding;
+
+// Where the conversion's check names blocks that run differently today:
+// findings later work mends. Conversational output has no form for a code
+// no output models, nor for a call of the control's own subprogram or for
+// feeds per revolution: it names the block, and the moves after it run
+// without it. APT CL names a call it cannot make as well, and writes a
+// mill's G79 (a setting in the code table) as a pull-boring cycle.
+const std::vector<KnownFinding> kKnownFindings = [] {
+  std::vector<KnownFinding> known;
+  const std::string after = CheckTexts()[kAfterUnfollowed];
+  for (const char* code :
+       {"G5.1 X20.", "G7.1 C50.", "G12",   "G13",   "G27",       "G29",   "G31",
+        "G32",       "G33",       "G38.2", "G38.3", "G38.4",     "G38.5", "G51 X0",
+        "G51.1",     "G65",       "G66",   "M97",   "M98 P1000", "M198"}) {
+    const std::string block(code);
+    known.push_back(
+        {block, testing::kConversationalRoute, after + block.substr(0, block.find(' '))});
+  }
+  known.push_back(
+      {"G95 G1", testing::kConversationalRoute, "feed per minute in place of per revolution"});
+  known.push_back({"M97", testing::kAptRoute, after + "M97"});
+  known.push_back({"M98 P1000", testing::kAptRoute, after + "M98"});
+  known.push_back({"G79", testing::kAptRoute, "a clockwise arc in place of a move"});
+  known.push_back({"G79", testing::kAptBackRoute, "a move in place of a clockwise arc"});
+  known.push_back({"G79", testing::kAptBackRoute, "ends at"});
+  return known;
+}();
 
 std::string ProgramOf(const State& state, const Row& row) {
   std::string text = "G21 G17 G90 G94 G54 F200.\r\n";
@@ -193,6 +222,7 @@ struct Routes {
 };
 
 TEST(CodeVocabulary, EveryWordOfEveryCodeIsWrittenCarriedOrNamedByEveryOutput) {
+  testing::FindingTally findings(kKnownFindings);
   std::vector<std::string> sources;
   std::vector<Routes> routes;
   std::vector<std::string> names;
@@ -219,6 +249,11 @@ TEST(CodeVocabulary, EveryWordOfEveryCodeIsWrittenCarriedOrNamedByEveryOutput) {
       }
       r.AptBack = Converted(FileTypeAptCl, OutputGCodeRelative, r.Apt, nullptr);
       r.ConvBack = Converted(FileTypeConversational, OutputGCodeRelative, r.Conv, nullptr);
+      // The check of every conversion names a block that runs differently
+      // only where a known finding says it does.
+      ExpectOnlyKnownFindings(
+          findings, name, RowText(row.Blocks), text,
+          {{&r.GCode[0], &r.GCode[1], &r.GCode[2]}, &r.Apt, &r.AptBack, &r.Conv, &r.ConvBack});
       // Read back into G-code, every code is still there, or the way there
       // named it: all but the modes each output keeps in words of its own.
       for (const std::string& code : CodesOf(row)) {
@@ -240,6 +275,7 @@ TEST(CodeVocabulary, EveryWordOfEveryCodeIsWrittenCarriedOrNamedByEveryOutput) {
       names.push_back(name);
     }
   }
+  EXPECT_EQ(findings.NeverShown(), std::vector<std::string>{}) << "mended since: strike them off";
   if (!corvelle::testing::Rs274Installed()) return;
   std::vector<const std::string*> want;
   for (const std::string& s : sources) want.push_back(&s);

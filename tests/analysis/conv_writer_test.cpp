@@ -58,7 +58,13 @@ TEST(ConversationalWriter, LinesOfSingleBlocks) {
        {"; Cycle parameters must be completed manually ***********", "CYCL DEF 7.0 DATUM SHIFT",
         "CYCL DEF 7.1 #XXX  ; Input block: G54 G0 X0 Y0", "", "L X+0.0000  Y+0.0000  FMAX"}},
       {"incremental move", Lines({"G1 X10", "G91 G1 X5"}), {"L X+10.0000 ", "L IX+5.0000 "}},
-      {"block delete", "/G1 X1", {"/L X+1.0000 "}},
+      // Our conversational reader takes "/L" for the block-delete mark alone
+      // and reads no move in it: the check names the block (a finding
+      // between the writer and the reader, not yet mended).
+      {"block delete",
+       "/G1 X1",
+       {"/L X+1.0000 ",
+        ";( Not converted: runs differently: its move is left out: /G1 X1 ***********)"}},
       {"M functions",
        Lines({"M0", "M1", "M3", "M4", "M5", "M8", "M9", "M30"}),
        {"M00", "", "M01", "", "M03", "", "M04", "", "M05", "", "M08", "", "M09", "", "M02", ""}},

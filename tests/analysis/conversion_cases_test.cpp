@@ -142,7 +142,7 @@ TEST(ConversionRefusal, LabelRepeatsPastTheReadersBoundConvertNothing) {
     ConversionRequest request = testing::Request(FileTypeConversational, kind, tooMany);
     request.MaxRepeatedLines = kBound;
     bool destinationOpened = false;
-    const ConversionResult refused = RunConversion(request, [&](int) -> TextSink* {
+    const ConversionResult refused = RunConversion(request, [&](int) -> CheckedOutput* {
       destinationOpened = true;
       return nullptr;
     });

@@ -18,7 +18,6 @@
 #include "conversion_test_support.h"
 #include "golden_files.h"
 #include "ncmodel/modal_walker.h"
-#include "readback_path.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
 
@@ -229,7 +228,8 @@ ReaderOptions RunOptions(std::string_view text, int kind) {
 std::vector<Move> OurMoves(const std::string& text, ReaderOptions options) {
   ModalWalker walker(WalkerOptionsFor(options));
   std::vector<Move> moves;
-  for (const CorvelleExportRecMemory& r : readback::ReadGCode(text, options)) {
+  for (const CorvelleExportRecMemory& r :
+       testing::RecordsOf(ProgramReading{text, NcContext{}, options})) {
     const ResolvedMove& m = walker.Step(r);
     if (!m.Moves || m.Kind == MotionKind::None) continue;
     Move move;

@@ -100,15 +100,17 @@ TEST(ConversionDestination, EveryKindArrivesInPiecesByteForByte) {
     std::string streamed;
     std::size_t pieces = 0;
     std::size_t largest = 0;
-    ChunkedTextSink sink(
+    ChunkedCheckedOutput sink(
         [&](std::string_view piece) {
           ++pieces;
           largest = std::max(largest, piece.size());
           streamed.append(piece);
         },
+        [&] { return std::string_view(streamed); },
+        [&](const std::vector<OutputNote>& notes) { streamed = WithNotes(streamed, notes); },
         kSmallChunk);
     int opened = 0;
-    const ConversionResult result = RunConversion(request, [&](int newFileType) -> TextSink* {
+    const ConversionResult result = RunConversion(request, [&](int newFileType) -> CheckedOutput* {
       ++opened;
       EXPECT_EQ(newFileType, whole.NewFileType);
       return &sink;
@@ -140,7 +142,7 @@ TEST(ConversionDestination, OpenedOnlyWhenTheProgramConverts) {
   for (const Case& c : cases) {
     int opened = 0;
     const ConversionResult result =
-        RunConversion(testing::Request(c.FileType, c.Kind, c.Program), [&](int) -> TextSink* {
+        RunConversion(testing::Request(c.FileType, c.Kind, c.Program), [&](int) -> CheckedOutput* {
           ++opened;
           return nullptr;
         });
@@ -150,7 +152,7 @@ TEST(ConversionDestination, OpenedOnlyWhenTheProgramConverts) {
   int opened = 0;
   const ConversionResult refused = RunConversion(
       testing::Request(FileTypeGCode, OutputDxf, testing::Lines({"G1 X1 Y1 F100.", "M30"})),
-      [&](int) -> TextSink* {
+      [&](int) -> CheckedOutput* {
         ++opened;
         return nullptr;
       });

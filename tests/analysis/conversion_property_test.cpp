@@ -23,9 +23,9 @@
 
 #include "analysis/time_estimate.h"
 #include "analysis_test_support.h"
+#include "check_findings.h"
 #include "conversion_test_support.h"
 #include "random_program.h"
-#include "readback_path.h"
 #include "rs274_batch.h"
 #include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
@@ -87,6 +87,9 @@ struct Case {
   random_program::Program Source;
   std::string Outputs[kRoutes];  // the G-code a control runs; empty: not taken
   std::string Between[kRoutes];  // the APT CL or conversational text on the way, if any
+  // The check's notes of blocks that run differently that no known finding
+  // explains, on each route's way.
+  std::vector<std::string> Findings[kRoutes];
 };
 
 std::string Convert(int fileType, int kind, const std::string& text) {
@@ -96,12 +99,39 @@ std::string Convert(int fileType, int kind, const std::string& text) {
   return result.Error.empty() ? result.Text : "(" + result.Error + ")\r\nM30\r\n";
 }
 
+// Where the conversion's check names blocks that run differently today, by
+// the program's features: conversational output has no scaling, mirror or
+// modal macro call (G51, G51.1, G66), no call of the control's own
+// subprogram (M198) and no feed per revolution, and names a lathe's thread
+// pass (G32) and macro call (G65): the moves after a block it names run
+// without it. Later work mends them; every other route runs as its source.
+const std::vector<testing::KnownFinding> kKnownFindings = [] {
+  const std::string after = CheckTexts()[kAfterUnfollowed];
+  std::vector<testing::KnownFinding> known;
+  for (const char* code : {"G51", "G66"})
+    known.push_back({"modes", testing::kConversationalRoute, after + code});
+  known.push_back({"M198", testing::kConversationalRoute, after + "M198"});
+  for (const char* code : {"G32", "G65", "G66"})
+    known.push_back({"lathe", testing::kConversationalRoute, after + code});
+  known.push_back(
+      {"lathe", testing::kConversationalRoute, "feed per minute in place of per revolution"});
+  return known;
+}();
+
 // Conversational output leaves work offsets, reference returns, moves in
 // machine coordinates and drilling cycles to be completed by hand: such a
 // program is not run through it.
 bool ConversationalTakes(const random_program::Program& p) {
   return !p.UsesOffsets && !p.UsesG28 && !p.UsesG53 && !p.UsesCycles && !p.UsesG30 && !p.UsesG10 &&
          !p.UsesG65 && !p.UsesG54P;
+}
+
+// A line the conversion's check put in: a block that runs differently, or
+// where the runs come together again.
+bool IsCheckNote(const std::string& line) {
+  const CheckTexts words;
+  return line.find(words[kRunsDifferently]) != std::string::npos ||
+         line.find(words[kSourceAgainFrom]) != std::string::npos;
 }
 
 // The words a mode, an offset of the extended set, a numbered reference
@@ -116,7 +146,8 @@ std::vector<std::string> CarriedWords(const std::string& text, bool named, bool 
     std::vector<std::string> tokens;
     if (named) {
       const std::size_t at = line.find("Not converted: ");
-      if (at == std::string::npos) continue;
+      // (The check's own notes name blocks that run differently.)
+      if (at == std::string::npos || IsCheckNote(line)) continue;
       std::string rest = line.substr(at + 15);
       for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       std::istringstream in(rest);
@@ -186,7 +217,7 @@ double FeedMinutes(const std::string& text, bool absoluteCentres) {
   return result.Totals.LinearTime + result.Totals.ArcTime;
 }
 
-void Fill(Case& c) {
+void Fill(Case& c, testing::FindingTally& findings) {
   const std::string& text = c.Source.Text;
   constexpr int kKinds[] = {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius};
   for (int route = RouteRelative; route <= RouteRadius; ++route)
@@ -203,6 +234,18 @@ void Fill(Case& c) {
     c.Outputs[RouteConversational] =
         Convert(FileTypeConversational, OutputGCodeRelative, c.Between[RouteConversational]);
   }
+  // Every conversion on the way checks its output.
+  const std::string uses = c.Source.Uses();
+  const auto take = [&](int route, int checkRoute, const std::string& output) {
+    for (std::string& note : findings.Unexplained(uses, checkRoute, output))
+      c.Findings[route].push_back(std::move(note));
+  };
+  for (int route = RouteRelative; route <= RouteRadius; ++route)
+    take(route, testing::kGCodeRoute, c.Outputs[route]);
+  take(RouteAptCl, testing::kAptRoute, c.Between[RouteAptCl]);
+  take(RouteAptCl, testing::kAptBackRoute, c.Outputs[RouteAptCl]);
+  take(RouteConversational, testing::kConversationalRoute, c.Between[RouteConversational]);
+  take(RouteConversational, testing::kConversationalBackRoute, c.Outputs[RouteConversational]);
 }
 
 // Empty when the output moves as the source does, else what differs.
@@ -509,6 +552,7 @@ std::string LatheModesDifference(int kind, const std::string& source, const std:
 }
 
 TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
+  testing::FindingTally findings(kKnownFindings);
   const std::uint64_t seeds = FromEnvironment("CORVELLE_PROPERTY_SEEDS", kCiLatheSeeds);
   const std::uint64_t firstSeed = FromEnvironment("CORVELLE_PROPERTY_FIRST_SEED", 1);
   for (std::uint64_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
@@ -518,12 +562,16 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
     // no arc of the modal motion.
     ConversionSettings settings;
     settings.ArcOverride = ArcOverrideRelative;
-    for (const readback::PathItem& item :
-         readback::PathOf(readback::ReadSource(FileTypeGCode, source, settings))) {
-      EXPECT_LT(item.X, kLatheSettingX) << "lathe seed " << seed << ": " << item.Text() << "\n"
-                                        << source;
-      const bool arc = item.Kind == 2 || item.Kind == 3;
-      EXPECT_FALSE(arc && item.X == item.From[0] && item.Z == item.From[2])
+    const ProgramReading sourceReading = testing::SourceReading(FileTypeGCode, source, settings);
+    ModalWalker walker(WalkerOptionsFor(sourceReading.Options));
+    for (const CorvelleExportRecMemory& r : testing::RecordsOf(sourceReading)) {
+      const ResolvedMove& m = walker.Step(r);
+      if (!m.Moves || m.Kind == MotionKind::None) continue;
+      EXPECT_LT(m.End[0], kLatheSettingX) << "lathe seed " << seed << ": line " << r.Line << "\n"
+                                          << source;
+      const bool arc =
+          m.Kind == MotionKind::ArcClockwise || m.Kind == MotionKind::ArcCounterClockwise;
+      EXPECT_FALSE(arc && m.End[0] == m.Start[0] && m.End[2] == m.Start[2])
           << "lathe seed " << seed << ": an arc of no length\n"
           << source;
     }
@@ -537,8 +585,16 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
       const int betweenType = kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
       const std::string output =
           gcode ? between : Convert(betweenType, OutputGCodeRelative, between);
-      std::string difference = readback::MovesDifference(source, gcode ? kind : OutputGCodeRelative,
-                                                         output, kLatheTolerance);
+      // The way through conversational text names the blocks it cannot
+      // write (its check, and the check back, are told apart below): where
+      // it names none, the G-code back goes where the source goes.
+      const bool named = kind == OutputConversational &&
+                         between.find(ConversionTexts().NotConverted) != std::string::npos;
+      std::string difference =
+          named ? std::string()
+                : testing::PathDifference(
+                      sourceReading,
+                      testing::OutputReading(gcode ? kind : OutputGCodeRelative, output));
       // A G-code output copies each G28 U0 W0 and G50 block as it stands:
       // no word of the modal arc joins it.
       if (gcode && difference.empty()) {
@@ -558,6 +614,23 @@ TEST(ConversionProperty, LatheProgramsReadBackAsTheirSourceThroughEveryOutput) {
         difference = LatheBlocksDifference(kind, source, between, output);
       if (!gcode && difference.empty())
         difference = LatheModesDifference(kind, source, between, output);
+      // The check names a block that runs differently only where a known
+      // finding does.
+      const bool apt = kind == OutputAptCl;
+      const int route = gcode ? testing::kGCodeRoute
+                        : apt ? testing::kAptRoute
+                              : testing::kConversationalRoute;
+      std::vector<std::string> notes = findings.Unexplained("lathe", route, between);
+      const int back = apt ? testing::kAptBackRoute : testing::kConversationalBackRoute;
+      if (!gcode) {
+        for (std::string& note : findings.Unexplained("lathe", back, output))
+          notes.push_back(std::move(note));
+      }
+      EXPECT_EQ(notes, std::vector<std::string>{})
+          << "lathe seed " << seed << " through kind " << kind << ": the check names it"
+          << "\n--- source\n"
+          << source << (gcode ? "" : "--- on the way\n" + between) << "--- output\n"
+          << output;
       EXPECT_EQ(difference, "") << "lathe seed " << seed << " through kind " << kind
                                 << "\n--- source\n"
                                 << source << (gcode ? "" : "--- on the way\n" + between)
@@ -619,7 +692,8 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     add("conversational seed " + n, FileTypeConversational,
         random_program::RandomConversational(seed, f.CircleAfterCircle));
   }
-  for (Case& c : cases) Fill(c);
+  testing::FindingTally findings(kKnownFindings);
+  for (Case& c : cases) Fill(c, findings);
   // The programs hold what they are meant to: rows of holes in G91 and
   // left-hand taps among them.
   std::size_t rowsInG91 = 0, taps = 0;
@@ -661,6 +735,15 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
       std::string difference = !got[i].Error.empty() ? "rs274 refuses it: " + got[i].Error
                                : arcsNamed           ? std::string()
                                                      : Difference(want[i].Moves, got[i].Moves);
+      // The check names a block that runs differently only where a known
+      // finding does.
+      EXPECT_EQ(c.Findings[route], std::vector<std::string>{})
+          << c.Name << " (" << c.Source.Uses() << ") through " << kRouteNames[route]
+          << ": the check names it\n--- source\n"
+          << c.Source.Text
+          << (c.Between[route].empty() ? "" : "--- on the way\n" + c.Between[route])
+          << "--- output\n"
+          << c.Outputs[route];
       if (difference.empty() && c.FileType == FileTypeGCode) {
         // Every mode with its cancel, offset, reference point and call is
         // carried (named on the way through conversational output).

@@ -1,6 +1,7 @@
 // Converted programs read back through this program's own readers, as a
-// control would run them: every end point, arc centre and hole of the source
-// must come out, in order, with the same kind of motion.
+// control would run them (the conversion's own check): every end point, arc
+// centre and hole of the source must come out, in order, with the same kind
+// of motion.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,13 +14,17 @@
 #include "conversion_test_support.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
-#include "readback_path.h"
 
 namespace corvelle::analysis {
 namespace {
 
 using testing::Lines;
-using namespace readback;
+
+// The conversion's check found no block running differently.
+void ExpectRunsAsItsSource(const ConversionResult& result) {
+  EXPECT_TRUE(result.Check.Ran);
+  EXPECT_EQ(testing::DifferencesText(result.Check.Differences), "") << result.Text;
+}
 
 ConversionSettings RelativeCentres() {
   ConversionSettings s;
@@ -58,11 +63,7 @@ TEST(ConversionReadBack, ReproducersKeepEveryEndCentreAndHoleInEveryArcKind) {
     for (int kind : {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius}) {
       SCOPED_TRACE(std::string(row.Name) + ", kind " + std::to_string(kind));
       const ConversionSettings s = RelativeCentres();
-      const std::string out =
-          RunConversion(testing::Request(row.FileType, kind, row.Program, s)).Text;
-      SCOPED_TRACE(out);
-      ExpectFoundInOrder(PathOf(ReadSource(row.FileType, row.Program, s)),
-                         PathOf(ReadOutput(kind, out)));
+      ExpectRunsAsItsSource(RunConversion(testing::Request(row.FileType, kind, row.Program, s)));
     }
   }
 }
@@ -130,8 +131,9 @@ TEST(ConversionReadBack, ConversationalRapidKeepsItsMFunction) {
   // "FMAXM03" read back as one unknown word: a feed move without M3.
   const std::string program = Lines({"G0 X10 Y5 M3", "G1 X20 F100 M8", "G2 X30 Y5 I5 J0 M5"});
   ConversionSettings s;
-  const std::string out =
-      RunConversion(testing::Request(FileTypeGCode, OutputConversational, program, s)).Text;
+  const ConversionResult result =
+      RunConversion(testing::Request(FileTypeGCode, OutputConversational, program, s));
+  const std::string& out = result.Text;
   const auto lines = testing::SplitCrLf(out);
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[3], "L X+10.0000  Y+5.0000  FMAX M03");
@@ -139,7 +141,11 @@ TEST(ConversionReadBack, ConversationalRapidKeepsItsMFunction) {
   NcContext context;
   context.SetFileType(FileTypeConversational);
   ReadConversationalProgram(out, context, ConversationalReadOptions{}, back);
-  ExpectFoundInOrder(PathOf(ReadSource(FileTypeGCode, program, s)), PathOf(back));
+  // Its feed move's M8 goes on a line after it: the coolant comes on a move
+  // late, which the conversion's check names (a finding a later change
+  // mends).
+  EXPECT_EQ(testing::DifferencesText(result.Check.Differences),
+            "line 2: coolant off in place of flood\n");
   bool rapidWithM3 = false, arcWithM5 = false;
   for (const CorvelleExportRecMemory& r : back) {
     if ((r.GCodes & GCodeBits::G0) && (r.MCodes & MCodeBits::M3) && r.X == 10.0) rapidWithM3 = true;
@@ -198,9 +204,10 @@ TEST(ConversionReadBack, SampleProgramsReadBackInEveryArcKind) {
     const std::string program = Example(sample.Name);
     ASSERT_FALSE(program.empty()) << sample.Name;
     const ConversionSettings s = RelativeCentres();
-    const auto source = PathOf(ReadSource(sample.FileType, program, s));
     bool arcs = false;
-    for (const PathItem& item : source) arcs = arcs || item.Kind == 2 || item.Kind == 3;
+    for (const RunStep& step :
+         testing::StepsOf(testing::SourceReading(sample.FileType, program, s)))
+      arcs = arcs || IsArc(step.Kind);
     EXPECT_TRUE(arcs) << sample.Name << " has no arc to check";
     // An absolute centre is a true position (as rs274 reads it) also in a
     // diameter program, where our reader takes an absolute I for a diameter:
@@ -211,10 +218,7 @@ TEST(ConversionReadBack, SampleProgramsReadBackInEveryArcKind) {
     for (int kind : {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius}) {
       if (diameter && kind == OutputGCodeAbsolute) continue;
       SCOPED_TRACE(std::string(sample.Name) + ", kind " + std::to_string(kind));
-      const std::string out =
-          RunConversion(testing::Request(sample.FileType, kind, program, s)).Text;
-      SCOPED_TRACE(out);
-      ExpectFoundInOrder(source, PathOf(ReadOutput(kind, out)));
+      ExpectRunsAsItsSource(RunConversion(testing::Request(sample.FileType, kind, program, s)));
     }
   }
 }

@@ -13,7 +13,6 @@
 
 #include "conversion_test_support.h"
 #include "ncmodel/modal_walker.h"
-#include "readback_path.h"
 #include "rs274_offsets.h"
 
 namespace corvelle::analysis {
@@ -109,23 +108,13 @@ void ExpectSameRs274Motion(const std::string& meaning, const std::string& output
   }
 }
 
-// Our own reading: the G-code at the end of the chain and the meaning give
-// the same moves and holes.
-// A program as our reader reads it for a control set for the centre form
-// of `kind`, its calls run.
-std::vector<CorvelleExportRecMemory> RunByOurReader(const std::string& text, int kind) {
-  ConversionSettings s;
-  s.ArcOverride = kind == kAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
-  return readback::ReadGCode(
-      text, ConversionReaderOptionsFor(text, NcContext{}, s) & ~ReaderOptionBits::ConversionMode);
-}
-
+// Our own reading: the G-code at the end of the chain goes where the meaning
+// goes (the meaning names no tool or spindle), each read for a control set
+// for its centre form, its calls run.
 void ExpectSameOwnReading(const std::string& meaning, const std::string& output, int kind) {
-  using namespace readback;
-  const std::vector<PathItem> want = PathOf(RunByOurReader(meaning, kRelative));
-  const std::vector<PathItem> got = PathOf(RunByOurReader(output, kind));
-  ASSERT_EQ(want.size(), got.size());
-  ExpectFoundInOrder(want, got, kTolerance);
+  EXPECT_EQ(testing::PathDifference(testing::OutputReading(kRelative, meaning, {}, true),
+                                    testing::OutputReading(kind, output, {}, true)),
+            "");
 }
 
 void Check(const Trip& trip) {
@@ -604,26 +593,15 @@ TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
   for (const Trip& trip : trips) Check(trip);
 }
 
-// Where each move of a program ends in the frame the program starts in (its
-// G92 shift and G52 offset added), as our reader of its format reads it.
-std::vector<std::array<double, 3>> MachineEnds(int fileType, const std::string& text) {
+// Two programs, each read by our reader of its format with its calls run,
+// run alike: each move ends in the frame the program starts in (its G92
+// shift, G52 offset or datum shift added) where the other's does.
+void ExpectSameRun(int fileTypeA, const std::string& a, int fileTypeB, const std::string& b) {
   ConversionSettings s;
   s.ArcOverride = ArcOverrideRelative;
-  ModalWalker walker;
-  std::vector<std::array<double, 3>> ends;
-  for (const CorvelleExportRecMemory& r : readback::ReadSource(fileType, text, s, true)) {
-    const ResolvedMove& m = walker.Step(r);
-    if (!m.Moves || m.Kind == MotionKind::None) continue;
-    ends.push_back({m.End[0] + m.ShiftOf(0), m.End[1] + m.ShiftOf(1), m.End[2] + m.ShiftOf(2)});
-  }
-  return ends;
-}
-
-void ExpectSameEnds(const std::vector<std::array<double, 3>>& want,
-                    const std::vector<std::array<double, 3>>& got) {
-  ASSERT_EQ(want.size(), got.size());
-  for (std::size_t i = 0; i < want.size(); ++i)
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(want[i][a], got[i][a], kTolerance) << "move " << i;
+  EXPECT_EQ(testing::RunsDifference(testing::SourceReading(fileTypeA, a, s, true),
+                                    testing::SourceReading(fileTypeB, b, s, true)),
+            "");
 }
 
 // What an output cannot write it says, where the user reads it; what it
@@ -754,14 +732,11 @@ TEST(ConversionRoundTrip, NothingIsDroppedWithoutAWord) {
   // read the output.
   const std::vector<std::string> shifted =
       Outputs({"", FileTypeGCode, localOffset, {kConversational}, "", {}, {}});
-  ExpectSameEnds(MachineEnds(FileTypeGCode, localOffset),
-                 MachineEnds(FileTypeConversational, shifted.back()));
+  ExpectSameRun(FileTypeGCode, localOffset, FileTypeConversational, shifted.back());
   const std::vector<std::string> throughApt =
       Outputs({"", FileTypeConversational, datumShift, {kApt}, "", {}, {}});
-  ExpectSameEnds(MachineEnds(FileTypeConversational, datumShift),
-                 MachineEnds(FileTypeAptCl, throughApt.back()));
-  ExpectSameEnds(MachineEnds(FileTypeGCode, datumMeaning),
-                 MachineEnds(FileTypeConversational, datumShift));
+  ExpectSameRun(FileTypeConversational, datumShift, FileTypeAptCl, throughApt.back());
+  ExpectSameRun(FileTypeGCode, datumMeaning, FileTypeConversational, datumShift);
 
   // After a bare G28 the move back names every axis, though its numbers are
   // those of the move before.

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "analysis/conversion_cases.h"
+#include "analysis/conversion_check.h"
 #include "analysis/conversion_text.h"
+#include "analysis/program_run.h"
 
 namespace corvelle::analysis::testing {
 
@@ -82,6 +84,96 @@ inline CorvelleExportRecMemory BlankRecord(int line) {
   r.U = r.V = r.W = r.R = r.Subprogram = r.P = UnsetValue;
   r.CycleZ = r.CycleL = r.Q = r.WorkOffset = r.OffsetNumber = UnsetValue;
   return r;
+}
+
+// A program as the conversion reads it: a G-code source with its settings
+// (`runCalls`: its calls followed, as a control runs them), any other with
+// its own reader.
+inline ProgramReading SourceReading(int fileType, const std::string& text,
+                                    const ConversionSettings& settings = {},
+                                    bool runCalls = false) {
+  ProgramReading reading{text, NcContext{}};
+  reading.Context.SetFileType(fileType);
+  if (fileType == FileTypeGCode) {
+    reading.Options = ConversionReaderOptionsFor(text, reading.Context, settings);
+    if (runCalls) reading.Options &= ~ReaderOptionBits::ConversionMode;
+    reading.DecimalsAxis = settings.DecimalsAssumed;
+  }
+  return reading;
+}
+
+// An output of `kind` as the check reads it back: a G-code output as a
+// control set for its centre form reads it (`runCalls`: its calls followed).
+inline ProgramReading OutputReading(int kind, const std::string& text,
+                                    const NcContext& context = NcContext{}, bool runCalls = false) {
+  const int fileType = kind == OutputAptCl            ? FileTypeAptCl
+                       : kind == OutputConversational ? FileTypeConversational
+                                                      : FileTypeGCode;
+  ProgramReading reading{text, context};
+  reading.Context.SetFileType(fileType);
+  if (fileType == FileTypeGCode) {
+    ConversionSettings s;
+    s.ArcOverride = kind == OutputGCodeAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+    reading.Options = ConversionReaderOptionsFor(text, reading.Context, s);
+    if (runCalls) reading.Options &= ~ReaderOptionBits::ConversionMode;
+  }
+  return reading;
+}
+
+// A program's records as ReadProgram hands them over, kept.
+class RecordList final : public MotionRecordSink {
+ public:
+  std::vector<CorvelleExportRecMemory> Records;
+  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+    Records.insert(Records.end(), records, records + count);
+    return true;
+  }
+};
+inline std::vector<CorvelleExportRecMemory> RecordsOf(const ProgramReading& reading) {
+  RecordList list;
+  ReadProgram(reading, list);
+  return std::move(list.Records);
+}
+
+// A program's run, kept whole.
+class StepList final : public StepSink {
+ public:
+  std::vector<RunStep> Steps;
+  void Take(const RunStep& step) override { Steps.push_back(step); }
+};
+inline std::vector<RunStep> StepsOf(const ProgramReading& reading, int decimals = 4) {
+  StepList list;
+  RecordRun run(list, RunWalkerOptions(reading.Options), ToleranceForDecimals(decimals).Position);
+  ReadProgram(reading, run);
+  run.Finish();
+  return std::move(list.Steps);
+}
+
+// The differences of two runs as the check's notes say them, one a line
+// (empty: none), with the source line of each.
+inline std::string DifferencesText(const std::vector<RunDifference>& differences,
+                                   int decimals = 4) {
+  const CheckTexts words;
+  std::string text;
+  for (const RunDifference& d : differences)
+    text +=
+        "line " + std::to_string(d.SourceLine) + ": " + DifferenceText(words, d, decimals) + "\n";
+  return text;
+}
+
+inline std::string RunsDifference(const ProgramReading& source, const ProgramReading& output,
+                                  int decimals = 4) {
+  return DifferencesText(CompareProgramRuns(source, output, decimals), decimals);
+}
+
+// The same of the path alone: where the moves go and how, and the holes,
+// not what they cut with.
+inline std::string PathDifference(const ProgramReading& source, const ProgramReading& output,
+                                  int decimals = 4) {
+  std::vector<RunDifference> path;
+  for (const RunDifference& d : CompareProgramRuns(source, output, decimals))
+    if (d.What < RunAspect::FeedMode) path.push_back(d);
+  return DifferencesText(path, decimals);
 }
 
 }  // namespace corvelle::analysis::testing

@@ -13,14 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "readback_path.h"
+#include "check_findings.h"
 #include "vocabulary_support.h"
 
 namespace corvelle::analysis::vocabulary {
 namespace {
-
-// Four decimals are written; a diameter is halved when read back.
-constexpr double kTolerance = 2e-4;
 
 struct Row {
   std::vector<const char*> Blocks;  // the code, and where it takes one, its cancel
@@ -147,7 +144,20 @@ bool HasLine(const std::string& text, const std::string& line) {
   return false;
 }
 
+// Where the conversion's check names blocks that run differently today:
+// conversational output has no feed per revolution, no thread pass and no
+// macro call, and the moves after a block it names run without it.
+const std::vector<testing::KnownFinding> kKnownFindings = [] {
+  const std::string after = CheckTexts()[kAfterUnfollowed];
+  return std::vector<testing::KnownFinding>{
+      {"", testing::kConversationalRoute, "feed per minute in place of per revolution"},
+      {"G32", testing::kConversationalRoute, after + "G32"},
+      {"G65", testing::kConversationalRoute, after + "G65"},
+      {"G66", testing::kConversationalRoute, after + "G66"}};
+}();
+
 TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEveryOutput) {
+  testing::FindingTally findings(kKnownFindings);
   for (const State& state : kStates) {
     for (const Row& row : kRows) {
       const std::string name = RowText(row.Blocks) + " after " + state.Name;
@@ -168,13 +178,25 @@ TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEver
                                        << text << "--- output\n"
                                        << *o.Out;
       }
-      for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(readback::MovesDifference(text, outputs[k].Kind, gcode[k], kTolerance), "")
+      // An output that names nothing runs as its source, whole.
+      ConversionSettings relative;
+      relative.ArcOverride = ArcOverrideRelative;
+      const ProgramReading source = testing::SourceReading(FileTypeGCode, text, relative);
+      for (int k = 0; k < 3; ++k) {
+        if (NamesSomething(gcode[k])) continue;
+        EXPECT_EQ(
+            testing::RunsDifference(source, testing::OutputReading(outputs[k].Kind, gcode[k])), "")
             << name << " through kind " << outputs[k].Kind << "\n"
             << gcode[k];
+      }
       const std::string aptBack = Converted(FileTypeAptCl, OutputGCodeRelative, apt, nullptr);
       const std::string convBack =
           Converted(FileTypeConversational, OutputGCodeRelative, conv, nullptr);
+      // The check of every conversion names a block that runs differently
+      // only where a known finding says it does.
+      ExpectOnlyKnownFindings(
+          findings, name, RowText(row.Blocks), text,
+          {{&gcode[0], &gcode[1], &gcode[2]}, &apt, &aptBack, &conv, &convBack});
       const std::string both = "\n--- source\n" + text + "--- APT CL\n" + apt + "--- read back\n" +
                                aptBack + "--- conversational\n" + conv + "--- read back\n" +
                                convBack;
@@ -216,16 +238,25 @@ TEST(LatheCodeVocabulary, EveryWordOfEveryLatheCodeIsWrittenCarriedOrNamedByEver
           EXPECT_FALSE(HasLine(conv, "M03")) << name << both;
         }
       }
+      // Through APT CL or conversational and back, the moves go where the
+      // source's go. (What they cut with: each conversion's check above; a
+      // block carried as it stands sets its feed only where the control
+      // runs it.)
       if (!NamesSomething(apt)) {
-        EXPECT_EQ(readback::MovesDifference(text, OutputGCodeRelative, aptBack, kTolerance), "")
+        EXPECT_EQ(
+            testing::PathDifference(source, testing::OutputReading(OutputGCodeRelative, aptBack)),
+            "")
             << name << " through APT CL and back" << both;
       }
       if (!NamesSomething(conv)) {
-        EXPECT_EQ(readback::MovesDifference(text, OutputGCodeRelative, convBack, kTolerance), "")
+        EXPECT_EQ(
+            testing::PathDifference(source, testing::OutputReading(OutputGCodeRelative, convBack)),
+            "")
             << name << " through conversational and back" << both;
       }
     }
   }
+  EXPECT_EQ(findings.NeverShown(), std::vector<std::string>{}) << "mended since: strike them off";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/word_ledger.h"
+#include "check_findings.h"
 #include "conversion_test_support.h"
 
 namespace corvelle::analysis::vocabulary {
@@ -56,6 +57,36 @@ inline bool NamesSomething(const std::string& text) {
   return text.find("Not converted") != std::string::npos ||
          text.find("Partial conversion") != std::string::npos ||
          text.find("must be completed manually") != std::string::npos;
+}
+
+// A row's outputs through every route: the three G-code kinds, APT CL and
+// conversational, and each of those two read back into G-code.
+struct RowOutputs {
+  const std::string* GCode[3];
+  const std::string* Apt;
+  const std::string* AptBack;
+  const std::string* Conv;
+  const std::string* ConvBack;
+};
+
+// The check of every conversion of the row names a block that runs
+// differently only where a known finding says it does.
+inline void ExpectOnlyKnownFindings(testing::FindingTally& findings, const std::string& name,
+                                    const std::string& row, const std::string& text,
+                                    const RowOutputs& out) {
+  const std::pair<int, const std::string*> routes[] = {
+      {testing::kGCodeRoute, out.GCode[0]},
+      {testing::kGCodeRoute, out.GCode[1]},
+      {testing::kGCodeRoute, out.GCode[2]},
+      {testing::kAptRoute, out.Apt},
+      {testing::kAptBackRoute, out.AptBack},
+      {testing::kConversationalRoute, out.Conv},
+      {testing::kConversationalBackRoute, out.ConvBack}};
+  for (const auto& [route, output] : routes)
+    EXPECT_EQ(findings.Unexplained(row, route, *output), std::vector<std::string>{})
+        << name << " on route " << route << "\n--- source\n"
+        << text << "--- output\n"
+        << *output;
 }
 
 }  // namespace corvelle::analysis::vocabulary

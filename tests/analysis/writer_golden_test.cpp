@@ -14,7 +14,6 @@
 
 #include "conversion_test_support.h"
 #include "golden_files.h"
-#include "readback_path.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -207,43 +206,24 @@ TEST(WriterGolden, EveryCaseWritesItsExpectedFileByteForByte) {
   }
 }
 
-TEST(WriterGolden, GCodeOutputsReadBackWithEveryMoveAndHoleOfTheInput) {
-  for (const GoldenCase& c : kCases) {
-    if (!IsGCodeKind(c.Kind) || !c.ReadBack) continue;
-    SCOPED_TRACE(std::string(c.Input) + " -> " + c.Expected);
-    const std::string input = ReadBytes(kGoldenDir + c.Input);
-    const std::string expected = ReadBytes(kGoldenDir + c.Expected);
-    ASSERT_FALSE(expected.empty());
-    readback::ExpectFoundInOrder(
-        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings())),
-        readback::PathOf(readback::ReadOutput(c.Kind, expected)), std::pow(10.0, -c.Decimals));
-  }
-}
-
-// APT CL and conversational outputs hold no cycle of the G-code kind and may
-// go from a first point to a later one in one move: every move they make is
-// one the input makes, in the same order.
-TEST(WriterGolden, AptAndConversationalOutputsReadBackWithOnlyMovesOfTheInput) {
+// Every expected file, read back by our reader of its format, runs as its
+// input does: the conversion's check of it names no block (the findings a
+// file names already stand in it).
+TEST(WriterGolden, EveryExpectedOutputRunsAsItsInput) {
   int checked = 0;
   for (const GoldenCase& c : kCases) {
-    if ((c.Kind != OutputAptCl && c.Kind != OutputConversational) || !c.ReadBack) continue;
+    if (!c.ReadBack || c.Kind == OutputDxf) continue;
     SCOPED_TRACE(std::string(c.Input) + " -> " + c.Expected);
     const std::string input = ReadBytes(kGoldenDir + c.Input);
-    const std::string expected = ReadBytes(kGoldenDir + c.Expected);
+    std::string expected = ReadBytes(kGoldenDir + c.Expected);
     ASSERT_FALSE(expected.empty());
-    const int outputType = c.Kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
-    const auto output = readback::PathOf(readback::ReadSource(outputType, expected, {}));
-    const auto source =
-        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings(), true), true);
-    const double tolerance = std::pow(10.0, -c.Decimals);
-    readback::ExpectFoundInOrder(readback::MovesOf(output), readback::MovesOf(source), tolerance);
-    // APT CL holes are cycles of their own: each at its place and depth. (The
-    // conversational output leaves a cycle's values to be completed.)
-    if (c.Kind == OutputAptCl && !readback::HolesOf(source).empty())
-      readback::ExpectFoundInOrder(readback::HolesOf(source), readback::HolesOf(output), tolerance);
+    const ConversionCheckResult check = CheckConversionOutput(
+        testing::Request(c.FileType, c.Kind, input, GoldenSettings(c.Decimals)), expected);
+    EXPECT_TRUE(check.Ran);
+    EXPECT_EQ(testing::DifferencesText(check.Differences, c.Decimals), "") << expected;
     ++checked;
   }
-  EXPECT_GT(checked, 10);
+  EXPECT_GT(checked, 20);
 }
 
 TEST(WriterGolden, DiffNamesTheChangedLineAndALostCarriageReturn) {

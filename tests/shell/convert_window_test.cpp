@@ -1,6 +1,7 @@
 // Analysis > Conversions... through the real main window: the input label,
 // the output list, the notice, the new document and where the settings land,
-// and the outside post-processor run against a stub program.
+// the check's notes and summary where the user sees them, and the outside
+// post-processor run against a stub program.
 #include <Qsci/qsciscintilla.h>
 #include <sys/resource.h>
 
@@ -34,6 +35,8 @@
 #include "backplot/ui/backplot_window.h"
 #include "backplot/ui/bplot_setup_dialog.h"
 #include "convert_dialog_controls.h"
+#include "editing/find_ui/frmFindRep.h"
+#include "menu_action.h"
 #include "on_next_modal.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -41,6 +44,7 @@
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
@@ -64,6 +68,7 @@ const QString kPostProcessorItem = "Process file using Quenlor";
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr int kRelativeItem = 0;
 constexpr int kRadiusItem = 2;
+constexpr int kConversationalItem = 3;
 constexpr int kAptClItem = 5;
 constexpr int kDxfItem = 4;
 constexpr int kPostProcessorKind = 6;
@@ -448,6 +453,52 @@ class ConvertWindowTest : public QObject {
     });
     QVERIFY(!*noticeAgain);
     QCOMPARE(Lines(form_->ActiveChild()).value(2), QString("G2 X10.0000 Y10.0000 R10.0000 F100."));
+  }
+
+  // An output whose check names a block: the note stands in the new
+  // document where the block does, the conversion's window stays open with
+  // the summary until it is closed, the status bar says the summary too,
+  // and Search > Find... holds the note's words: Find Next lands on it.
+  void aBlockThatRunsDifferentlyIsNamedWhereTheUserLooks() {
+    TMDIChild* source = StartWithProgram(
+        "G21 G17 G90 G94\r\nG0 X0 Y0 Z5.\r\nG1 Z-1. F200.\r\nN40 G95 G1 X20. F0.1\r\n"
+        "G94 G1 Y20. F300.\r\nG0 Z50.\r\nM30\r\n");
+    QVERIFY(source);
+    Settings().SetWarnInhibit(1);
+    auto shown = std::make_shared<QString>();
+    auto open = std::make_shared<bool>(false);
+    RunDialog([shown, open](const ConvertControls& dialog) {
+      dialog.comboOutputFormat->setCurrentIndex(kConversationalItem);
+      dialog.cmdProcess->click();
+      const auto* summary = testing::NamedChild<QLabel>(dialog.dialog, "lblCheckSummary");
+      *open = dialog->isVisible() && summary->isVisible();
+      *shown = summary->text();
+      dialog.cmdCancel->click();
+    });
+    TMDIChild* output = form_->ActiveChild();
+    QVERIFY(output && output != source);
+    const QStringList lines = Lines(output);
+    const int noteLine =
+        static_cast<int>(lines.indexOf(QRegularExpression(
+            "^;\\( Not converted: runs differently: feed per minute in place of per "
+            "revolution: N40 G95 G1 X20\\. F0\\.1 \\*+\\)$"))) +
+        1;
+    QVERIFY2(noteLine > 0, qPrintable(lines.join('\n')));
+    const QString summary =
+        QString("2 blocks not converted, 1 of them would run differently: the first at line %1")
+            .arg(noteLine);
+    QVERIFY(*open);
+    QCOMPARE(*shown, summary);
+    QCOMPARE(form_->StatusPanel(0)->text(), summary);
+
+    output->Editor()->setCursorPosition(0, 0);
+    testing::ReachAction(*form_, "mnuSFind")->trigger();
+    const testing::FindReplaceControls find(PartsOf(*form_).search->FindReplaceWindow());
+    QCOMPARE(find.ddmruFind->currentText(), QString("Not converted: runs differently"));
+    QTest::mouseClick(find.cmdFindNext, Qt::LeftButton);
+    int line = -1, index = -1;
+    output->Editor()->getCursorPosition(&line, &index);
+    QCOMPARE(line + 1, noteLine);
   }
 
   // A turning program reads X as the lathe view's installed setting says:

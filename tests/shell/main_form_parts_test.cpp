@@ -327,6 +327,8 @@ class MainFormPartsTest : public QObject {
                                                {},
                                                {},
                                                {},
+                                               {},
+                                               {},
                                                {}},
                               nullptr);
     analysis.mnuAGeneralClick();

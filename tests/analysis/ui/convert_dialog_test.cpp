@@ -1,9 +1,11 @@
 // The conversion dialog hands its output to the new document in pieces as
 // the writer makes them: the document receives every byte of the output, in
-// order, and is finished once.
+// order, and is finished once. The check's notes go into the document, and
+// its summary stays in the window.
 #include "analysis/ui/convert_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -29,9 +31,28 @@ const std::string kSourceName = "/parts/bracket.nc";
 // the progress's wait.
 constexpr int kSlowPieceMs = 200;
 constexpr int kLookEveryMs = 20;
+// A program whose conversational output runs a feed per revolution per
+// minute: the check names the block, and the writer its G95.
+const std::string kRevolutionFeedProgram =
+    "G21 G90 G94\r\nG0 X0 Y0 Z5.\r\nG95 G1 X20. F0.1\r\nG94 G1 Y20. F300.\r\nM30\r\n";
+constexpr const char* kFeedModeNote =
+    "Not converted: runs differently: feed per minute in place of per revolution";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
 
 struct Received {
   std::vector<std::string> Pieces;
+  std::string Whole;  // the pieces, and the check's notes among them
   int Documents = 0;
   int FileType = -1;
   int Finished = 0;
@@ -41,6 +62,8 @@ struct Received {
   int FailingPiece = -1;
   // How long taking a piece lasts.
   int PieceMs = 0;
+  // The check's notes find no room in the document.
+  bool NotesFail = false;
 };
 
 class RecordingDocument final : public ConvertedDocument {
@@ -50,6 +73,12 @@ class RecordingDocument final : public ConvertedDocument {
     QThread::msleep(static_cast<unsigned long>(received_.PieceMs));
     if (static_cast<int>(received_.Pieces.size()) == received_.FailingPiece) throw std::bad_alloc();
     received_.Pieces.emplace_back(piece);
+    received_.Whole.append(piece);
+  }
+  std::string_view Text() override { return received_.Whole; }
+  void AddNotes(const std::vector<OutputNote>& notes) override {
+    if (received_.NotesFail) throw std::bad_alloc();
+    received_.Whole = WithNotes(received_.Whole, notes);
   }
   void Finish() override { ++received_.Finished; }
   void Discard() override { ++received_.Discarded; }
@@ -78,8 +107,14 @@ class RecordingHost final : public ConvertHost {
   void ShowError(const QString&, const QString& text) override { errors << text; }
   void ShowOutOfMemory() override { ++outOfMemoryShown; }
   QString TempFolder() const override { return QDir::tempPath(); }
+  void ShowCheckSummary(const QString& summary, const QString& findText) override {
+    summaries << summary;
+    findTexts << findText;
+  }
 
   Received received;
+  QStringList summaries;
+  QStringList findTexts;
   QStringList errors;
   int outOfMemoryShown = 0;
 
@@ -181,6 +216,66 @@ class ConvertDialogTest : public QObject {
     QCOMPARE(host.received.Discarded, 1);
     QCOMPARE(host.received.Finished, 0);
     QCOMPARE(host.outOfMemoryShown, 0);
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+  }
+
+  // An output that names a block that runs differently: the document holds
+  // the note where the block stands, the host is told the summary and what
+  // Search looks for, and the window stays open showing the summary until
+  // it is closed. An output that runs as its source closes the window.
+  void aNamedBlockIsSaidInTheWindowWhichStaysOpen() {
+    RecordingHost host(kRevolutionFeedProgram);
+    TConvert window(host, nullptr);
+    const testing::ConvertControls dialog(&window);
+    QLabel* summary = testing::NamedChild<QLabel>(&window, "lblCheckSummary");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    dialog.comboOutputFormat->setCurrentIndex(OutputConversational);
+    dialog.cmdProcess->click();
+    QCOMPARE(host.received.Finished, 1);
+    QCOMPARE(host.summaries.size(), 1);
+    const std::vector<std::string> lines = Lines(host.received.Whole);
+    int noteLine = 0;
+    for (std::size_t i = 0; i < lines.size() && noteLine == 0; ++i)
+      if (lines[i].find(kFeedModeNote) != std::string::npos) noteLine = static_cast<int>(i) + 1;
+    QVERIFY2(noteLine > 0, host.received.Whole.c_str());
+    const QString expected = QStringLiteral(
+                                 "2 blocks not converted, 1 of them would run differently: the "
+                                 "first at line %1")
+                                 .arg(noteLine);
+    QCOMPARE(host.summaries.front(), expected);
+    QCOMPARE(host.findTexts.front(), QStringLiteral("Not converted: runs differently"));
+    QVERIFY(window.isVisible());
+    QVERIFY(summary->isVisible());
+    QCOMPARE(summary->text(), expected);
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    dialog.cmdCancel->click();
+    QVERIFY(!window.isVisible());
+
+    RecordingHost plain("G21 G90 G94\r\nG0 X0 Y0 Z5.\r\nG1 X20. F100.\r\nM30\r\n");
+    TConvert closes(plain, nullptr);
+    const testing::ConvertControls second(&closes);
+    second.comboOutputFormat->setCurrentIndex(OutputGCodeRelative);
+    second.cmdProcess->click();
+    QCOMPARE(plain.summaries,
+             QStringList{QStringLiteral("Every block converted: the output runs as its source")});
+    QCOMPARE(closes.result(), int(QDialog::Accepted));
+  }
+
+  // The notes find no room in the document: it goes, with the memory
+  // message, as when its text runs out of room.
+  void notesWithoutRoomLeaveNoDocument() {
+    RecordingHost host(kRevolutionFeedProgram);
+    host.received.NotesFail = true;
+    TConvert window(host, nullptr);
+    const testing::ConvertControls dialog(&window);
+    dialog.comboOutputFormat->setCurrentIndex(OutputConversational);
+    dialog.cmdProcess->click();
+    QCOMPARE(host.received.Documents, 1);
+    QCOMPARE(host.received.Finished, 0);
+    QCOMPARE(host.received.Discarded, 1);
+    QCOMPARE(host.outOfMemoryShown, 1);
+    QVERIFY(host.summaries.isEmpty());
     QCOMPARE(window.result(), int(QDialog::Rejected));
   }
 };
