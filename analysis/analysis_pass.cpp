@@ -526,7 +526,7 @@ ReaderOptions AnalysisReaderOptions(bool lathe, bool diameterProgramming) {
   using namespace ReaderOptionBits;
   if (lathe)
     return DefaultPlaneG18 | Lathe | IncrementalUVW | (diameterProgramming ? DiameterX : 0u);
-  return G73Cycle | G74Cycle | G76Cycle;
+  return MillDrillingCycles;
 }
 
 int DecimalsField(std::string_view text) {

@@ -220,9 +220,14 @@ class AptClWriter {
       // A motion code ended the cycle: the written program must end it too.
       Line("CYCLE/ OFF");
     }
+    if (!inCycle_) statedClear_ = statedDepth_ = UnsetValue;
     // A held rapid goes out before what must happen where it ends: a hole,
     // a subprogram's call, start or end, a datum set where the tool stands.
-    const bool cycleStatement = move.CycleNamed;
+    // A hole whose R plane or depth is not the statement's (a block that
+    // reads the R and Z in force in another distance mode) states the
+    // cycle again: a GOTO drills as the last statement says.
+    const bool cycleStatement =
+        move.CycleNamed || (inCycle_ && move.Moves && !move.RepeatedHole && LevelsChanged(move));
     const bool programStatement =
         (m & (MCodeBits::M98 | MCodeBits::M99)) || (g & GCodeBits::G92) ||
         (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_);
@@ -236,9 +241,13 @@ class AptClWriter {
     // later holes go the same way, or they would be positionings only.
     const bool unnamedCycle = inCycle_ && !CycleHasName(move.Cycle.Code);
     if (!inCycle_ || move.CycleNamed) insertingCycle_ = false;
+    // A G91 hole moves over from where the tool stands and counts its R
+    // from there: it goes as its block wherever the control alone knows an
+    // axis.
+    const std::uint32_t needed = move.Incremental ? kEveryAxis : kZAxis;
     holeInserted_ = inCycle_ && move.Moves && in_.ConversionCase == kCaseGCode &&
                     (unnamedCycle || insertingCycle_ ||
-                     (!move.Incremental && !(known_ & kZAxis) && !IsUnset(lastGoto_[0])));
+                     ((known_ & needed) != needed && !IsUnset(lastGoto_[0])));
     if (holeInserted_) insertingCycle_ = true;
     if (holeInserted_) {
       // (the block is written with the move below)
@@ -837,15 +846,19 @@ class AptClWriter {
       for (const char letter : {'X', 'Y', 'K'}) ledger_.Written(letter);
     text_ += "CYCLE/ ";
     text_ += cycleName_;
-    // The depth below the point the hole's GOTO names: the tool's Z where
-    // the program gives the hole none (a conversational cycle that rose to
-    // its clearance first gives the level it was called at). A bottom above
-    // that point (a tool standing below it) is a depth below 0, which reads
-    // back as the same bottom.
-    const double from = HasLetter(r, 'Z') && !IsUnset(r.Z) ? r.Z : position_.V[2];
-    if (!IsUnset(r.CycleZ) && !IsUnset(from))
-      AppendWord(text_, ", DEPTH, ", from - r.CycleZ, D(), "");
-    if (HasLetter(r, 'R')) AppendWord(text_, ", CLEAR, ", r.R, D(), "");
+    const double depth = HoleDepth(r);
+    if (!IsUnset(depth)) {
+      AppendWord(text_, ", DEPTH, ", depth, D(), "");
+      statedDepth_ = AsWritten(depth, D());
+    }
+    // The R plane the holes reach: the block's, or, where the block gives
+    // none, the one in force (a statement after CYCLE/ OFF names it again).
+    const bool inForce = !IsUnset(cycle.RPlane) && AsWritten(cycle.RPlane, D()) != statedClear_;
+    if (HasLetter(r, 'R') || inForce) {
+      const double clear = HasLetter(r, 'R') ? r.R : cycle.RPlane;
+      AppendWord(text_, ", CLEAR, ", clear, D(), "");
+      statedClear_ = AsWritten(clear, D());
+    }
     if (HasLetter(r, 'F')) AppendWord(text_, ", FEEDR, ", r.Feed, D(), "");
     if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");
     if (HasLetter(r, 'Q')) AppendWord(text_, ", STEP, ", r.Q, D(), "");
@@ -855,6 +868,26 @@ class AptClWriter {
     // returns to the R plane says it.
     if (cycle.Return == CycleReturn::RPlane) text_ += ", RETURN";
     EndLine();
+  }
+
+  // The depth of the hole below the point its GOTO names: the tool's Z
+  // where the program gives the hole none (a conversational cycle that rose
+  // to its clearance first gives the level it was called at). A bottom
+  // above that point (a tool standing below it) is a depth below 0, which
+  // reads back as the same bottom. UnsetValue where the hole has none.
+  double HoleDepth(const CorvelleExportRecMemory& r) const {
+    const double from = HasLetter(r, 'Z') && !IsUnset(r.Z) ? r.Z : position_.V[2];
+    return IsUnset(r.CycleZ) || IsUnset(from) ? UnsetValue : from - r.CycleZ;
+  }
+
+  // Does the hole's R plane or depth differ from those the CYCLE statement
+  // in force says?
+  bool LevelsChanged(const ResolvedMove& move) const {
+    if (cycleName_.empty()) return false;
+    const double depth = HoleDepth(*move.Record);
+    const bool depthChanged = !IsUnset(depth) && AsWritten(depth, D()) != statedDepth_;
+    const double clear = move.Cycle.RPlane;
+    return depthChanged || (!IsUnset(clear) && AsWritten(clear, D()) != statedClear_);
   }
 
   void CallStatement(const CorvelleExportRecMemory& r, std::string_view source) {
@@ -1159,10 +1192,12 @@ class AptClWriter {
     const CorvelleExportRecMemory& r = *m.Record;
     ledger_.WrittenCode('G', m.Cycle.Code);
     for (const char letter : {'Z', 'R', 'Q', 'P', 'F', 'L'}) ledger_.Written(letter);
-    if (m.Incremental && !CycleHasName(m.Cycle.Code)) {
-      // Its G91 words are read from the level the tool stands at, which the
-      // control alone knows: the block goes as the source gave it, once for
-      // all the holes its L count drills.
+    // A G91 block's R counts from the level the cycle began at, its Z from
+    // the R plane, its X and Y from where the tool stands. Where the control
+    // alone knows one of them (after a return home, a change of work
+    // offset), or no statement names the cycle, the block goes as the
+    // source gave it, once for all the holes its L count drills.
+    if (m.Incremental && (!CycleHasName(m.Cycle.Code) || known_ != kEveryAxis)) {
       if (m.RepeatedHole) return;
       InsertedAsWritten(r, true);
       cycleName_ = {};
@@ -1419,6 +1454,9 @@ class AptClWriter {
   bool inCycle_ = false;
   bool optionSkip_ = false;
   std::string_view cycleName_;
+  // The clearance and depth the CYCLE statement in force gives, as written.
+  double statedClear_ = UnsetValue;
+  double statedDepth_ = UnsetValue;
   double lastFeed_ = UnsetValue;
   double lastSpeed_ = UnsetValue;
   double lastProgram_ = UnsetValue;

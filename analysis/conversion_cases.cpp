@@ -257,12 +257,7 @@ ConversionWriter WriterForCase(int conversionCase) {
 }
 
 ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn) {
-  // A mill's G73, G74 and G76 are drilling cycles (chip-breaking pecks, a
-  // left-hand tap, fine boring): a Z is the hole's bottom, not a position
-  // (a fine bore's bottom is no rapid's end).
-  constexpr ReaderOptions kMillCycles =
-      ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle | ReaderOptionBits::G76Cycle;
-  ReaderOptions options = kConversionMode | kMillCycles;
+  ReaderOptions options = kConversionMode | ReaderOptionBits::MillDrillingCycles;
   if (arcOverride == ArcOverrideRelative) options |= ReaderOptionBits::ArcCentreRelative;
   if (arcOverride == ArcOverrideAbsolute) options |= ReaderOptionBits::ArcCentreAbsolute;
   if (arcOverride == ArcOverrideRelativeInverse)
@@ -299,8 +294,7 @@ ReaderOptions ConversionReaderOptionsFor(std::string_view text, const NcContext&
     at = end + 1;
   }
   if (!turning) return options;
-  options &=
-      ~(ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle | ReaderOptionBits::G76Cycle);
+  options &= ~ReaderOptionBits::MillDrillingCycles;
   options |= ReaderOptionBits::Lathe | ReaderOptionBits::DefaultPlaneG18 |
              ReaderOptionBits::IncrementalUVW;
   if (diameter) options |= ReaderOptionBits::DiameterX;

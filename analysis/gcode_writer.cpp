@@ -659,9 +659,10 @@ class GCodeWriter {
       if (!inCycle_) moving = true;
     }
     if (inCycle_) {
-      if (cycleZ_ != writtenCycleZ_ || (cycleNamedAgain_ && !IsUnset(cycleZ_))) {
-        AppendWord(words, "Z", cycleZ_, D());
-        writtenCycleZ_ = cycleZ_;
+      const double z = CycleZWord(cycleZ_, move_->Cycle.RPlane);
+      if (z != writtenCycleZ_ || (cycleNamedAgain_ && !IsUnset(z))) {
+        AppendWord(words, "Z", z, D());
+        writtenCycleZ_ = z;
       }
       // A hole where the last one was drilled is drilled again: its block
       // names the place.
@@ -712,6 +713,24 @@ class GCodeWriter {
     block_ += motionCode_ == 0 ? "G53 G0 " : "G53 G1 ";
     block_ += words;
     writtenMotion_ = motionCode_;
+  }
+
+  // A hole's R and Z words as the control reads them in the mode the block
+  // is written in: the levels in G90; in G91 the R plane's distance from
+  // the level the cycle began at, and the bottom's from the R plane (from
+  // that level where there is none). The words written last are such
+  // values: a word is written again where the mode changes its reading.
+  double CycleInitialLevel() const {
+    return IsUnset(cycleInitialZ_) ? AsWritten(move_->Start[2], D()) : cycleInitialZ_;
+  }
+  double CycleRWord(double rPlane) const {
+    if (IsUnset(rPlane) || !WritesIncremental()) return rPlane;
+    return WrittenDifference(AsWritten(rPlane, D()), CycleInitialLevel(), D());
+  }
+  double CycleZWord(double bottom, double rPlane) const {
+    if (IsUnset(bottom) || !WritesIncremental()) return bottom;
+    const double from = IsUnset(rPlane) ? CycleInitialLevel() : AsWritten(rPlane, D());
+    return WrittenDifference(AsWritten(bottom, D()), from, D());
   }
 
   // After a hole the control stands above it at the cycle's return level:
@@ -952,11 +971,15 @@ class GCodeWriter {
   void FurtherWords(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle, bool cycleBlock) {
     const int d = in_.DecimalsOut;
     if (inCycle_) {
-      // The R plane in force, written where the block gives it.
-      const bool rNamed = HasLetter(r, 'R') || (cycleNamedAgain_ && !IsUnset(cycle.RPlane));
-      if (rNamed && (cycleBlock || cycle.RPlane != writtenR_)) {
-        AppendWord(block_, "R", cycle.RPlane, d);
-        writtenR_ = cycle.RPlane;
+      // The R plane in force, written where the block gives it, and on a
+      // hole where the word in force would be read as another level.
+      const double rWord = CycleRWord(cycle.RPlane);
+      const bool reread = move_->Kind == MotionKind::Cycle && !IsUnset(writtenR_);
+      const bool rNamed = HasLetter(r, 'R') || (cycleNamedAgain_ && !IsUnset(rWord)) ||
+                          (reread && rWord != writtenR_);
+      if (rNamed && (cycleBlock || rWord != writtenR_)) {
+        AppendWord(block_, "R", rWord, d);
+        writtenR_ = rWord;
       }
       if (cycleBlock) {
         CycleWord(r, 'Q', r.Q, writtenQ_, d);

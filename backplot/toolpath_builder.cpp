@@ -79,7 +79,7 @@ ReaderOptions BackplotPath::ReaderOptionWord(const BackplotSettings& settings, b
   if (settings.ArcOverride == ArcRelativeInverse) w |= RO::ArcCentreRelativeInverse;
   if (!latheMode) {
     w &= ~(RO::Lathe | RO::DiameterX | RO::IgnoreG91);
-    w |= CycleReaderOptions(static_cast<std::uint32_t>(settings.Cyclemap));
+    w |= RO::MillDrillingCycles;
     if (!edmMode) w |= RO::IncrementalUVW;
   } else {
     w = LatheViewOptions(w);

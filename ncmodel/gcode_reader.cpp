@@ -456,7 +456,7 @@ class GCodeReader {
         // The Z of a reference return or a G10 line names no hole depth.
         if (cycle_ && !(rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10)) &&
             !(rec_.GCodes2 & GCode2Bits::NoMove))
-          rec_.CycleZ = v;
+          rec_.CycleZ = cycleZWord_ = v;
         break;
       case 'K':
         // A drilling cycle's K is how many times its hole is drilled, as L
@@ -969,27 +969,61 @@ class GCodeReader {
     }
   }
 
-  // Drilling cycles: the R plane and the level each hole leaves the tool at.
-  // While a cycle is in force the blocks keep the initial level as their Z
-  // (the level the holes start from with G98); once a motion code or G80
-  // ends it, the tool stands where the last hole left it: at the R plane
-  // after G99. A block without a Z word then carries that level, so the
-  // next move is drawn and timed from there, as a control runs it.
+  // Drilling cycles: the R plane, the bottom and the level each hole leaves
+  // the tool at. While a cycle is in force the blocks keep the initial level
+  // (where the tool stood when the cycle began) as their Z: the level the
+  // holes start from with G98. Once a motion code or G80 ends it, the tool
+  // stands where the last hole left it: at the R plane after G99. A block
+  // without a Z word then carries that level, so the next move is drawn and
+  // timed from there, as a control runs it.
   void Cycle(bool motion) {
-    if (cycle_ && (rec_.Letters & L('R')) && !IsUnset(rec_.R)) rPlane_ = rec_.R;
+    if (cycle_) CycleLevels();
     const bool drills =
         motion && cycle_ &&
         !((rec_.GCodes & (GCodeBits::G70to79 | GCodeBits::G81to89)) && rec_.CycleL == 0.0);
-    if (drills) leftAtRPlane_ = returnToR_ && !IsUnset(rPlane_);
+    if (drills) {
+      leftAtRPlane_ = returnToR_ && !IsUnset(rPlane_);
+      leftAt_ = rPlane_;
+    }
     if (cycle_) return;
     if (cycleBefore_ && leftAtRPlane_) {
-      pos_.Z = rPlane_;
+      pos_.Z = leftAt_;
       arcStart_.Z = pos_.Z;
       if (!hasZ_) rec_.Z = pos_.Z;
     }
     // The hole data end with their cycle: a later cycle names its own R.
     leftAtRPlane_ = false;
-    rPlane_ = UnsetValue;
+    rPlane_ = cycleRWord_ = UnsetValue;
+  }
+
+  // The record holds a hole's R plane (R) and bottom (CycleZ) as levels.
+  // In G90 the R and Z words are those levels. In G91, as a control reads
+  // them, R is the distance of the R plane from the initial level and Z
+  // that of the bottom from the R plane (from the initial level without
+  // an R). Each block reads the words in force in its own mode: a cycle
+  // begun in G90 and carried on in G91 takes them as distances from there
+  // on, and the other way round. The words of a block whose R and Z are
+  // no hole's (offset data, a rotation, a macro call's arguments) leave
+  // the levels as they were.
+  void CycleLevels() {
+    const bool rWord = (rec_.Letters & L('R')) != 0;
+    // A block that gives no R in G90, where the record holds the levels
+    // read in G90, leaves them as they stand (most cycles run so).
+    if (!rWord && !incremental_ && !levelsStale_) return;
+    if ((rec_.GCodes & GCodeBits::G10) || (rec_.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove))) {
+      levelsStale_ = levelsStale_ || rWord;
+      return;
+    }
+    levelsStale_ = incremental_;
+    if (rWord && !IsUnset(rec_.R)) cycleRWord_ = rec_.R;
+    // (The reader keeps the tool at the initial level while the cycle is
+    // in force.)
+    const double initial = pos_.Z;
+    if (!IsUnset(cycleRWord_)) rPlane_ = incremental_ ? initial + cycleRWord_ : cycleRWord_;
+    if (!IsUnset(rPlane_)) rec_.R = rPlane_;
+    if (IsUnset(cycleZWord_)) return;
+    const double from = IsUnset(rPlane_) ? initial : rPlane_;
+    rec_.CycleZ = incremental_ ? from + cycleZWord_ : cycleZWord_;
   }
 
   // The record's centre field of an axis: 0 I, 1 J, 2 K.
@@ -1077,9 +1111,15 @@ class GCodeReader {
   int plane_ = 17;
   bool incremental_ = false;
   bool cycle_ = false;
-  bool returnToR_ = false;      // G99 in force (mill)
-  double rPlane_ = UnsetValue;  // the last R word while a cycle was in force
+  bool returnToR_ = false;          // G99 in force (mill)
+  double rPlane_ = UnsetValue;      // the R plane of the cycle in force (a level)
+  double cycleRWord_ = UnsetValue;  // the last R word of the cycle in force
+  double cycleZWord_ = UnsetValue;  // the last Z word of a drilling cycle
+  // The record's R and CycleZ may not be the levels in G90: read in G91,
+  // or an R given by a block whose words are no hole's.
+  bool levelsStale_ = false;
   bool leftAtRPlane_ = false;   // the last hole of the cycle in force left the tool at R
+  double leftAt_ = UnsetValue;  // ... that hole's R plane (a G90 after it reads R anew)
   double localOffset_[3] = {0.0, 0.0, 0.0};  // the G52 words in force
   bool rArc_ = false;
   double radius_ = 0.0;

@@ -28,15 +28,6 @@ int CycleCodeOfBit(int bit) { return bit < 10 ? 70 + bit : 81 + (bit - 10); }
 
 }  // namespace
 
-ReaderOptions CycleReaderOptions(std::uint32_t cyclemap) {
-  namespace RO = ReaderOptionBits;
-  ReaderOptions o = 0;
-  if (cyclemap & BlockFlagBits::G7x(73)) o |= RO::G73Cycle;
-  if (cyclemap & BlockFlagBits::G7x(74)) o |= RO::G74Cycle;
-  if (cyclemap & BlockFlagBits::G7x(76)) o |= RO::G76Cycle;
-  return o;
-}
-
 std::uint32_t DrawnCycleCodes(std::uint32_t cyclemap) {
   constexpr std::uint32_t kDrawable = BlockFlagBits::G7x(73) | BlockFlagBits::G7x(74) |
                                       BlockFlagBits::G7x(76) | WalkerOptions::kDefaultCycleCodes;
@@ -296,7 +287,12 @@ void ModalWalker::Modal(const Rec& r) {
   if (move_.Cycle.Code == 0) move_.Cycle.RPlane = UnsetValue;
   move_.CycleNamed = named && move_.Cycle.Code != 0;
   move_.CycleCancelled = (g & G::G80) != 0;
-  if (move_.Cycle.Code != 0 && (r.Letters & L('R')) && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
+  // The R plane: the record's R, a level (see ResolvedCycle::RPlane), from
+  // the cycle's first R word on; not the R of a block whose words are no
+  // hole's (offset data, a rotation's angle, a macro call's argument).
+  const bool holeWords = !(g & G::G10) && !(r.GCodes2 & (GCode2Bits::G68 | GCode2Bits::NoMove));
+  const bool rGiven = (r.Letters & L('R')) || !IsUnset(move_.Cycle.RPlane);
+  if (move_.Cycle.Code != 0 && holeWords && rGiven && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
 
   if (!IsUnset(r.WorkOffset)) move_.WorkOffset = r.WorkOffset;
   const std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;

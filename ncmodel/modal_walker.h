@@ -107,13 +107,15 @@ struct WalkerOptions {
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
 };
 
-// The drilling cycles a drawing draws, as its cycle check boxes say (the
-// backplot's Cyclemap: bit 3 G73, 4 G74, 6 G76, 10..18 G81..G89), and the
-// boxes as they stand at first use (G73 and G81..G88). The backplot and the
-// preview read a program's cycles alike through these two.
-inline constexpr std::uint32_t kFirstUseCyclemap = 261676;
-// The reader options (G73Cycle, G74Cycle, G76Cycle) the boxes ask for.
-ReaderOptions CycleReaderOptions(std::uint32_t cyclemap);
+// The drilling cycles a drawing draws as holes, as its cycle check boxes say
+// (the backplot's Cyclemap: bit 3 G73, 4 G74, 6 G76, 10..18 G81..G89), and
+// the boxes as they stand at first use: G73, G74, G76 and G81..G88, so that
+// a left-hand tap and a fine bore are drawn as the holes a tap (G84) is
+// (bits 2, 5 and 9 stand as they always have). A cycle whose box is clear
+// is read all the same (ReaderOptionBits::MillDrillingCycles): its blocks
+// are drawn as the moves to the holes, never as a plunge to a bottom. The
+// backplot and the preview draw a program's cycles alike through these.
+inline constexpr std::uint32_t kFirstUseCyclemap = 261756;
 // The walker's CycleCodes for the boxes.
 std::uint32_t DrawnCycleCodes(std::uint32_t cyclemap);
 
@@ -128,11 +130,13 @@ WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions);
 struct ResolvedCycle {
   int Code = 0;  // 73..89 (the G code), 0: no cycle in force
   CycleReturn Return = CycleReturn::InitialLevel;
-  // The last R word of a block while a cycle was in force; UnsetValue: none
-  // yet. (The record's R is modal: an arc's radius is no R plane.)
+  // The R plane, a level: the record's R once a block of the cycle in force
+  // has given an R word (the G-code reader holds the level there, a G91
+  // block's R taken from the initial level); UnsetValue: none yet. (The
+  // record's R is modal: an arc's radius is no R plane.)
   double RPlane = UnsetValue;
-  // Kind Cycle only: the bottom of the hole (the record's CycleZ; where the
-  // block gave none, the level the hole starts from) and the level the tool
+  // Kind Cycle only: the bottom of the hole (the record's CycleZ, a level;
+  // where the block gave none, the level the hole starts from) and the level the tool
   // is left at (the R plane with G99 and an R plane known, else the initial
   // level, the record's Z).
   double Bottom = UnsetValue;

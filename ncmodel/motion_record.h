@@ -39,10 +39,10 @@ struct CorvelleExportRecMemory {
   double U = 0.0;
   double V = 0.0;
   double W = 0.0;
-  double R = 0.0;           // arc radius, cycle retract plane or G68 angle
+  double R = 0.0;           // arc radius, cycle R plane (a level) or G68 angle
   double Subprogram = 0.0;  // subprogram the block belongs to; unset in the main program
   double P = 0.0;           // P word; dwell time of G4
-  double CycleZ = 0.0;      // Z given while a drilling cycle is active
+  double CycleZ = 0.0;      // drilling cycle: the hole's bottom (a level)
   double CycleL = 0.0;      // L given while a drilling cycle is active
   double Q = 0.0;
   double WorkOffset = 0.0;       // last G54..G59 value
@@ -310,6 +310,11 @@ inline constexpr ReaderOptions IgnoreG91 = 0x1000;
 inline constexpr ReaderOptions G73Cycle = 0x10000;
 inline constexpr ReaderOptions G74Cycle = 0x20000;
 inline constexpr ReaderOptions G76Cycle = 0x40000;
+// A mill's G73, G74 and G76 are drilling cycles (chip-breaking pecks, a
+// left-hand tap, fine boring): a Z is the hole's bottom, never a position.
+// Every engine reads a mill's program so; the backplot's cycle boxes choose
+// only which cycles are drawn as holes.
+inline constexpr ReaderOptions MillDrillingCycles = G73Cycle | G74Cycle | G76Cycle;
 inline constexpr ReaderOptions ConversionMode = 0x80000;
 }  // namespace ReaderOptionBits
 

@@ -51,9 +51,9 @@ ReaderOptions ReaderOptionsOf(const PreviewState& state) {
   // A turning program is read as the backplot's lathe view reads it with its
   // machine settings as installed: X words are diameters.
   if (state.lathe) return LatheViewOptions(options | ReaderOptionBits::DiameterX);
-  // Drilling cycles are read as the backplot reads them with its first-use
-  // cycle boxes (G73 among them).
-  return (options & ~ReaderOptionBits::DiameterX) | CycleReaderOptions(kFirstUseCyclemap);
+  // Drilling cycles are read as the backplot reads them (G73, G74 and G76
+  // among them).
+  return (options & ~ReaderOptionBits::DiameterX) | ReaderOptionBits::MillDrillingCycles;
 }
 
 // The walk of a preview: the plane it starts in, the drilling cycles the

@@ -26,8 +26,7 @@ std::size_t ReadThroughCountingSink(std::string_view text) {
   GCodeReadRequest request;
   request.Text = text;
   // Centre mode detected, G73/G74/G76 cycles: as the analysis reads.
-  request.Options =
-      ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle | ReaderOptionBits::G76Cycle;
+  request.Options = ReaderOptionBits::MillDrillingCycles;
   CountingSink sink;
   BuildMotionRecords(NcContext(), request, sink);
   return sink.Count();

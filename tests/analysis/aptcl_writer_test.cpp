@@ -172,12 +172,16 @@ TEST(AptClWriter, EveryHoleOfAnLCountIsAGoto) {
                                 "FEDRAT/ 50.0000 ", "GOTO/  1.0000, 1.0000, 5.0000",
                                 "GOTO/  1.0000, 1.0000, 5.0000", "GOTO/  1.0000, 1.0000, 5.0000",
                                 "CYCLE/ OFF"}));
+  // In G91 the R and Z in force count from the initial level (Z10) and from
+  // the R plane: the later holes reach R12 and Z7, which the cycle states.
   const auto later =
       Body(ToApt(Lines({"G0 X0 Y0 Z10", "G99 G81 X10 Y10 Z-5 R2 F100", "G91 X10 L3", "G90 G80"})));
   const Statements holes(later.begin() + 4, later.end() - 1);
   EXPECT_EQ(holes,
-            (Statements{"GOTO/  10.0000, 10.0000, 10.0000", "GOTO/  20.0000, 10.0000, 10.0000",
-                        "GOTO/  30.0000, 10.0000, 10.0000", "GOTO/  40.0000, 10.0000, 10.0000"}));
+            (Statements{"GOTO/  10.0000, 10.0000, 10.0000",
+                        "CYCLE/ DRILL, DEPTH, 3.0000, CLEAR, 12.0000, RETURN",
+                        "GOTO/  20.0000, 10.0000, 10.0000", "GOTO/  30.0000, 10.0000, 10.0000",
+                        "GOTO/  40.0000, 10.0000, 10.0000"}));
 }
 
 TEST(AptClWriter, SpindleBeforeAnySpeedLeavesTheSpeedOut) {

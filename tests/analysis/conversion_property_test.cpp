@@ -210,8 +210,7 @@ double FeedMinutes(const std::string& text, bool absoluteCentres) {
   const auto records =
       testing::Records(text, (absoluteCentres ? ReaderOptionBits::ArcCentreAbsolute
                                               : ReaderOptionBits::ArcCentreRelative) |
-                                 ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle |
-                                 ReaderOptionBits::G76Cycle);
+                                 ReaderOptionBits::MillDrillingCycles);
   EstimateInput in;
   in.Records = records;
   const EstimateResult result = EstimateTime(in);
@@ -662,11 +661,26 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
     // keeps to what conversational output can carry.
     random_program::Random draw(seed + 0x5EED);
     random_program::Features f;
-    for (bool* on :
-         {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls, &f.AbsoluteCentres,
-          &f.Units, &f.Planes, &f.Cycles, &f.Incremental, &f.SecondReference, &f.OffsetValues,
-          &f.MacroCalls, &f.ModePairs, &f.ExtendedOffsets, &f.ExternalCalls, &f.InverseTime,
-          &f.FineBoring, &f.DefinedCycles})
+    for (bool* on : {&f.WorkOffsets,
+                     &f.MachineRetracts,
+                     &f.HomeReturns,
+                     &f.Calls,
+                     &f.AbsoluteCentres,
+                     &f.Units,
+                     &f.Planes,
+                     &f.Cycles,
+                     &f.Incremental,
+                     &f.SecondReference,
+                     &f.OffsetValues,
+                     &f.MacroCalls,
+                     &f.ModePairs,
+                     &f.ExtendedOffsets,
+                     &f.ExternalCalls,
+                     &f.InverseTime,
+                     &f.FineBoring,
+                     &f.DefinedCycles,
+                     &f.IncrementalCycles,
+                     &f.LeftHandTaps})
       *on = draw.Chance(50);
     const bool plain = seed % 3 == 0;
     if (plain)
@@ -680,6 +694,16 @@ TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
   }
   testing::FindingTally findings(kKnownFindings);
   for (Case& c : cases) Fill(c, findings);
+  // The programs hold what they are meant to: rows of holes in G91 and
+  // left-hand taps among them.
+  std::size_t rowsInG91 = 0, taps = 0;
+  for (const Case& c : cases) {
+    rowsInG91 += c.Source.UsesG91Cycles;
+    taps += c.Source.UsesG74;
+  }
+  constexpr std::uint64_t kSeedsPerProgramWithIt = 30;  // about one in fifteen has each
+  EXPECT_GE(rowsInG91, seeds / kSeedsPerProgramWithIt);
+  EXPECT_GE(taps, seeds / kSeedsPerProgramWithIt);
 
   std::vector<const std::string*> meanings;
   for (const Case& c : cases) meanings.push_back(&c.Source.Meaning);

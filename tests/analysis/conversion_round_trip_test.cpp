@@ -464,13 +464,15 @@ TEST(ConversionRoundTrip, PositionsNobodyGaveAreNotWritten) {
        {"CIRCLE/"}},
       // After G91 G28 Z0 the first hole goes to the control as its block:
       // so do the holes its L count repeats, or they are positionings only.
+      // Their G91 R counts from the level the cycle began at, which only the
+      // control knows: the block goes as the source wrote it.
       {"holes an L count repeats after G91 G28, APT CL",
        FileTypeGCode,
        repeats,
        {kApt},
        "",
-       {"INSERT X20.0000 Y10.0000 Z-5.0000 R2.0000", "INSERT X30.0000 Y10.0000 Z-5.0000 R2.0000",
-        "INSERT X40.0000 Y10.0000 Z-5.0000 R2.0000"},
+       {"INSERT G99 G81 X10.0000 Y10.0000 Z-5.0000 R2.0000 F100.0000", "INSERT G91 X10. L3",
+        "INSERT G90"},
        {}},
       {"holes an L count repeats after G91 G28, back in G-code",
        FileTypeGCode,

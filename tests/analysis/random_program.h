@@ -5,8 +5,9 @@
 // program sets an offset's values), the three planes and drilling cycles,
 // modes with their cancels, the extended offsets (G54.1 P), reference
 // points by number (G30 P3), calls of the control's own subprograms
-// (M198), inverse-time feeds (G93), fine boring (G76) and cycles defined
-// with K0; APT CL programs
+// (M198), inverse-time feeds (G93), fine boring (G76), left-hand taps
+// (G74), cycles defined with K0 and rows of holes in G91 counted by K or L;
+// APT CL programs
 // (a CIRCLE in the ZX or YZ plane before drilled holes) and conversational
 // programs with the G-code they mean.
 //
@@ -58,6 +59,10 @@ struct Features {
   // A cycle block with K0: the cycle defined away from the tool, no hole
   // drilled there and no move; the holes after it are drilled.
   bool DefinedCycles = true;
+  // A row of holes in G91: R from the clear level, Z from R, the holes
+  // counted by K or L, later holes by X or Y increments.
+  bool IncrementalCycles = true;
+  bool LeftHandTaps = true;  // G74, the spindle turning backwards (M4)
 };
 
 struct Program {
@@ -69,7 +74,7 @@ struct Program {
   bool UsesCalls = false, UsesAbsoluteCentres = false, UsesUnits = false;
   bool UsesG30 = false, UsesG10 = false, UsesG65 = false;
   bool UsesModes = false, UsesG54P = false, UsesM198 = false, UsesG93 = false, UsesG76 = false;
-  bool UsesK0 = false;
+  bool UsesK0 = false, UsesG91Cycles = false, UsesG74 = false;
   std::string Uses() const {
     std::string s;
     const std::pair<bool, const char*> all[] = {{UsesOffsets, "offsets"},
@@ -87,7 +92,9 @@ struct Program {
                                                 {UsesM198, "M198"},
                                                 {UsesG93, "G93"},
                                                 {UsesG76, "G76"},
-                                                {UsesK0, "K0"}};
+                                                {UsesK0, "K0"},
+                                                {UsesG91Cycles, "G91 cycles"},
+                                                {UsesG74, "G74"}};
     for (const auto& [on, name] : all)
       if (on) s += std::string(s.empty() ? "" : " ") + name;
     return s.empty() ? "moves and arcs" : s;
@@ -476,25 +483,51 @@ class GCodeProgram {
     Line(inch_ ? "G20" : "G21");
   }
 
-  // Holes from a clear level above them, G98 or G99, one to three of them.
+  // Holes from a clear level above them, G98 or G99, one to three of them;
+  // at times a left-hand tap's, the spindle turning backwards meanwhile.
   void Cycle() {
     p_.UsesCycles = true;
     const double k = inch_ ? 1.0 / 8.0 : 1.0;
     Line("G0 Z" + Number(10 * k));
     SetProgram(2, 10 * k);
+    const bool tap = features_.LeftHandTaps && random_.Chance(20);
+    if (tap) {
+      p_.UsesG74 = true;
+      Line("M4 S500");
+    }
+    const bool rowInG91 =
+        features_.IncrementalCycles && random_.Chance(40) && Round(At(0)) && Round(At(1));
+    if (rowInG91) {
+      IncrementalRow(k, tap);
+    } else {
+      AbsoluteHoles(k, tap);
+    }
+    Line("G80");
+    if (tap) Line("M5");
+    Line("G0 Z" + Number(10 * k));
+  }
+
+  // The cycle's code: a tap where asked, else a fine bore (as the program's
+  // first cycle: its Q the shift off the wall), a peck cycle or a drill.
+  std::string CycleCode(bool tap, bool& pecks) {
+    pecks = false;
+    if (tap) return "G74";
     const bool deep = random_.Chance(40);
-    // A fine bore as the program's first cycle: its Z the bottom, its Q
-    // the shift off the wall.
     const bool bore = features_.FineBoring && !cycled_ && random_.Chance(50);
     cycled_ = true;
-    std::string l = std::string(random_.Chance(50) ? "G98" : "G99") + (bore   ? " G76"
-                                                                       : deep ? " G83"
-                                                                              : " G81");
     if (bore) p_.UsesG76 = true;
+    pecks = deep || bore;
+    return bore ? "G76" : deep ? "G83" : "G81";
+  }
+
+  void AbsoluteHoles(double k, bool tap) {
+    bool pecks = false;
+    const std::string code = CycleCode(tap, pecks);
+    std::string l = std::string(random_.Chance(50) ? "G98 " : "G99 ") + code;
     const double x = random_.Int(-30, 30) * k, y = random_.Int(-30, 30) * k;
     l += " X" + Number(x) + " Y" + Number(y) + " Z" + Number(-random_.Int(2, 8) * k) + " R" +
          Number(2 * k);
-    if (deep || bore) l += " Q" + Number((bore ? 0.1 : 1) * k);
+    if (pecks) l += " Q" + Number((code == "G76" ? 0.1 : 1) * k);
     // K0: the tool stays where it is; the first hole after it names its
     // place on both axes.
     const bool defined = features_.DefinedCycles && random_.Chance(40);
@@ -514,8 +547,33 @@ class GCodeProgram {
       Line("X" + Number(hx));
       SetProgram(0, hx);
     }
-    Line("G80");
-    Line("G0 Z" + Number(10 * k));
+  }
+
+  // A row of holes in G91 from the clear level: R below it, the bottom
+  // below R, the step from hole to hole, a count by K or L, then a hole or
+  // two more by X or Y alone.
+  void IncrementalRow(double k, bool tap) {
+    p_.UsesG91Cycles = true;
+    bool pecks = false;
+    const std::string code = CycleCode(tap, pecks);
+    const double step[2] = {random_.Int(-10, 10) * k, random_.Int(-10, 10) * k};
+    // (rs274 counts no taps: a tap's row is given hole by hole.)
+    const int count = tap ? 1 : random_.Int(1, 3);
+    std::string l = std::string("G91 ") + (random_.Chance(50) ? "G98 " : "G99 ") + code + " X" +
+                    Number(step[0]) + " Y" + Number(step[1]) + " Z" +
+                    Number(-random_.Int(2, 8) * k) + " R" + Number(-random_.Int(4, 8) * k);
+    if (pecks) l += " Q" + Number((code == "G76" ? 0.1 : 1) * k);
+    if (!tap && (count > 1 || random_.Chance(30)))
+      l += std::string(random_.Chance(50) ? " K" : " L") + std::to_string(count);
+    Line(l + " F100.");
+    for (int a = 0; a < 2; ++a) SetProgram(a, At(a) + count * step[a]);
+    for (int h = random_.Int(0, 2); h > 0; --h) {
+      const int a = random_.Int(0, 1);
+      const double d = random_.Int(-10, 10) * k;
+      Line(std::string(a == 0 ? "X" : "Y") + Number(d));
+      SetProgram(a, At(a) + d);
+    }
+    Line("G90");
   }
 
   Random random_;

@@ -44,7 +44,8 @@ inline std::vector<std::string> WordsOf(const std::string& line) {
 // without moving anything, a call of an empty subprogram in the control's
 // memory, an extended offset whose moves the test runs in the offset in
 // force). rs274 knows the second reference point alone, and its G76 is a
-// thread: a fine bore is drilled as a G81 hole (its shift left out).
+// thread: a fine bore is drilled as a G81 hole (its shift left out). A
+// cycle's count K is rs274's L.
 inline bool InRs274Words(std::string& line) {
   static const char* const kNothingHere[] = {"G15",   "G16", "G50", "G50.1", "G51", "G51.1",
                                              "G54.1", "G66", "G67", "G68",   "G69", "M198"};
@@ -54,11 +55,20 @@ inline bool InRs274Words(std::string& line) {
       if (w == none) return false;
   const bool reference = std::find(words.begin(), words.end(), "G30") != words.end();
   const bool bore = std::find(words.begin(), words.end(), "G76") != words.end();
-  if (!reference && !bore) return true;
+  // A cycle's K counts its holes, as rs274's L does (K0 is handled below).
+  const bool counted = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+    return w.size() > 1 && w[0] == 'K' && w != "K0" &&
+           std::any_of(words.begin(), words.end(), [](const std::string& c) {
+             return c.size() == 3 && c[0] == 'G' && (c[1] == '7' || c[1] == '8');
+           });
+  });
+  if (!reference && !bore && !counted) return true;
   std::string kept;
   for (const std::string& w : words) {
     if ((reference && w[0] == 'P') || (bore && w[0] == 'Q')) continue;
-    kept += (kept.empty() ? "" : " ") + (bore && w == "G76" ? std::string("G81") : w);
+    std::string word = bore && w == "G76" ? std::string("G81") : w;
+    if (counted && w[0] == 'K') word[0] = 'L';
+    kept += (kept.empty() ? "" : " ") + word;
   }
   line = kept;
   return true;

@@ -25,7 +25,7 @@ namespace {
 constexpr int kConversational = 3;
 constexpr QRgb kLime = qRgb(0, 255, 0);
 constexpr std::int32_t kLimeRef = 0x00FF00;
-constexpr std::int32_t kFirstUseCyclemap = 261676;
+constexpr std::int32_t kFirstUseCyclemap = 261756;
 
 // Presses Setup, lets `act` work the dialog (it presses Set or Cancel
 // itself), and returns once the dialog is gone.

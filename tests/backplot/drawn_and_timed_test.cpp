@@ -87,8 +87,8 @@ struct Case {
   // do with every offset 0.
   Offsets Fixtures = {};
   std::vector<Drawn> PlainPath = {};
-  // Where rs274 reads the program otherwise than a control that takes the
-  // R and Z of a drilling cycle as levels in G91 too: what it runs.
+  // Where rs274 runs the program along another way between the same holes:
+  // what it runs.
   std::vector<Drawn> Rs274Path = {};
 };
 
@@ -100,17 +100,33 @@ const std::vector<Timed> kThreeHolesTimed = {{kRapid, {10, 0, 20}, 10}, {kHole, 
                                              {kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23},
                                              {kRapid, {30, 0, 20}, 10}, {kHole, {30, 0, -3}, 23}};
 
-// Four G99 holes from X10 on, 10 apart, then a rise to Z5 and a half circle.
+// Down from Z30 (above every level of the holes, where the drawing starts),
+// four G99 holes from X10 on, 10 apart, then a rise to Z5 and a half circle.
+// The first is drilled in G90 from the initial level Z20 (R1, Z-2); the
+// three after it in G91, where the R and Z in force count from the initial
+// level and from the R plane: R21, Z19. The tool moves over at the level
+// the first hole left it at (R1) and rises to the R plane over the hole.
 const std::vector<Drawn> kFourHolesAndAnArcDrawn = {
-    {0, 0, 20},  {10, 0, 20}, {10, 0, 1},  {10, 0, -2},
-    {10, 0, 1},  {20, 0, 1},  {20, 0, -2}, {20, 0, 1},
-    {30, 0, 1},  {30, 0, -2}, {30, 0, 1},  {40, 0, 1},
-    {40, 0, -2}, {40, 0, 1},  {40, 0, 5},  Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)};
+    {0, 0, 30},  {0, 0, 20},  {10, 0, 20},
+    {10, 0, 1},  {10, 0, -2}, {10, 0, 1},
+    {20, 0, 1},  {20, 0, 21}, {20, 0, 19},
+    {20, 0, 21}, {30, 0, 21}, {30, 0, 19},
+    {30, 0, 21}, {40, 0, 21}, {40, 0, 19},
+    {40, 0, 21}, {40, 0, 5},  Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)};
+// A hole is timed from the initial level to its bottom.
 const std::vector<Timed> kFourHolesAndAnArcTimed = {
-    {kRapid, {10, 0, 20}, 10},       {kHole, {10, 0, -2}, 22}, {kRapid, {20, 0, 1}, 10},
-    {kHole, {20, 0, -2}, 22},        {kRapid, {30, 0, 1}, 10}, {kHole, {30, 0, -2}, 22},
-    {kRapid, {40, 0, 1}, 10},        {kHole, {40, 0, -2}, 22}, {kRapid, {40, 0, 5}, 4},
-    {kArcMove, {50, 0, 5}, 5 * M_PI}};
+    {kRapid, {0, 0, 20}, 10}, {kRapid, {10, 0, 20}, 10},       {kHole, {10, 0, -2}, 22},
+    {kRapid, {20, 0, 1}, 10}, {kHole, {20, 0, 19}, 1},         {kRapid, {30, 0, 21}, 10},
+    {kHole, {30, 0, 19}, 1},  {kRapid, {40, 0, 21}, 10},       {kHole, {40, 0, 19}, 1},
+    {kRapid, {40, 0, 5}, 16}, {kArcMove, {50, 0, 5}, 5 * M_PI}};
+// rs274 rises to the R plane where the tool stands before it moves over the
+// next hole; the holes are the same.
+const std::vector<Drawn> kFourHolesAndAnArcOnRs274 = [] {
+  std::vector<Drawn> path = kFourHolesAndAnArcDrawn;
+  constexpr std::size_t kOverAtR1 = 6;  // (20, 0, 1)
+  path[kOverAtR1] = {10, 0, 21};
+  return path;
+}();
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
@@ -260,32 +276,14 @@ const std::vector<Case>& Cases() {
        {{50, 0, 20}, {50, 0, 10}, {60, 0, 10}},
        {{kRapid, {50, 0, 10}, 10}, {kLinear, {60, 0, 10}, 10}}},
       {"a drilling cycle's L count in G91 drills every hole and moves on",
-       "G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 L3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
+       "G0 X0 Y0 Z30\nZ20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 L3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
        "J0\nM2",
        kFourHolesAndAnArcDrawn,
        kFourHolesAndAnArcTimed,
        true,
        {},
        {},
-       // rs274 takes the cycle's R and Z as increments in G91 (up to 21,
-       // down to 19): the holes stand at the same X.
-       {{0, 0, 20},
-        {10, 0, 20},
-        {10, 0, 1},
-        {10, 0, -2},
-        {10, 0, 1},
-        {10, 0, 21},
-        {20, 0, 21},
-        {20, 0, 19},
-        {20, 0, 21},
-        {30, 0, 21},
-        {30, 0, 19},
-        {30, 0, 21},
-        {40, 0, 21},
-        {40, 0, 19},
-        {40, 0, 21},
-        {40, 0, 5},
-        Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)}},
+       kFourHolesAndAnArcOnRs274},
       {"words after a comment inside a block are read",
        "G0 X0 Y0 Z5\nG1 X20 (FIRST CUT) Y10 F100\nN100 (MSG, SIDE DONE) G1 Y0\nM2",
        {{0, 0, 5}, {20, 10, 5}, {20, 0, 5}},
@@ -477,7 +475,7 @@ const std::vector<Case>& Cases() {
        false},
       // K counts a cycle's holes as L does. rs274 takes no K in a cycle.
       {"a drilling cycle's K count in G91 drills every hole",
-       "G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 K3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
+       "G0 X0 Y0 Z30\nZ20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 K3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
        "J0\nM2",
        kFourHolesAndAnArcDrawn, kFourHolesAndAnArcTimed, false},
       // The setup grid's first rows name G52 and G53: neither is a work
@@ -901,9 +899,10 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnTheModalMixWithTheOffsetGridInUse) 
   ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
 }
 
-// A program of random moves, arcs and drilling cycles (G73, G81, G83; G98
-// and G99; holes repeated by L, in G90 and G91; cycles ended by G80 or a
-// move) and reference returns in G91, as a machinist might write one.
+// A program of random moves, arcs and drilling cycles (G73, G74, G76, G81,
+// G83; G98 and G99; holes repeated by L or K, in G90 and G91; cycles ended
+// by G80 or a move) and reference returns in G91, as a machinist might
+// write one.
 std::string RandomCycleProgram(std::mt19937& rng) {
   const auto coordinate = [&](int range) {
     return std::to_string(static_cast<int>(rng() % static_cast<unsigned>(2 * range + 1)) - range);
@@ -930,8 +929,8 @@ std::string RandomCycleProgram(std::mt19937& rng) {
       }
       case 3:
       case 4: {
-        static const char* const kCycles[] = {"G73", "G81", "G83"};
-        text += std::string(rng() % 2 ? "G98 " : "G99 ") + kCycles[rng() % 3] + " X" +
+        static const char* const kCycles[] = {"G73", "G81", "G83", "G74", "G76"};
+        text += std::string(rng() % 2 ? "G98 " : "G99 ") + kCycles[rng() % 5] + " X" +
                 coordinate(40) + " Y" + coordinate(40) + " Z-" +
                 std::to_string(1 + static_cast<int>(rng() % 9)) + " R2 Q1 F100\n";
         cycle = true;
@@ -941,7 +940,8 @@ std::string RandomCycleProgram(std::mt19937& rng) {
         text += cycle ? "X" + coordinate(40) + " Y" + coordinate(40) + "\n" : "G80\n";
         break;
       case 6:
-        text += cycle ? "G91 X" + std::to_string(5 + static_cast<int>(rng() % 5)) + " L" +
+        text += cycle ? "G91 X" + std::to_string(5 + static_cast<int>(rng() % 5)) +
+                            (rng() % 2 ? " L" : " K") +
                             std::to_string(2 + static_cast<int>(rng() % 3)) + "\nG90\n"
                       : "G0 Z" + std::to_string(5 + static_cast<int>(rng() % 20)) + "\n";
         break;
@@ -968,10 +968,12 @@ std::string RandomCycleProgram(std::mt19937& rng) {
 TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
   std::mt19937 rng(75);
   constexpr int kPrograms = 200;
-  int withG73 = 0, withG28First = 0;
+  int withG73 = 0, withG28First = 0, withTapOrBore = 0;
   for (int n = 0; n < kPrograms; ++n) {
     const std::string text = RandomCycleProgram(rng);
     if (text.find("G73") != std::string::npos) ++withG73;
+    if (text.find("G74") != std::string::npos || text.find("G76") != std::string::npos)
+      ++withTapOrBore;
     if (text.find("Z20\nG91 G28") != std::string::npos) ++withG28First;
     SCOPED_TRACE(text);
     preview::PreviewState preview;
@@ -983,6 +985,7 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
   // The table holds what it is meant to (a reference return right after
   // the first move starts the drawn path).
   EXPECT_GT(withG73, kPrograms / 4);
+  EXPECT_GT(withTapOrBore, kPrograms / 4);
   EXPECT_GT(withG28First, kPrograms / 40);
 }
 

@@ -58,7 +58,8 @@ TEST(BackplotSettingsStore, NoKeyGivesFirstUseValues) {
   EXPECT_EQ(s.HideStartCond, HideBits::Coordinates | HideBits::ReferenceReturn);
   EXPECT_EQ(s.NumDec, 0);  // whole numbers are whole, as in every reading
   EXPECT_EQ(s.EDMZ, 1.0);
-  EXPECT_EQ(s.Cyclemap, 0x3FE2C);
+  // G73, G74, G76 and G81..G88 are drawn as holes (G89 is not).
+  EXPECT_EQ(s.Cyclemap, 0x3FE7C);
   const char* offsets[kFixtureEntries] = {"G52,0,0,0", "G53,0,0,0", "G54,0,0,0", "G55,0,0,0",
                                           "G56,0,0,0", "G57,0,0,0", "G58,0,0,0", ",0,0,0",
                                           ",0,0,0",    ",0,0,0",    ",0,0,0",    ",0,0,0",

@@ -729,22 +729,23 @@ TEST(ReaderOptions, WordFromSettingsAndView) {
     ReaderOptions want;
   };
   const BackplotSettings d;
+  // A mill's G73, G74 and G76 are read as drilling cycles whatever the
+  // cycle boxes say (they choose which are drawn as holes).
+  constexpr ReaderOptions kCycles = RO::MillDrillingCycles;
   const Case cases[] = {
-      {"mill defaults", d.StartCond, 0, d.Cyclemap, false, false,
-       RO::G73Cycle | RO::IncrementalUVW},
+      {"mill defaults", d.StartCond, 0, d.Cyclemap, false, false, kCycles | RO::IncrementalUVW},
       {"lathe defaults", d.StartCond, 0, d.Cyclemap, true, false,
        RO::DiameterX | RO::IgnoreG91 | RO::IncrementalUVW | RO::Lathe},
       {"lathe G90/G91", StartCondBits::LatheG90G91, 0, 0, true, false,
        RO::IncrementalUVW | RO::Lathe},
-      {"wire", 0, ArcAbsolute, (1 << 4) | (1 << 6), false, true,
-       RO::ArcCentreAbsolute | RO::G74Cycle | RO::G76Cycle},
+      {"wire", 0, ArcAbsolute, (1 << 4) | (1 << 6), false, true, RO::ArcCentreAbsolute | kCycles},
       {"machine bits",
        StartCondBits::Incremental | StartCondBits::NonModalIJK | StartCondBits::M98ToNWord,
        ArcRelativeInverse, 0, false, false,
        RO::StartIncremental | RO::NonModalIJK | 0x2000 | RO::NWordLabels |
-           RO::ArcCentreRelativeInverse | RO::IncrementalUVW},
+           RO::ArcCentreRelativeInverse | RO::IncrementalUVW | kCycles},
       {"relative", 0, ArcRelativeToStart, 0, false, false,
-       RO::ArcCentreRelative | RO::IncrementalUVW},
+       RO::ArcCentreRelative | RO::IncrementalUVW | kCycles},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
