@@ -193,10 +193,6 @@ std::string Convert(const GoldenCase& c, const std::string& input) {
   return RunConversion(request).Text;
 }
 
-bool IsGCodeKind(int kind) {
-  return kind == OutputGCodeRelative || kind == OutputGCodeAbsolute || kind == OutputGCodeRadius;
-}
-
 TEST(WriterGolden, EveryCaseWritesItsExpectedFileByteForByte) {
   for (const GoldenCase& c : kCases) {
     SCOPED_TRACE(std::string(c.Input) + " -> " + c.Expected);
